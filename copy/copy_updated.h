@@ -1,0 +1,20 @@
+#ifndef BRELLAX_COPY_COPY_UPDATED_H_
+#define BRELLAX_COPY_COPY_UPDATED_H_
+
+#include "copy/copy_request.h"
+#include "list/list_reader.h"
+#include "params/copy_params.h"
+
+// The copy step: walks the list group by group and copies the drawings
+// updated in the date range in batches of at most 25. 0 or -1.
+int copy_updated(CopyParams* params);
+// Points from_spec and to_spec at one group under the BY mode: 0, or -1
+// when the rewritten text would not fit its field.
+int rewrite_specs(CopyParams* params, const GroupHeader& header);
+// Adds the entry to the batch when it is selected; the new count.
+int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
+                 int count, bool user_filter);
+// Turns the list's 21-character name field into the copier's form.
+void normalize_name(char* name, char space_char);
+
+#endif  // BRELLAX_COPY_COPY_UPDATED_H_

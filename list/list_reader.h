@@ -1,0 +1,44 @@
+#ifndef BRELLAX_LIST_LIST_READER_H_
+#define BRELLAX_LIST_LIST_READER_H_
+
+#include <cstdint>
+
+#include "params/copy_params.h"
+#include "platform/text_file.h"
+
+enum {
+  kGroupNameCap = 4,
+  kUserNameCap = 7,
+  kDrawingNameCap = 21,
+  kUpdaterCap = 6,
+};
+
+struct GroupHeader {
+  char drive = 0;
+  char group[kGroupNameCap + 1] = {};
+  char user[kUserNameCap + 1] = {};
+};
+
+// The copy step reads every entry into one record: a field that a read
+// cannot fill keeps the previous entry's value.
+struct ListEntry {
+  char name[kDrawingNameCap + 1] = {};
+  char updater[kUpdaterCap + 1] = {};
+  int32_t date = 0;
+};
+
+struct ListReader {
+  TextFile* file = nullptr;
+};
+
+// Opens the list file $vadozaz.tmp in the root of the work drive (or the
+// current drive) and skips its eleven header lines: 0, or -1.
+int open_list(const CopyParams& params, ListReader* list);
+// 0 with the next group's header; 1 when no group follows; -1 when the
+// header names a group or user longer than its field.
+int read_group_header(ListReader* list, GroupHeader* header);
+// 0 with the next drawing; 1 at the end of the group (or of the file).
+int read_entry(ListReader* list, ListEntry* entry);
+void close_list(ListReader* list);
+
+#endif  // BRELLAX_LIST_LIST_READER_H_

@@ -1,0 +1,56 @@
+#ifndef BRELLAX_PARAMS_COPY_PARAMS_H_
+#define BRELLAX_PARAMS_COPY_PARAMS_H_
+
+#include <cstdint>
+
+// Capacities of the text fields: the longest text each holds, the
+// terminator not counted. Enforced where items enter (param_items.cc).
+enum {
+  kFromSpecCap = 18,
+  kToSpecCap = 16,
+  kIdSpecCap = 15,
+  kBySpecCap = 6,
+  kOptSpecCap = 5,
+  kReportPathCap = 124,
+  kToGroupCap = 4,
+  kUserCap = 6,
+  kParmNameCap = 79,
+};
+
+// A date: year as years since 1900 (94 for 1994, 126 for 2026), month,
+// day, and its day number.
+struct DateYmd {
+  int16_t year = 0;
+  int16_t month = 0;
+  int16_t day = 0;
+  int32_t serial = 0;  // DateSerial: year * 1000 + day of the year
+};
+
+// The settings of one run. The driver owns the one instance; everything
+// else takes it by reference. Only the copy step changes it after parsing
+// (from_spec and to_spec, once per list group).
+struct CopyParams {
+  char from_spec[kFromSpecCap + 1];
+  char to_spec[kToSpecCap + 1];
+  char id_spec[kIdSpecCap + 1];
+  char by_spec[kBySpecCap + 1];
+  char opt_spec[kOptSpecCap + 1];
+  char space_char;
+  char report_path[kReportPathCap + 1];
+  char to_group[kToGroupCap + 1];
+  int16_t status;
+  DateYmd from_date;
+  DateYmd to_date;
+  char work_drive;  // NUL: the root of the current drive
+  char user[kUserCap + 1];
+};
+
+// Day number year * 1000 + day of the year (1 for 1 January), year in years
+// since 1900; -1 when the date is invalid.
+int32_t date_serial(int32_t year, int32_t month, int32_t day);
+DateYmd today_serial();
+// Every default: "B=UD", "OP=1", '@', status 1, to_date today; from_spec,
+// to_spec, to_group and from_date are left empty (not given).
+void set_defaults(CopyParams* params);
+
+#endif  // BRELLAX_PARAMS_COPY_PARAMS_H_

@@ -1,0 +1,25 @@
+#ifndef BRELLAX_PLATFORM_DOS_PATH_H_
+#define BRELLAX_PLATFORM_DOS_PATH_H_
+
+#include <string>
+
+// DOS text of a temporary file in the root directory of the work drive,
+// or of the current drive when work_drive is NUL: "X:\name" or "\name".
+// These texts are what the companion programs receive, so they never vary
+// by host.
+std::string temp_path(char work_drive, const char* name);
+
+// Maps a DOS path onto the host's file system.
+//
+// POSIX: the working directory stands for the root of the current drive,
+// so "\$vadozaz.tmp" is "./$vadozaz.tmp"; drive X: is the entry "x:" of the
+// working directory (a directory or a symbolic link to one); backslashes
+// become slashes; a path that starts with '/' is already a host path.
+// Every component that exists is matched without regard to case, because
+// every item is upper-cased before it is used; a component that does not
+// exist yet keeps the case it was given.
+//
+// Windows: the path is used as it stands.
+std::string host_path(const char* dos_path);
+
+#endif  // BRELLAX_PLATFORM_DOS_PATH_H_

@@ -1,0 +1,34 @@
+#ifndef BRELLAX_PLATFORM_PROGRAM_H_
+#define BRELLAX_PLATFORM_PROGRAM_H_
+
+#include <string>
+
+// How a child program ended. Callers need "could not be started" and
+// "ended abnormally" apart from an exit status: a lister that never ran
+// leaves a stale list behind, a copier that never ran copied nothing.
+struct RunResult {
+  enum Kind {
+    kExited,      // code: the exit status
+    kNotFound,    // not in the current directory nor on PATH
+    kNotStarted,  // found, but could not be executed; code: errno
+    kSignalled,   // ended by a signal (POSIX) or abnormally; code: signal
+  };
+  Kind kind = kNotFound;
+  int code = 0;
+};
+
+// Finds name exactly as written (extension included) in the current
+// directory, then in each directory of PATH. 0 with the host path of the
+// program, or -1.
+int find_program(const char* name, std::string* path);
+
+// Flushes standard output, starts argv[0] (searched with find_program) with
+// the argument vector argv (NULL-terminated, argv[0] passed as written) and
+// the current environment, never through a shell, and waits for it to end.
+RunResult run_program(const char* const argv[]);
+
+// The status to hand to the operating system for a run status. MS-DOS
+// gave a batch file 255 for -1, and "IF ERRORLEVEL 1" must still see it.
+int exit_status_for(int status);
+
+#endif  // BRELLAX_PLATFORM_PROGRAM_H_

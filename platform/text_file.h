@@ -1,0 +1,83 @@
+#ifndef BRELLAX_PLATFORM_TEXT_FILE_H_
+#define BRELLAX_PLATFORM_TEXT_FILE_H_
+
+#include <cstddef>
+#include <cstdio>
+
+// Files in the MS-DOS text convention, on every host, because the companion
+// programs read and write them: writing turns each "\n" into CR LF; reading
+// drops every CR and takes a Ctrl-Z byte (0x1A) as the end of the file.
+// Paths are DOS texts, mapped with host_path().
+
+enum class FileMode {
+  kShared,     // the host's usual permissions (a report the user asked for)
+  kOwnerOnly,  // owner read/write only: request files carry the ID password
+};
+
+struct TextFile {
+  FILE* fp = nullptr;
+  bool writing = false;
+  bool eof = false;     // a read met the end of the file (as feof)
+  bool error = false;   // a read or write failed
+  int pushback = -1;
+  size_t pos = 0, len = 0;
+  char buf[1 << 16];
+};
+
+// nullptr when the file cannot be opened.
+TextFile* text_open(const char* dos_path);
+// Creates or replaces the file; nullptr when it cannot be created.
+TextFile* text_create(const char* dos_path, FileMode mode);
+// 0, or -1 when any write, the final flush or the close failed.
+int text_close(TextFile* f);
+
+// Refills the buffer: 0, or -1 at the end of the file (eof set).
+int text_refill(TextFile* f);
+
+// The next byte, or EOF at the end of the file or at a Ctrl-Z.
+inline int text_getc(TextFile* f) {
+  if (f->pushback >= 0) {
+    int c = f->pushback;
+    f->pushback = -1;
+    return c;
+  }
+  for (;;) {
+    if (f->pos == f->len && text_refill(f) != 0) return EOF;
+    unsigned char c = static_cast<unsigned char>(f->buf[f->pos++]);
+    if (c == '\r') continue;
+    if (c == 0x1A) {
+      // Nothing after a Ctrl-Z is ever read: text_refill stops at eof.
+      f->pos = f->len = 0;
+      f->eof = true;
+      return EOF;
+    }
+    return c;
+  }
+}
+
+// Pushes back one byte (only one at a time, as the reads here need).
+inline void text_ungetc(TextFile* f, int c) {
+  if (c != EOF) f->pushback = c;
+}
+
+// As fgets: reads at most size - 1 bytes, stopping after a line end, and
+// NUL-terminates. Returns the number of bytes stored (0 at the end).
+// A NUL byte in the file is stored like any other byte; the count tells.
+int text_gets(TextFile* f, char* buf, int size);
+
+inline bool text_eof(const TextFile* f) { return f->eof; }
+
+// Writes n bytes, each "\n" as CR LF. 0, or -1 on a write error.
+int text_write(TextFile* f, const char* data, size_t n);
+int text_puts(TextFile* f, const char* s);
+int text_printf(TextFile* f, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// Host-specific: opens the mapped path, binary, for reading or for
+// writing (truncating), with the permissions of mode. nullptr on failure.
+FILE* open_host_file(const char* host, bool write, FileMode mode);
+
+#endif  // BRELLAX_PLATFORM_TEXT_FILE_H_

@@ -1,0 +1,22 @@
+#ifndef BRELLAX_REPORT_RUN_REPORT_H_
+#define BRELLAX_REPORT_RUN_REPORT_H_
+
+#include "params/copy_params.h"
+#include "platform/text_file.h"
+
+struct RunReport {
+  TextFile* file = nullptr;
+};
+
+// Creates the report at report_path and writes its header: 0, or -1.
+int open_report(const CopyParams& params, RunReport* report);
+// The batch header lines of the copier message file of a batch of n: 0, or
+// -1 when the message file cannot be opened.
+int append_batch_header(const CopyParams& params, RunReport* report, int n);
+// The message and result lines of the same file, then deletes it under a
+// nonzero status: 0, or -1 when it cannot be opened.
+int append_batch_messages(const CopyParams& params, RunReport* report, int n);
+// Writes the closing line for the run result and closes the report.
+int finish_report(RunReport* report, int result);
+
+#endif  // BRELLAX_REPORT_RUN_REPORT_H_
