@@ -28,6 +28,9 @@ struct TextFile {
 TextFile* text_open(const char* dos_path);
 // Creates or replaces the file; nullptr when it cannot be created.
 TextFile* text_create(const char* dos_path, FileMode mode);
+// The same for a path already mapped to the host (the stand-in companions).
+TextFile* text_open_host(const char* host);
+TextFile* text_create_host(const char* host, FileMode mode);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 

@@ -1,0 +1,1 @@
+# Stand-in copier DOZAZED.EXE (the name the utility searches for, on every host).

@@ -1,0 +1,1 @@
+# Stand-in lister VADOZAZ.EXE (the name the utility searches for, on every host).
