@@ -1,0 +1,97 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool same_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(*a);
+    unsigned char y = static_cast<unsigned char>(*b);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+// The entry of dir that matches name without regard to case; of several,
+// the first in byte order (the exact-case one was tried by the caller).
+bool find_other_case(const std::string& dir, const std::string& name,
+                     std::string* found) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  bool any = false;
+  while (struct dirent* e = readdir(d)) {
+    if (!same_ignoring_case(e->d_name, name.c_str())) continue;
+    if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
+    any = true;
+  }
+  closedir(d);
+  return any;
+}
+
+std::string join(const std::string& base, const std::string& name) {
+  if (base.empty()) return name;
+  if (base == "/") return "/" + name;
+  return base + "/" + name;
+}
+
+}  // namespace
+
+std::string host_path(const char* dos_path) {
+  const char* p = dos_path;
+  std::string base;  // "" stands for the working directory
+  std::vector<std::string> parts;
+  if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) &&
+      p[1] == ':') {
+    // Drive X: is the entry "x:" of the working directory, as in Wine's
+    // dosdevices folder; a drive-relative path is taken from its root.
+    char drive[3] = {static_cast<char>(p[0] | 0x20), ':', '\0'};
+    parts.push_back(drive);
+    p += 2;
+  } else if (p[0] == '/') {
+    base = "/";
+  }
+  std::string part;
+  for (;; ++p) {
+    if (*p == '\\' || *p == '/' || *p == '\0') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+      if (*p == '\0') break;
+    } else {
+      part += *p;
+    }
+  }
+  if (parts.empty()) return base.empty() ? "." : base;
+
+  // The exact text first: a store of a million drawings must not cost a
+  // directory scan per drawing.
+  std::string exact = base;
+  for (const std::string& s : parts) exact = join(exact, s);
+  if (exists(exact)) return exact;
+
+  std::string resolved = base;
+  bool below_missing = false;
+  for (const std::string& s : parts) {
+    std::string next = join(resolved, s);
+    std::string other;
+    if (!below_missing && s != "." && s != ".." && !exists(next)) {
+      if (find_other_case(resolved, s, &other))
+        next = join(resolved, other);
+      else
+        below_missing = true;  // nothing below it exists: keep the case given
+    }
+    resolved = next;
+  }
+  return resolved;
+}

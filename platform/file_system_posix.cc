@@ -1,0 +1,85 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+
+FILE* open_host_file(const char* host, bool write, FileMode mode) {
+  if (!write) return fopen(host, "rb");
+  mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
+  int fd = open(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
+  if (fd < 0) return nullptr;
+  // An old file keeps its mode through O_TRUNC: narrow it, but only for a
+  // regular file (never a device the path happens to name).
+  struct stat st;
+  if (mode == FileMode::kOwnerOnly && fstat(fd, &st) == 0 &&
+      S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+    fchmod(fd, 0600);
+  FILE* fp = fdopen(fd, "wb");
+  if (fp == nullptr) close(fd);
+  return fp;
+}
+
+int remove_file(const char* dos_path) {
+  if (unlink(host_path(dos_path).c_str()) == 0) return 0;
+  return errno == ENOENT ? 1 : -1;
+}
+
+EntryType entry_type(const std::string& host) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return EntryType::kOther;
+  if (S_ISREG(st.st_mode)) return EntryType::kFile;
+  if (S_ISDIR(st.st_mode)) return EntryType::kDirectory;
+  return EntryType::kOther;
+}
+
+int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
+  out->clear();
+  DIR* d = opendir(host_dir.c_str());
+  if (d == nullptr) return -1;
+  while (struct dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    out->push_back({name, entry_type(host_dir + "/" + name)});
+  }
+  closedir(d);
+  std::sort(out->begin(), out->end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return 0;
+}
+
+int make_directory(const std::string& host_dir) {
+  if (mkdir(host_dir.c_str(), 0777) == 0) return 0;
+  if (errno == EEXIST && entry_type(host_dir) == EntryType::kDirectory)
+    return 0;
+  return -1;
+}
+
+int file_mtime(const std::string& host, int64_t* seconds) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return -1;
+  *seconds = static_cast<int64_t>(st.st_mtime);
+  return 0;
+}
+
+int set_file_mtime(const std::string& host, int64_t seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : -1;
+}
+
+int rename_file(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+}
+
+int remove_host_file(const std::string& host) {
+  return unlink(host.c_str()) == 0 ? 0 : -1;
+}

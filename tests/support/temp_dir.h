@@ -1,0 +1,41 @@
+#ifndef BRELLAX_TESTS_SUPPORT_TEMP_DIR_H_
+#define BRELLAX_TESTS_SUPPORT_TEMP_DIR_H_
+
+#include <string>
+
+#include "platform/environment.h"
+
+// A fresh directory under the system's temporary folder that becomes the
+// working directory (the root of the current drive) for the test's life.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string old_cwd_;
+};
+
+// Whole-file helpers on host paths, bytes as they are.
+bool write_bytes(const std::string& path, const std::string& bytes);
+std::string read_bytes(const std::string& path);
+bool file_exists(const std::string& path);
+void make_dir(const std::string& path);
+// Sets (or with nullptr unsets) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+#endif  // BRELLAX_TESTS_SUPPORT_TEMP_DIR_H_
