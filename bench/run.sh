@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Builds brellax in release mode and measures how fast it works and how its
+# cost grows, as ratios against references run here and now:
+#   list scan       a run over a list where no drawing is in the range,
+#                   against `wc -l` of the list and a mawk selection script;
+#   batch overhead  a run that selects every drawing with a no-op copier,
+#                   against a bare loop that starts the same no-op once per
+#                   batch;
+#   memory          peak resident memory of those runs;
+#   growth          time per drawing as the list grows.
+# Prints a table and writes build-bench/results.json.
+#
+#   bench/run.sh [--quick]    --quick: 10,000 and 100,000 drawings only
+#   BENCH_RUNS=n              runs per figure (default 5; the slow batch
+#                             runs of 1,000,000 drawings use at most 3)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD_DIR:-$root/build-bench}
+runs=${BENCH_RUNS:-5}
+sizes=(10000 100000 1000000)
+case "${1:-}" in
+  "") ;;
+  --quick) sizes=(10000 100000) ;;
+  *) echo "usage: bench/run.sh [--quick]" >&2; exit 2 ;;
+esac
+per_group=260  # drawings per group: ten full batches and one of ten
+
+"$root/scripts/bootstrap" mawk hyperfine time
+echo "building in $build (release) ..." >&2
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DBRELLAX_BENCH=ON -DBRELLAX_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_programs >/dev/null
+# shellcheck source=/dev/null
+. "$build/bench/programs.sh"
+awk_script=$root/bench/select.awk
+work=$build/bench-work
+rm -rf "$work"
+mkdir -p "$work"
+# The no-op lister and copier come first on PATH, for the utility and for
+# the bare loop alike.
+export PATH="$noop_dir:$PATH"
+
+# The list's update dates span 2024-2025. The scan asks for 2026 (nothing
+# selected), the batch run for 2024-2025 (everything selected).
+spread=(--from=2024-01-01 --to=2025-12-31)
+scan_items=(F=A:*,* T=B:BACK,USER01 FD=2026-01-01 TD=2026-12-31 UR=NOBODY S=0)
+scan_from=126001 scan_to=126365  # the same range as date serials, for mawk
+batch_items=(F=A:*,* T=B:BACK,USER01 B=GUD FD=2024-01-01 TD=2025-12-31)
+list_name='$vadozaz.tmp'
+
+# One shell-words command line for hyperfine -N (no shell in between).
+cmdline() {
+  local s="" a
+  for a in "$@"; do s+=" $(printf '%q' "$a")"; done
+  printf '%s' "${s# }"
+}
+
+# median_of RUNS WARMUP [PREPARE] -- COMMAND...: the median wall time, in
+# seconds, of hyperfine runs of the command in the current directory.
+median_of() {
+  local n=$1 warm=$2 prep=() csv
+  shift 2
+  if [ "$1" != -- ]; then prep=(--prepare "$1"); shift; fi
+  shift
+  csv=$(mktemp)
+  hyperfine -N --style none --runs "$n" --warmup "$warm" "${prep[@]}" \
+    --export-csv "$csv" "$(cmdline "$@")" >/dev/null
+  # command,mean,stddev,median,user,system,min,max (the command may hold
+  # quoted commas, so count from the end)
+  awk -F, 'NR == 2 { print $(NF - 4) }' "$csv"
+  rm -f "$csv"
+}
+
+# peak_kib RUNS [PREPARE] -- COMMAND...: median peak resident set, in KiB.
+peak_kib() {
+  local n=$1 prep="" i out
+  shift
+  if [ "$1" != -- ]; then prep=$1; shift; fi
+  shift
+  out=$(mktemp)
+  for ((i = 0; i < n; i++)); do
+    [ -n "$prep" ] && eval "$prep"
+    /usr/bin/time -f %M -a -o "$out" "$@" >/dev/null
+  done
+  sort -n "$out" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  rm -f "$out"
+}
+
+calc() { awk "BEGIN { printf \"%.6g\", $* }"; }
+
+declare -A R
+for n in "${sizes[@]}"; do
+  groups=$(( (n + per_group - 1) / per_group ))
+  dir=$work/$n
+  mkdir -p "$dir"
+  echo "$n drawings: generating the list ..." >&2
+  stats=$("$gen_list" --drawings="$n" --groups="$groups" "${spread[@]}" \
+    "$dir/list.txt")
+  batches=${stats##*batches=}
+  R[$n,groups]=$groups
+  R[$n,batches]=$batches
+  R[$n,bytes]=$(wc -c < "$dir/list.txt")
+  cd "$dir"
+
+  echo "$n drawings: list scan ..." >&2
+  ln -f list.txt "$list_name"
+  R[$n,scan]=$(median_of "$runs" 1 -- "$brellax" "${scan_items[@]}")
+  R[$n,wc]=$(median_of "$runs" 1 -- wc -l list.txt)
+  R[$n,mawk]=$(median_of "$runs" 1 -- mawk -v from=$scan_from -v to=$scan_to \
+    -v user=NOBODY -f "$awk_script" list.txt)
+  R[$n,scan_kib]=$(peak_kib 3 -- "$brellax" "${scan_items[@]}")
+
+  # STATUS=1: each request file is removed after its copier run, and the
+  # list at the end, so a fresh link to it is made before every run.
+  echo "$n drawings: batch overhead ($batches batches) ..." >&2
+  brun=$runs warm=1
+  if [ "$n" -ge 1000000 ]; then
+    brun=$(( runs < 3 ? runs : 3 )) warm=0
+  fi
+  relink=$(cmdline ln -f list.txt "$list_name")
+  R[$n,batch]=$(median_of "$brun" "$warm" "$relink" -- \
+    "$brellax" "${batch_items[@]}")
+  R[$n,bare]=$(median_of "$brun" "$warm" -- \
+    "$bare_loop" "$batches" DOZAZED.EXE 'P=\$pxr0000.prm')
+  R[$n,batch_kib]=$(peak_kib 1 "$relink" -- "$brellax" "${batch_items[@]}")
+  rm -f "$list_name" '$pxr'*.prm
+  cd "$root"
+done
+
+# Derived figures and the targets they are held against.
+small=${sizes[0]}
+large=${sizes[${#sizes[@]} - 1]}
+for n in "${sizes[@]}"; do
+  R[$n,vs_wc]=$(calc "${R[$n,scan]} / ${R[$n,wc]}")
+  R[$n,vs_mawk]=$(calc "${R[$n,scan]} / ${R[$n,mawk]}")
+  R[$n,per_batch_us]=$(calc "${R[$n,batch]} / ${R[$n,batches]} * 1e6")
+  R[$n,bare_per_batch_us]=$(calc "${R[$n,bare]} / ${R[$n,batches]} * 1e6")
+  R[$n,batch_ratio]=$(calc "${R[$n,batch]} / ${R[$n,bare]}")
+  R[$n,scan_ns]=$(calc "${R[$n,scan]} / $n * 1e9")
+  R[$n,batch_ns]=$(calc "${R[$n,batch]} / $n * 1e9")
+done
+for n in "${sizes[@]}"; do
+  R[$n,scan_growth]=$(calc "${R[$n,scan_ns]} / ${R[$small,scan_ns]}")
+  R[$n,batch_growth]=$(calc "${R[$n,batch_ns]} / ${R[$small,batch_ns]}")
+done
+scan_mem_delta=$(( R[$large,scan_kib] - R[$small,scan_kib] ))
+batch_mem_delta=$(( R[$large,batch_kib] - R[$small,batch_kib] ))
+verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISS\" }"; }
+
+cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+{
+  echo
+  echo "brellax benchmark: median of $runs runs (3 for the batch runs of 1,000,000),"
+  echo "on ${cpu:-this machine}, $(nproc) CPUs, $(uname -sr)"
+  echo
+  echo "List scan (nothing selected)   run       wc -l     mawk      run/wc  run/mawk"
+  for n in "${sizes[@]}"; do
+    printf "  %9d drawings %10.1f ms %7.1f ms %7.1f ms  %5.2f %-4s %5.2f %s\n" \
+      "$n" "$(calc "${R[$n,scan]} * 1e3")" "$(calc "${R[$n,wc]} * 1e3")" \
+      "$(calc "${R[$n,mawk]} * 1e3")" \
+      "${R[$n,vs_wc]}" "$(verdict "${R[$n,vs_wc]} <= 3")" \
+      "${R[$n,vs_mawk]}" "$(verdict "${R[$n,vs_mawk]} <= 0.5")"
+  done
+  echo "  targets: run/wc <= 3, run/mawk <= 0.5"
+  echo
+  echo "Batch overhead (all selected)  batches   run/batch  bare/batch  ratio"
+  for n in "${sizes[@]}"; do
+    printf "  %9d drawings %8d %8.1f us %8.1f us  %5.3f %s\n" \
+      "$n" "${R[$n,batches]}" "${R[$n,per_batch_us]}" \
+      "${R[$n,bare_per_batch_us]}" "${R[$n,batch_ratio]}" \
+      "$(verdict "${R[$n,batch_ratio]} <= 1.15")"
+  done
+  echo "  target: ratio <= 1.15"
+  echo
+  echo "Memory and growth              peak RSS scan/batch   ns per drawing scan/batch (x of $small)"
+  for n in "${sizes[@]}"; do
+    printf "  %9d drawings %8d / %6d KiB   %8.1f (%4.2f) / %8.1f (%4.2f)\n" \
+      "$n" "${R[$n,scan_kib]}" "${R[$n,batch_kib]}" \
+      "${R[$n,scan_ns]}" "${R[$n,scan_growth]}" \
+      "${R[$n,batch_ns]}" "${R[$n,batch_growth]}"
+  done
+  printf "  peak RSS %d vs %d drawings: scan %+d KiB %s, batch %+d KiB %s (target: within 1024 KiB)\n" \
+    "$large" "$small" "$scan_mem_delta" "$(verdict "$scan_mem_delta <= 1024 && $scan_mem_delta >= -1024")" \
+    "$batch_mem_delta" "$(verdict "$batch_mem_delta <= 1024 && $batch_mem_delta >= -1024")"
+  echo "  growth target: time per drawing flat (here: at most 1.2 x that of $small)"
+} | tee "$build/results.txt"
+
+json=$build/results.json
+{
+  printf '{\n  "runs": %d,\n  "machine": {"cpu": "%s", "cpus": %d, "kernel": "%s"},\n' \
+    "$runs" "${cpu//\"/}" "$(nproc)" "$(uname -sr)"
+  printf '  "memory_delta_kib": {"scan": %d, "batch": %d},\n' \
+    "$scan_mem_delta" "$batch_mem_delta"
+  printf '  "sizes": ['
+  sep=""
+  for n in "${sizes[@]}"; do
+    printf '%s\n    {"drawings": %d, "groups": %d, "batches": %d, "list_bytes": %d,\n' \
+      "$sep" "$n" "${R[$n,groups]}" "${R[$n,batches]}" "${R[$n,bytes]}"
+    printf '     "scan": {"run_s": %s, "wc_s": %s, "mawk_s": %s, "run_vs_wc": %s, "run_vs_mawk": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d},\n' \
+      "${R[$n,scan]}" "${R[$n,wc]}" "${R[$n,mawk]}" "${R[$n,vs_wc]}" \
+      "${R[$n,vs_mawk]}" "${R[$n,scan_ns]}" "${R[$n,scan_growth]}" "${R[$n,scan_kib]}"
+    printf '     "batch": {"run_s": %s, "bare_s": %s, "run_us_per_batch": %s, "bare_us_per_batch": %s, "ratio": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d}}' \
+      "${R[$n,batch]}" "${R[$n,bare]}" "${R[$n,per_batch_us]}" \
+      "${R[$n,bare_per_batch_us]}" "${R[$n,batch_ratio]}" "${R[$n,batch_ns]}" \
+      "${R[$n,batch_growth]}" "${R[$n,batch_kib]}"
+    sep=","
+  done
+  printf '\n  ]\n}\n'
+} > "$json"
+echo "written: $json" >&2
