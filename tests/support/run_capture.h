@@ -1,0 +1,21 @@
+#ifndef BRELLAX_TESTS_SUPPORT_RUN_CAPTURE_H_
+#define BRELLAX_TESTS_SUPPORT_RUN_CAPTURE_H_
+
+#include <string>
+#include <vector>
+
+// Runs a program by its path with the given arguments (argv[0] included)
+// in the working directory, standard output captured, and waits.
+struct Captured {
+  int status = -1;      // exit status as the shell sees it (0-255)
+  bool signalled = false;
+  std::string out;      // standard output, bytes as written
+};
+Captured run_captured(const std::string& program,
+                      const std::vector<std::string>& argv);
+
+// Paths of what the build made, and of the converted fixtures.
+std::string built_program(const char* name);  // "brellax", "VADOZAZ.EXE", ...
+std::string fixture(const char* name);        // bytes of a fixture file
+
+#endif  // BRELLAX_TESTS_SUPPORT_RUN_CAPTURE_H_
