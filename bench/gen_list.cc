@@ -134,9 +134,10 @@ int main(int argc, char** argv) {
   for (long g = 0; g < o.groups && rc == 0; ++g) {
     long long in_group = o.drawings / o.groups + (g < o.drawings % o.groups);
     batches += (in_group + kBatch - 1) / kBatch;
+    // Groups G000-G999 over and over, each with a user of its own.
     char group[8], user[8];
-    std::snprintf(group, sizeof group, "G%03ld", g % 1000);
-    std::snprintf(user, sizeof user, "U%06ld", g);
+    std::snprintf(group, sizeof group, "G%03u", static_cast<unsigned>(g % 1000));
+    std::snprintf(user, sizeof user, "U%06u", static_cast<unsigned>(g % kMaxGroups));
     rc = write_group_header(f, 'A', group, user);
     for (long long i = 0; i < in_group && rc == 0; ++i, ++index) {
       uint64_t r = next_random(&state);

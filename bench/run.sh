@@ -89,6 +89,38 @@ peak_kib() {
 
 calc() { awk "BEGIN { printf \"%.6g\", $* }"; }
 
+# The mawk script must select exactly what the utility selects, or the
+# comparison means nothing: a range inside the spread and a USER item, the
+# utility's request files (kept under S=0) against mawk's names put into
+# the copier's form (trailing spaces of positions 18-21 dropped, inner
+# spaces as '@').
+check_selection() {
+  local dir=$work/check
+  mkdir -p "$dir"
+  cd "$dir"
+  "$gen_list" --drawings=10000 --groups=38 "${spread[@]}" list.txt >/dev/null
+  ln -f list.txt "$list_name"
+  "$brellax" F=A:*,* T=B:BACK,USER01 B=GUD FD=2024-07-01 TD=2025-03-31 \
+    UR=ABE S=0 >/dev/null
+  cat '$pxr'*.prm | tr -d '\r' | sed -n 's/^DW=//p' > utility.txt
+  # 2024-07-01 and 2025-03-31 as date serials
+  mawk -v from=124183 -v to=125090 -v user=ABE -f "$awk_script" list.txt |
+    mawk '{ n = $0
+            for (i = 21; i >= 18 && substr(n, i, 1) == " "; i--)
+              n = substr(n, 1, i - 1)
+            rest = substr(n, 2); gsub(/ /, "@", rest)
+            print substr(n, 1, 1) rest }' > mawk.txt
+  if [ ! -s utility.txt ] || ! cmp -s utility.txt mawk.txt; then
+    echo "bench: the mawk script and the utility select different drawings" \
+      "(see $dir)" >&2
+    exit 1
+  fi
+  echo "check: mawk and the utility select the same $(wc -l < utility.txt)" \
+    "of 10000 drawings" >&2
+  cd "$root"
+}
+check_selection
+
 declare -A R
 for n in "${sizes[@]}"; do
   groups=$(( (n + per_group - 1) / per_group ))
