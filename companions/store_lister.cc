@@ -194,13 +194,14 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     groups.push_back(base_name(dir));
   }
 
-  bool user_found = false;
+  bool group_listed = false, user_found = false;
   for (const std::string& g : groups) {
     if (!listable_group(g)) {
       note("group name too long (over 4 bytes) or unusable, left out: ",
            location_dir(drive, g, ""));
       continue;
     }
+    group_listed = true;
     std::vector<std::string> users;
     if (user == "*") {
       users = subdirectories(location_dir(drive, g, ""));
@@ -223,7 +224,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       out.push_back(listed);
     }
   }
-  if (user != "*" && !user_found)
+  if (user != "*" && group_listed && !user_found)
     note("no such user: ", std::string(1, drive) + ":" + group + "," + user);
   return out;
 }

@@ -168,7 +168,9 @@ TEST(StoreLister, ExitStatusTellsWhetherTheListWasWritten) {
     for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
     EXPECT_EQ(c.status, run_vadozaz(static_cast<int>(argv.size()), argv.data()))
         << c.argv[0];
-    if (c.list_file != nullptr) EXPECT_TRUE(file_exists(c.list_file));
+    if (c.list_file != nullptr) {
+      EXPECT_TRUE(file_exists(c.list_file));
+    }
   }
   EXPECT_FALSE(file_exists("$bad.tmp"));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,14 @@ ReadResult read_list(char work_drive = '\0') {
     GroupHeader h;
     r.rc = read_group_header(&list, &h);
     if (r.rc != 0) break;
-    EXPECT_EQ('\0', h.group[kGroupNameCap]);
-    EXPECT_EQ('\0', h.user[kUserNameCap]);
+    EXPECT_LT(strnlen(h.group, sizeof h.group), sizeof h.group);
+    EXPECT_LT(strnlen(h.user, sizeof h.user), sizeof h.user);
     std::string where = std::string(1, h.drive) + ":" + h.group + "," + h.user;
     r.groups.push_back(where);
     for (; calls < 100000 && read_entry(&list, &entry) == 0; ++calls) {
-      EXPECT_EQ('\0', entry.name[kDrawingNameCap]);
-      EXPECT_EQ('\0', entry.updater[kUpdaterCap]);
+      EXPECT_LT(strnlen(entry.name, sizeof entry.name), sizeof entry.name);
+      EXPECT_LT(strnlen(entry.updater, sizeof entry.updater),
+                sizeof entry.updater);
       r.entries.push_back({where, entry.name, entry.updater, entry.date});
     }
   }
@@ -185,7 +187,9 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
     ListReader list;
     ASSERT_EQ(0, open_list(params, &list));
     EXPECT_EQ(c.rc, read_group_header(&list, &h)) << c.header;
-    if (c.rc != 0) EXPECT_STREQ("Z", h.group) << c.header;
+    if (c.rc != 0) {
+      EXPECT_STREQ("Z", h.group) << c.header;
+    }
     close_list(&list);
   }
   // A NUL byte inside a name would end it early: rejected, not shortened.
