@@ -155,9 +155,11 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
     } else if (key == "ID" || key == "I") {
       // Accepted: the store has no passwords to check.
     } else if (key == "BY" || key == "B") {
-      if (!one_of(upper(value), kBy)) return fail("BY must be GUD, GD or UD, not ", value);
+      if (!one_of(upper(value), kBy))
+        return fail("BY must be GUD, GD or UD, not ", value);
     } else if (key == "OPT" || key == "OP") {
-      if (!one_of(value, kOpt)) return fail("OPT must be 1, 2 or 3, not ", value);
+      if (!one_of(value, kOpt))
+        return fail("OPT must be 1, 2 or 3, not ", value);
     } else if (key == "MSG" || key == "M") {
       size_t n = value.size();
       if (n >= 2 && value[n - 2] == '/' && (value[n - 1] | 0x20) == 'd')

@@ -19,7 +19,7 @@ enum {
   kSkipColumns = 33,  // second entry line, before the updater
   kTimeGap = 4,       // after the time, before the second id
   kSecondId = 6,
-  kLineRest = 12,     // the rest of the second entry line
+  kLineRest = 12,  // the rest of the second entry line
 };
 
 bool is_space(int c) {
