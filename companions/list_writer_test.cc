@@ -6,18 +6,10 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
-std::vector<std::string> crlf_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i; (i = bytes.find("\r\n", start)) != std::string::npos;
-       start = i + 2)
-    lines.push_back(bytes.substr(start, i - start));
-  EXPECT_EQ("", bytes.substr(start)) << "every line ends in CR LF";
-  return lines;
-}
 
 // The bytes of one group of one drawing, as the reader's columns count
 // them (typed out here, not produced by the writer's formats).
@@ -37,7 +29,9 @@ TEST(ListWriter, WritesTheFixedWidthLayout) {
   old.size = 0;
   ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:GRP1,USER01",
                                {{'A', "GRP1", "USER01", {d, old}}}));
-  std::vector<std::string> lines = crlf_lines(read_bytes("$vadozaz.tmp"));
+  std::string rest;
+  std::vector<std::string> lines = crlf_lines(read_bytes("$vadozaz.tmp"), &rest);
+  EXPECT_EQ("", rest) << "every line ends in CR LF";
   ASSERT_EQ(11u + 3 + 4 + 1 + 1, lines.size());
   for (size_t i = 0; i < 11; ++i) EXPECT_LT(lines[i].size(), 78u) << i;
   EXPECT_EQ("DRIVE--A GROUP--GRP1 USER--USER01", lines[11]);
@@ -68,7 +62,8 @@ TEST(ListWriter, RefusesFieldsThatDoNotFitTheirColumns) {
     return g;
   };
   const Case cases[] = {
-      {"name 22 bytes", with([](ListedGroup& g) { g.drawings[0].name += "N"; })},
+      {"name 22 bytes",
+       with([](ListedGroup& g) { g.drawings[0].name += "N"; })},
       {"empty name", with([](ListedGroup& g) { g.drawings[0].name = ""; })},
       {"name with line end",
        with([](ListedGroup& g) { g.drawings[0].name = "A\nB"; })},

@@ -1,5 +1,7 @@
 #include "copy/copy_test_support.h"
 
+#include "tests/support/text_lines.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,13 +98,7 @@ std::string list_bytes(const std::vector<TestGroup>& groups) {
 }
 
 std::vector<std::string> dos_lines(const std::string& host_path) {
-  std::vector<std::string> out;
-  std::string text = read_bytes(host_path);
-  size_t start = 0;
-  for (size_t nl; (nl = text.find("\r\n", start)) != std::string::npos; start = nl + 2)
-    out.push_back(text.substr(start, nl - start));
-  if (start < text.size()) out.push_back(text.substr(start));
-  return out;
+  return crlf_lines(read_bytes(host_path));
 }
 
 std::vector<std::string> request_drawings(const std::string& host_path) {

@@ -19,7 +19,7 @@ enum {
   kSkipColumns = 33,  // second entry line, before the updater
   kTimeGap = 4,       // after the time, before the second id
   kSecondId = 6,
-  kLineRest = 12,     // the rest of the second entry line
+  kLineRest = 12,  // the rest of the second entry line
 };
 
 bool is_space(int c) {
@@ -134,8 +134,8 @@ int read_group_header(ListReader* list, GroupHeader* header) {
     return 1;
   int drive = text_getc(f);
   if (drive == EOF) return 1;
-  char group[kGroupNameCap + 1];
-  char user[kUserNameCap + 1];
+  char group[kGroupNameCap + 1] = {};
+  char user[kUserNameCap + 1] = {};
   int group_len, user_len;
   skip_space(f);
   if (!scan_word(f, 7, nullptr, 0, nullptr) ||
@@ -163,17 +163,18 @@ int read_group_header(ListReader* list, GroupHeader* header) {
 int read_entry(ListReader* list, ListEntry* entry) {
   TextFile* f = list->file;
   for (;;) {
-    char name[kDrawingNameCap + 1];
+    char name[kDrawingNameCap + 1] = {};
     int n = text_gets(f, name, sizeof name);
     if (n == 0 || name[0] == '\n') return 1;
     skip_line(f, kLineRead);
     skip_line(f, kSkipColumns);
-    char updater[kUpdaterCap + 1];
+    char updater[kUpdaterCap + 1] = {};
     text_gets(f, updater, sizeof updater);
     int32_t date = entry->date;
     scan_date(f, &date);
-    // An entry the end of the file cut before its date was read whole is
-    // not one the lister wrote: its name may be cut to another drawing's.
+    // An entry the end of the file cut before its date and time were read
+    // is not one the lister wrote whole: its name or date may be cut short
+    // to another drawing's.
     if (text_eof(f)) return 1;
     skip_line(f, kTimeGap);
     skip_line(f, kSecondId);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ CopyParams params_with(const char* from, const char* id, const char* by,
 }
 
 // The logged argument vector of the stand-in's one run.
-std::vector<std::string> logged_argv(const std::string& log) {
-  std::vector<std::string> argv;
-  std::string line = read_bytes(log);
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos;
-       start = tab + 1)
-    argv.push_back(line.substr(start, tab - start));
-  EXPECT_EQ("\n", line.substr(start)) << "one run only";
-  return argv;
-}
 
 TEST(ListerStep, PassesTheItemsAndListFileToTheLister) {
   struct Case {
@@ -42,14 +33,23 @@ TEST(ListerStep, PassesTheItemsAndListFileToTheLister) {
     std::vector<std::string> argv;
     const char* list_file;  // host path the stand-in wrote
   } const cases[] = {
-      {"FROM=A:G1,U1", "", "B=UD", '\0',
+      {"FROM=A:G1,U1",
+       "",
+       "B=UD",
+       '\0',
        {"VADOZAZ.EXE", "FROM=A:G1,U1", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
        "$vadozaz.tmp"},
-      {"F=A:G1,U1", "ID=U1,PW", "BY=GUD", '\0',
+      {"F=A:G1,U1",
+       "ID=U1,PW",
+       "BY=GUD",
+       '\0',
        {"VADOZAZ.EXE", "F=A:G1,U1", "ID=U1,PW", "BY=GUD", "OPT=2",
         "MSG=\\$vadozaz.tmp/D"},
        "$vadozaz.tmp"},
-      {"F=A:*,*", "", "B=GD", 'D',
+      {"F=A:*,*",
+       "",
+       "B=GD",
+       'D',
        {"VADOZAZ.EXE", "F=A:*,*", "B=GD", "OPT=2", "MSG=D:\\$vadozaz.tmp/D"},
        "d:/$vadozaz.tmp"},
   };
@@ -61,7 +61,9 @@ TEST(ListerStep, PassesTheItemsAndListFileToTheLister) {
     ScopedEnv path("PATH", BRELLAX_COMPANION_DIR);
     ScopedEnv log_env("BRELLAX_STANDIN_LOG", log.c_str());
     EXPECT_EQ(0, run_lister(params_with(c.from, c.id, c.by, c.work)));
-    EXPECT_EQ(c.argv, logged_argv(log));
+    auto runs = logged_runs(log);
+    ASSERT_EQ(1u, runs.size()) << "one run only";
+    EXPECT_EQ(c.argv, runs[0]);
     EXPECT_TRUE(file_exists(c.list_file)) << c.list_file;
   }
 }
