@@ -11,7 +11,7 @@
 # Prints a table and writes build-bench/results.json.
 #
 #   bench/run.sh [--quick]    --quick: 10,000 and 100,000 drawings only
-#   BENCH_RUNS=n              runs per figure (default 5; the slow batch
+#   BENCH_RUNS=n              rounds per figure (default 5; the slow batch
 #                             runs of 1,000,000 drawings use at most 3)
 set -euo pipefail
 
@@ -56,35 +56,49 @@ cmdline() {
   printf '%s' "${s# }"
 }
 
-# median_of RUNS WARMUP [PREPARE] -- COMMAND...: the median wall time, in
-# seconds, of hyperfine runs of the command in the current directory.
-median_of() {
-  local n=$1 warm=$2 prep=() csv
-  shift 2
-  if [ "$1" != -- ]; then prep=(--prepare "$1"); shift; fi
-  shift
-  csv=$(mktemp)
-  hyperfine -N --style none --runs "$n" --warmup "$warm" "${prep[@]}" \
-    --export-csv "$csv" "$(cmdline "$@")" >/dev/null
-  # command,mean,stddev,median,user,system,min,max (the command may hold
-  # quoted commas, so count from the end)
-  awk -F, 'NR == 2 { print $(NF - 4) }' "$csv"
-  rm -f "$csv"
+tmpd=$(mktemp -d)
+trap 'rm -rf "$tmpd"' EXIT
+
+median() {  # of the numbers in a file, one a line
+  sort -g "$1" | awk '{ v[NR] = $1 }
+    END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# peak_kib RUNS [PREPARE] -- COMMAND...: median peak resident set, in KiB.
-peak_kib() {
-  local n=$1 prep="" i out
-  shift
-  if [ "$1" != -- ]; then prep=$1; shift; fi
-  shift
-  out=$(mktemp)
-  for ((i = 0; i < n; i++)); do
-    [ -n "$prep" ] && eval "$prep"
-    /usr/bin/time -f %M -a -o "$out" "$@" >/dev/null
+# compare ROUNDS PER_ROUND WARMUP NAME...: runs the commands CMD[NAME] (each
+# run after PREP[NAME] when that is set) in turns, PER_ROUND runs of each a
+# round, so that a change in the machine's load falls on all of them alike.
+# WARMUP: runs of each before the first round, not counted. Sets R[n,NAME]
+# to the median of the rounds' medians, in seconds.
+declare -A CMD PREP R
+compare() {
+  local rounds=$1 per=$2 warm=$3 r name csv prep
+  shift 3
+  for name; do : > "$tmpd/$name"; done
+  for ((r = 0; r < rounds; r++)); do
+    for name; do
+      prep=()
+      [ -n "${PREP[$name]:-}" ] && prep=(--prepare "${PREP[$name]}")
+      csv=$tmpd/csv
+      hyperfine -N --style none --runs "$per" \
+        --warmup $(( r == 0 ? warm : 0 )) "${prep[@]}" \
+        --export-csv "$csv" "${CMD[$name]}" >/dev/null
+      # command,mean,stddev,median,user,system,min,max (the command may
+      # hold quoted commas, so count from the end)
+      awk -F, 'NR == 2 { print $(NF - 4) }' "$csv" >> "$tmpd/$name"
+    done
   done
-  sort -n "$out" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-  rm -f "$out"
+  for name; do R[$n,$name]=$(median "$tmpd/$name"); done
+}
+
+# peak_kib RUNS -- COMMAND...: median peak resident set, in KiB.
+peak_kib() {
+  local n=$1 i
+  shift 2
+  : > "$tmpd/rss"
+  for ((i = 0; i < n; i++)); do
+    /usr/bin/time -f %M -a -o "$tmpd/rss" "$@" >/dev/null
+  done
+  median "$tmpd/rss"
 }
 
 calc() { awk "BEGIN { printf \"%.6g\", $* }"; }
@@ -121,7 +135,6 @@ check_selection() {
 }
 check_selection
 
-declare -A R
 for n in "${sizes[@]}"; do
   groups=$(( (n + per_group - 1) / per_group ))
   dir=$work/$n
@@ -134,28 +147,31 @@ for n in "${sizes[@]}"; do
   R[$n,batches]=$batches
   R[$n,bytes]=$(wc -c < "$dir/list.txt")
   cd "$dir"
+  big=$(( n >= 1000000 ))
 
   echo "$n drawings: list scan ..." >&2
   ln -f list.txt "$list_name"
-  R[$n,scan]=$(median_of "$runs" 1 -- "$brellax" "${scan_items[@]}")
-  R[$n,wc]=$(median_of "$runs" 1 -- wc -l list.txt)
-  R[$n,mawk]=$(median_of "$runs" 1 -- mawk -v from=$scan_from -v to=$scan_to \
-    -v user=NOBODY -f "$awk_script" list.txt)
+  CMD[scan]=$(cmdline "$brellax" "${scan_items[@]}")
+  CMD[wc]=$(cmdline wc -l list.txt)
+  CMD[mawk]=$(cmdline mawk -v from=$scan_from -v to=$scan_to -v user=NOBODY \
+    -f "$awk_script" list.txt)
+  compare "$runs" $(( big ? 2 : 5 )) 1 scan wc mawk
   R[$n,scan_kib]=$(peak_kib 3 -- "$brellax" "${scan_items[@]}")
 
   # STATUS=1: each request file is removed after its copier run, and the
-  # list at the end, so a fresh link to it is made before every run.
+  # list at the end, so a fresh link to it is made before every run. Both
+  # sides run under /usr/bin/time, which gives the peak resident set of the
+  # utility's runs at the cost of one more process start each.
   echo "$n drawings: batch overhead ($batches batches) ..." >&2
-  brun=$runs warm=1
-  if [ "$n" -ge 1000000 ]; then
-    brun=$(( runs < 3 ? runs : 3 )) warm=0
-  fi
-  relink=$(cmdline ln -f list.txt "$list_name")
-  R[$n,batch]=$(median_of "$brun" "$warm" "$relink" -- \
+  PREP[batch]=$(cmdline ln -f list.txt "$list_name")
+  CMD[batch]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/batch_rss" \
     "$brellax" "${batch_items[@]}")
-  R[$n,bare]=$(median_of "$brun" "$warm" -- \
+  CMD[bare]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/bare_rss" \
     "$bare_loop" "$batches" DOZAZED.EXE 'P=\$pxr0000.prm')
-  R[$n,batch_kib]=$(peak_kib 1 "$relink" -- "$brellax" "${batch_items[@]}")
+  : > "$tmpd/batch_rss"
+  compare $(( big && runs > 3 ? 3 : runs )) 1 $(( big ? 0 : 1 )) batch bare
+  R[$n,batch_kib]=$(median "$tmpd/batch_rss")
+  PREP[batch]=""
   rm -f "$list_name" '$pxr'*.prm
   cd "$root"
 done
@@ -183,7 +199,7 @@ verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISS\" }"; }
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
 {
   echo
-  echo "brellax benchmark: median of $runs runs (3 for the batch runs of 1,000,000),"
+  echo "brellax benchmark: medians of $runs rounds (3 for the batch runs of 1,000,000 drawings),"
   echo "on ${cpu:-this machine}, $(nproc) CPUs, $(uname -sr)"
   echo
   echo "List scan (nothing selected)   run       wc -l     mawk      run/wc  run/mawk"
