@@ -108,6 +108,79 @@ void scan_date(TextFile* f, int32_t* date) {
   scan_number(f, 2, &value);
 }
 
+// The entry fast path: a list of a million drawings is read in well under a
+// second when each entry is parsed where it lies in the file's buffer. It
+// takes only entries laid out as the lister writes them, for which the
+// field reads above are known to give the name, the updater and the date
+// of fixed columns; anything else is left to those reads, which define
+// what such an entry gives.
+
+enum {
+  kEntryPeek = 512,
+  kDateScan = kSkipColumns + kUpdaterCap,  // " %04d %6ld T%02d:%02d"
+  kDateScanWidth = 19,
+};
+
+// The length of the line at p[0, avail) without its line end ("\n" or
+// "\r\n"), and in *next where the following line begins; -1 when the
+// line is not whole in the buffer or holds a CR of its own (which the
+// field reads would drop, moving every column after it).
+long whole_line(const char* p, size_t avail, size_t* next) {
+  const void* lf = std::memchr(p, '\n', avail);
+  if (lf == nullptr) return -1;
+  size_t end = static_cast<size_t>(static_cast<const char*>(lf) - p);
+  *next = end + 1;
+  if (end > 0 && p[end - 1] == '\r') --end;
+  if (std::memchr(p, '\r', end) != nullptr) return -1;
+  return static_cast<long>(end);
+}
+
+// The date of q = " dddd ssdddd Xdd?dd" (the six-wide date right-aligned
+// after spaces, X any byte but white space): what "%*4d%6ld %*c%2d%*c%2d"
+// reads there, ending after the last digit. -1 for any other text.
+long fixed_date(const char* q) {
+  if (q[0] != ' ' || q[5] != ' ' || q[12] != ' ' || is_space(q[13]))
+    return -1;
+  for (int i : {1, 2, 3, 4, 14, 15, 17, 18})
+    if (!is_digit(q[i])) return -1;
+  int i = 6;
+  while (i < 11 && q[i] == ' ') ++i;
+  long date = 0;
+  for (; i < 12; ++i) {
+    if (!is_digit(q[i])) return -1;
+    date = date * 10 + (q[i] - '0');
+  }
+  return date;
+}
+
+// 0 with the entry, consumed; 1 when it must be read field by field.
+int read_entry_in_place(TextFile* f, ListEntry* entry) {
+  const char* p;
+  size_t avail = text_peek(f, kEntryPeek, &p);
+  size_t second, after;
+  // The name read takes 21 bytes of the first line, the rest read what is
+  // left of it with its line end (at most kLineRead bytes).
+  long first = whole_line(p, avail, &second);
+  if (first < kDrawingNameCap || first - kDrawingNameCap >= kLineRead ||
+      std::memchr(p, '\0', kDrawingNameCap) != nullptr)
+    return 1;
+  // The second line: 33 bytes, the updater, the date scan, then 4 and 6
+  // bytes and the rest with its line end (at most kLineRest bytes).
+  const char* line = p + second;
+  long len = whole_line(line, avail - second, &after);
+  long rest = len - kDateScan - kDateScanWidth - kTimeGap - kSecondId;
+  if (rest < 0 || rest >= kLineRest) return 1;
+  long date = fixed_date(line + kDateScan);
+  if (date < 0) return 1;
+  std::memcpy(entry->name, p, kDrawingNameCap);
+  entry->name[kDrawingNameCap] = '\0';
+  std::memcpy(entry->updater, line + kSkipColumns, kUpdaterCap);
+  entry->updater[kUpdaterCap] = '\0';
+  entry->date = static_cast<int32_t>(date);
+  text_skip(f, second + after);
+  return 0;
+}
+
 // A group or user name as the copy step will use it, in "F=%c:%s,%s" and
 // the copier's paths: whole (a cut name, or one a NUL byte ends early,
 // names another location) and a single path component of the drive.
@@ -162,6 +235,7 @@ int read_group_header(ListReader* list, GroupHeader* header) {
 
 int read_entry(ListReader* list, ListEntry* entry) {
   TextFile* f = list->file;
+  if (list->in_place && read_entry_in_place(f, entry) == 0) return 0;
   for (;;) {
     char name[kDrawingNameCap + 1] = {};
     int n = text_gets(f, name, sizeof name);

@@ -29,6 +29,10 @@ struct ListEntry {
 
 struct ListReader {
   TextFile* file = nullptr;
+  // Entries laid out as the lister writes them are parsed in place in the
+  // file's buffer, the rest field by field; tests turn this off to compare
+  // the two.
+  bool in_place = true;
 };
 
 // Opens the list file $vadozaz.tmp in the root of the work drive (or the

@@ -55,12 +55,13 @@ struct ReadResult {
   bool looped = false;
 };
 
-ReadResult read_list(char work_drive = '\0') {
+ReadResult read_list(char work_drive = '\0', bool in_place = true) {
   ReadResult r;
   CopyParams params{};
   params.work_drive = work_drive;
   ListReader list;
   r.open_rc = open_list(params, &list);
+  list.in_place = in_place;
   if (r.open_rc != 0) return r;
   ListEntry entry;
   entry.date = 777;
@@ -323,6 +324,110 @@ TEST(ListReader, SurvivesInputThatIsNoList) {
     ReadResult r = read_list();
     EXPECT_FALSE(r.looped) << "case " << i;
     EXPECT_NE(0, r.rc) << "case " << i;
+  }
+}
+
+// A list several read buffers long, entries as the lister writes them
+// among entries it does not (an old five-wide date, a stray CR inside a
+// line, bare line ends, more spaces before the date): every entry is read
+// whole and in step, wherever the buffer ends fall.
+TEST(ListReader, LongListOfMixedEntryLayoutsIsReadInStep) {
+  struct Variant {
+    const char* name_eol;   // the first line's rest: size and line end
+    const char* date_field; // between the revision and the time
+    const char* eol;
+    int32_t date;
+  } const variants[] = {
+      {"         1234\r\n", " 126354", "\r\n", 126354},   // the lister's own
+      {"         1234\r\n", "  95366", "\r\n", 95366},    // right-aligned
+      {"         1234\r\n", " 95366", "\r\n", 95366},     // five wide
+      {"         1234\r\r\n", " 126001", "\r\n", 126001}, // a stray CR
+      {"         1234\n", " 126002", "\n", 126002},       // bare line ends
+      {"  1234\r\n", "   126003", "\r\n", 126003},        // columns moved
+      {"         1234\r\n", "       ", "\r\n", -1},     // no date: kept
+  };
+  std::string bytes = header_lines("\r\n") +
+                      group_lines("DRIVE--A GROUP--G1 USER--U1", "\r\n");
+  struct Want {
+    std::string name, updater;
+    int32_t date;
+  };
+  std::vector<Want> want;
+  for (int i = 0; i < 3000; ++i) {
+    const Variant& v = variants[i % 7 == 3 ? 1 + i / 7 % 6 : 0];
+    std::string name = "DWG " + std::to_string(i);
+    std::string updater = "U" + std::to_string(i % 1000);
+    bytes += pad(name, 21) + v.name_eol + std::string(33, ' ') +
+             pad(updater, 6) + " 0001" + v.date_field + " T10:42    " +
+             pad("CHK01", 6) + v.eol;
+    want.push_back({pad(name, 21), pad(updater, 6),
+                    v.date < 0 ? want.back().date : v.date});
+  }
+  bytes += "\r\n*** END OF LIST ***\r\n";
+  ASSERT_GT(bytes.size(), 4u * 65536);
+  TempDir tmp;
+  write_list(bytes);
+  ReadResult r = read_list();
+  EXPECT_EQ(1, r.rc);
+  ASSERT_EQ(want.size(), r.entries.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    EXPECT_EQ(want[i].name, r.entries[i].name);
+    EXPECT_EQ(want[i].updater, r.entries[i].updater);
+    EXPECT_EQ(want[i].date, r.entries[i].date);
+  }
+}
+
+// Entries parsed in place must give exactly what the field reads give,
+// whatever the bytes: lists of the lister's entries with random bytes put
+// in, taken out or changed (line ends, CRs, spaces, digits, signs, NULs),
+// read both ways.
+TEST(ListReader, InPlaceEntriesReadAsTheFieldReadsDo) {
+  const std::string eol = "\r\n";
+  std::string base = header_lines(eol) +
+                     group_lines("DRIVE--A GROUP--G1 USER--U1", eol);
+  for (int i = 0; i < 12; ++i)
+    base += entry_lines("DWG " + std::to_string(i), "USER0" + std::to_string(i % 3),
+                        " 1260" + std::to_string(10 + i), eol);
+  base += eol + group_lines("DRIVE--B GROUP--G2 USER--U2", eol) +
+          entry_lines("LAST", "ABE", "  95001", eol) + eol +
+          "*** END OF LIST ***" + eol;
+  const size_t first_entry = header_lines(eol).size();
+  const char alphabet[] = {' ', ' ', '\r', '\n', '\t', '0', '7', '+', '-', 'A', '\0'};
+  uint32_t x = 2026;
+  auto next = [&x](uint32_t n) {
+    x = x * 1103515245u + 12345u;
+    return (x >> 8) % n;
+  };
+  TempDir tmp;
+  for (int round = 0; round < 1500; ++round) {
+    std::string bytes = base;
+    for (uint32_t edits = 1 + next(3); edits > 0; --edits) {
+      size_t at = first_entry +
+                  next(static_cast<uint32_t>(bytes.size() - first_entry));
+      char c = alphabet[next(sizeof alphabet)];
+      // Runs as well as single bytes: lines far longer than the lister's,
+      // columns of spaces where the digits were.
+      size_t run = next(3) == 0 ? 1 + next(80) : 1;
+      switch (next(3)) {
+        case 0: bytes.insert(at, run, c); break;
+        case 1: bytes.erase(at, run); break;
+        default: bytes.replace(at, run, run, c); break;
+      }
+    }
+    write_list(bytes);
+    ReadResult fast = read_list('\0', true);
+    ReadResult slow = read_list('\0', false);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(slow.rc, fast.rc);
+    ASSERT_EQ(slow.groups, fast.groups);
+    ASSERT_EQ(slow.entries.size(), fast.entries.size());
+    for (size_t i = 0; i < slow.entries.size(); ++i) {
+      ASSERT_EQ(slow.entries[i].group, fast.entries[i].group) << i;
+      ASSERT_EQ(slow.entries[i].name, fast.entries[i].name) << i;
+      ASSERT_EQ(slow.entries[i].updater, fast.entries[i].updater) << i;
+      ASSERT_EQ(slow.entries[i].date, fast.entries[i].date) << i;
+    }
   }
 }
 

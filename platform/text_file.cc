@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -30,27 +31,101 @@ TextFile* text_create(const char* dos_path, FileMode mode) {
   return text_create_host(host_path(dos_path).c_str(), mode);
 }
 
+// Appends what the file has to the buffer, up to its end. Nothing from a
+// Ctrl-Z on is ever read: cutting the buffer there once spares every read a
+// test for it.
+static void fill_buffer(TextFile* f) {
+  if (f->ctrl_z) return;
+  size_t got = fread(f->buf + f->len, 1, sizeof f->buf - f->len, f->fp);
+  if (const void* z = std::memchr(f->buf + f->len, 0x1A, got)) {
+    got = static_cast<size_t>(static_cast<const char*>(z) - (f->buf + f->len));
+    f->ctrl_z = true;
+  }
+  f->len += got;
+}
+
 int text_refill(TextFile* f) {
   if (f->eof || f->writing) return -1;
-  f->pos = 0;
-  f->len = fread(f->buf, 1, sizeof f->buf, f->fp);
+  f->pos = f->len = 0;
+  fill_buffer(f);
   if (f->len == 0) {
-    if (ferror(f->fp)) f->error = true;
+    if (!f->ctrl_z && ferror(f->fp)) f->error = true;
     f->eof = true;
     return -1;
   }
   return 0;
 }
 
-int text_gets(TextFile* f, char* buf, int size) {
-  int n = 0;
-  while (n < size - 1) {
-    int c = text_getc(f);
-    if (c == EOF) break;
-    buf[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+size_t text_peek(TextFile* f, size_t want, const char** data) {
+  if (f->eof || f->writing || f->pushback >= 0) return 0;
+  if (want > sizeof f->buf / 2) want = sizeof f->buf / 2;
+  if (f->len - f->pos < want && !f->ctrl_z) {
+    // Keep the bytes not yet read and fill the rest of the buffer.
+    std::memmove(f->buf, f->buf + f->pos, f->len - f->pos);
+    f->len -= f->pos;
+    f->pos = 0;
+    fill_buffer(f);
   }
-  if (size > 0) buf[n] = '\0';
+  *data = f->buf + f->pos;
+  return f->len - f->pos;
+}
+
+// Whether any of the eight bytes in v is a line end or a CR: a byte of
+// v ^ pattern is zero exactly where v holds the pattern's byte.
+static inline bool has_line_byte(uint64_t v) {
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  uint64_t lf = v ^ (ones * '\n'), cr = v ^ (ones * '\r');
+  return (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
+}
+
+// Copies the bytes of p[0, want) up to the first line end or CR to out and
+// returns their number. Words are only read and written within want, so
+// neither the buffer nor out is overrun.
+static size_t copy_plain_run(const char* p, size_t want, char* out) {
+  size_t i = 0;
+  for (; i + 8 <= want; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, sizeof v);
+    if (has_line_byte(v)) break;
+    std::memcpy(out + i, &v, sizeof v);
+  }
+  for (; i < want; ++i) {
+    char c = p[i];
+    if (c == '\n' || c == '\r') break;
+    out[i] = c;
+  }
+  return i;
+}
+
+int text_gets(TextFile* f, char* buf, int size) {
+  if (size <= 0) return 0;
+  int n = 0;
+  if (f->pushback >= 0 && size > 1) {
+    buf[n++] = static_cast<char>(text_getc(f));
+    if (buf[0] == '\n') {
+      buf[n] = '\0';
+      return n;
+    }
+  }
+  // The list reader makes several reads of each line of a list that may
+  // hold a million drawings: runs of plain bytes are found a word at a time
+  // and copied straight from the buffer.
+  while (n < size - 1) {
+    if (f->pos == f->len && text_refill(f) != 0) break;
+    const char* p = f->buf + f->pos;
+    size_t want = static_cast<size_t>(size - 1 - n);
+    if (want > f->len - f->pos) want = f->len - f->pos;
+    size_t run = copy_plain_run(p, want, buf + n);
+    n += static_cast<int>(run);
+    f->pos += run;
+    if (run == want) continue;
+    ++f->pos;  // a CR is dropped, a line end kept and ends the read
+    if (p[run] == '\n') {
+      buf[n++] = '\n';
+      break;
+    }
+  }
+  buf[n] = '\0';
   return n;
 }
 

@@ -19,6 +19,7 @@ struct TextFile {
   bool writing = false;
   bool eof = false;     // a read met the end of the file (as feof)
   bool error = false;   // a read or write failed
+  bool ctrl_z = false;  // the buffer ends at a Ctrl-Z: nothing more to read
   int pushback = -1;
   size_t pos = 0, len = 0;
   char buf[1 << 16];
@@ -44,17 +45,12 @@ inline int text_getc(TextFile* f) {
     f->pushback = -1;
     return c;
   }
+  // text_refill ends the buffer before a Ctrl-Z, so only CRs are left out
+  // here.
   for (;;) {
     if (f->pos == f->len && text_refill(f) != 0) return EOF;
     unsigned char c = static_cast<unsigned char>(f->buf[f->pos++]);
-    if (c == '\r') continue;
-    if (c == 0x1A) {
-      // Nothing after a Ctrl-Z is ever read: text_refill stops at eof.
-      f->pos = f->len = 0;
-      f->eof = true;
-      return EOF;
-    }
-    return c;
+    if (c != '\r') return c;
   }
 }
 
@@ -69,6 +65,17 @@ inline void text_ungetc(TextFile* f, int c) {
 int text_gets(TextFile* f, char* buf, int size);
 
 inline bool text_eof(const TextFile* f) { return f->eof; }
+
+// For readers of large files that parse lines in place: the bytes buffered
+// from the read position on, as they stand in the file (CRs included; a
+// Ctrl-Z and what follows it never show), refilled so that at least want
+// bytes (at most half the buffer) are there unless the file ends first.
+// *data points at them until the next read. Returns their number: 0 at the
+// end, or while a pushed-back byte waits. Sets neither eof nor error; the
+// next ordinary read does.
+size_t text_peek(TextFile* f, size_t want, const char** data);
+// Consumes n of the bytes text_peek showed.
+inline void text_skip(TextFile* f, size_t n) { f->pos += n; }
 
 // Writes n bytes, each "\n" as CR LF. 0, or -1 on a write error.
 int text_write(TextFile* f, const char* data, size_t n);

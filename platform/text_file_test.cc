@@ -64,3 +64,71 @@ TEST(TextFile, FullDiskIsReportedAtClose) {
   text_puts(f, "DW=A\n");
   EXPECT_EQ(-1, text_close(f));
 }
+
+// The reads against a model of the convention, over a file several
+// buffers long with CRs at every offset and a Ctrl-Z near its end: line
+// reads of every size, byte reads between them, and in-place peeks.
+TEST(TextFile, LongFileReadsMatchTheModel) {
+  std::string raw;
+  uint32_t x = 7;
+  while (raw.size() < 300000) {
+    x = x * 1103515245 + 12345;
+    int len = static_cast<int>((x >> 16) % 120);
+    raw += std::string(len, static_cast<char>('a' + (x >> 8) % 26));
+    raw += (x >> 24) % 3 == 0 ? "\n" : (x >> 24) % 3 == 1 ? "\r\n" : "\r";
+  }
+  raw += "\x1A" "after the end\n";
+  // What a reader must see: every CR dropped, nothing from the Ctrl-Z on.
+  std::string model;
+  for (char c : raw.substr(0, raw.find('\x1A')))
+    if (c != '\r') model += c;
+
+  TempDir tmp;
+  write_bytes("long.txt", raw);
+  TextFile* f = text_open("\\LONG.TXT");
+  ASSERT_NE(nullptr, f);
+  std::string got;
+  char buf[200];
+  for (int i = 0; !text_eof(f); ++i) {
+    if (i % 5 == 4) {
+      int c = text_getc(f);
+      if (c != EOF) got += static_cast<char>(c);
+      continue;
+    }
+    if (i % 7 == 3) {
+      // Raw bytes from the read position: the model's, CRs put back.
+      const char* p;
+      size_t n = text_peek(f, 300, &p);
+      std::string shown(p, n), plain;
+      for (char c : shown)
+        if (c != '\r') plain += c;
+      ASSERT_EQ(model.substr(got.size(), plain.size()), plain);
+      ASSERT_TRUE(n >= 300 || got.size() + plain.size() == model.size());
+      size_t take = n / 2;
+      for (size_t k = 0; k < take; ++k)
+        if (p[k] != '\r') got += p[k];
+      text_skip(f, take);
+      continue;
+    }
+    int size = 2 + i % 150;
+    int n = text_gets(f, buf, size);
+    ASSERT_LT(n, size);
+    ASSERT_EQ('\0', buf[n]);
+    std::string piece(buf, static_cast<size_t>(n));
+    // As fgets: a line end only last, and a short read only at a line end
+    // or at the end.
+    size_t lf = piece.find('\n');
+    ASSERT_TRUE(lf == std::string::npos || lf + 1 == piece.size());
+    ASSERT_EQ(model.substr(got.size(), piece.size()), piece)
+        << "at " << got.size();
+    got += piece;
+    if (n < size - 1 && lf == std::string::npos) {
+      ASSERT_EQ(model.size(), got.size());
+    }
+  }
+  EXPECT_EQ(model.size(), got.size());
+  EXPECT_EQ(EOF, text_getc(f));
+  const char* p;
+  EXPECT_EQ(0u, text_peek(f, 10, &p));
+  text_close(f);
+}
