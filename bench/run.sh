@@ -79,9 +79,14 @@ compare() {
       prep=()
       [ -n "${PREP[$name]:-}" ] && prep=(--prepare "${PREP[$name]}")
       csv=$tmpd/csv
-      hyperfine -N --style none --runs "$per" \
-        --warmup $(( r == 0 ? warm : 0 )) "${prep[@]}" \
-        --export-csv "$csv" "${CMD[$name]}" >/dev/null
+      # (its warnings about noise are kept back unless it fails)
+      if ! hyperfine -N --style none --runs "$per" \
+          --warmup $(( r == 0 ? warm : 0 )) "${prep[@]}" \
+          --export-csv "$csv" "${CMD[$name]}" >/dev/null 2>"$tmpd/err"; then
+        cat "$tmpd/err" >&2
+        echo "bench: failed: ${CMD[$name]}" >&2
+        exit 1
+      fi
       # command,mean,stddev,median,user,system,min,max (the command may
       # hold quoted commas, so count from the end)
       awk -F, 'NR == 2 { print $(NF - 4) }' "$csv" >> "$tmpd/$name"
@@ -169,7 +174,9 @@ for n in "${sizes[@]}"; do
   CMD[bare]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/bare_rss" \
     "$bare_loop" "$batches" DOZAZED.EXE 'P=\$pxr0000.prm')
   : > "$tmpd/batch_rss"
-  compare $(( big && runs > 3 ? 3 : runs )) 1 $(( big ? 0 : 1 )) batch bare
+  # The small list's runs are short and the noisiest: three a round.
+  compare $(( big && runs > 3 ? 3 : runs )) $(( n <= 10000 ? 3 : 1 )) \
+    $(( big ? 0 : 1 )) batch bare
   R[$n,batch_kib]=$(median "$tmpd/batch_rss")
   PREP[batch]=""
   rm -f "$list_name" '$pxr'*.prm
@@ -179,6 +186,7 @@ done
 # Derived figures and the targets they are held against.
 small=${sizes[0]}
 large=${sizes[${#sizes[@]} - 1]}
+prev=""
 for n in "${sizes[@]}"; do
   R[$n,vs_wc]=$(calc "${R[$n,scan]} / ${R[$n,wc]}")
   R[$n,vs_mawk]=$(calc "${R[$n,scan]} / ${R[$n,mawk]}")
@@ -187,24 +195,29 @@ for n in "${sizes[@]}"; do
   R[$n,batch_ratio]=$(calc "${R[$n,batch]} / ${R[$n,bare]}")
   R[$n,scan_ns]=$(calc "${R[$n,scan]} / $n * 1e9")
   R[$n,batch_ns]=$(calc "${R[$n,batch]} / $n * 1e9")
-done
-for n in "${sizes[@]}"; do
-  R[$n,scan_growth]=$(calc "${R[$n,scan_ns]} / ${R[$small,scan_ns]}")
   R[$n,batch_growth]=$(calc "${R[$n,batch_ns]} / ${R[$small,batch_ns]}")
+  # A run's fixed cost (its own start, the lister's) weighs on the small
+  # lists; what each further drawing costs is the slope between sizes.
+  if [ -n "$prev" ]; then
+    R[$n,scan_step_ns]=$(calc "(${R[$n,scan]} - ${R[$prev,scan]}) / ($n - $prev) * 1e9")
+  fi
+  prev=$n
 done
+second=${sizes[1]}
 scan_mem_delta=$(( R[$large,scan_kib] - R[$small,scan_kib] ))
 batch_mem_delta=$(( R[$large,batch_kib] - R[$small,batch_kib] ))
 verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISS\" }"; }
+within_mib() { verdict "$1 <= 1024 && $1 >= -1024"; }
 
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
 {
   echo
-  echo "brellax benchmark: medians of $runs rounds (3 for the batch runs of 1,000,000 drawings),"
-  echo "on ${cpu:-this machine}, $(nproc) CPUs, $(uname -sr)"
+  echo "brellax benchmark: medians of $runs rounds (3 for the batch runs of 1,000,000"
+  echo "drawings), on ${cpu:-this machine}, $(nproc) CPUs, $(uname -sr)"
   echo
-  echo "List scan (nothing selected)   run       wc -l     mawk      run/wc  run/mawk"
+  echo "1. List scan, nothing selected   run        wc -l       mawk     run/wc    run/mawk"
   for n in "${sizes[@]}"; do
-    printf "  %9d drawings %10.1f ms %7.1f ms %7.1f ms  %5.2f %-4s %5.2f %s\n" \
+    printf "  %9d drawings %9.1f ms %8.1f ms %8.1f ms  %5.2f %-4s  %5.2f %s\n" \
       "$n" "$(calc "${R[$n,scan]} * 1e3")" "$(calc "${R[$n,wc]} * 1e3")" \
       "$(calc "${R[$n,mawk]} * 1e3")" \
       "${R[$n,vs_wc]}" "$(verdict "${R[$n,vs_wc]} <= 3")" \
@@ -212,26 +225,43 @@ cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null ||
   done
   echo "  targets: run/wc <= 3, run/mawk <= 0.5"
   echo
-  echo "Batch overhead (all selected)  batches   run/batch  bare/batch  ratio"
+  echo "2. Batch overhead, all selected  batches  run/batch  bare/batch   ratio"
   for n in "${sizes[@]}"; do
-    printf "  %9d drawings %8d %8.1f us %8.1f us  %5.3f %s\n" \
+    printf "  %9d drawings %8d %8.1f us %8.1f us  %6.3f %s\n" \
       "$n" "${R[$n,batches]}" "${R[$n,per_batch_us]}" \
       "${R[$n,bare_per_batch_us]}" "${R[$n,batch_ratio]}" \
       "$(verdict "${R[$n,batch_ratio]} <= 1.15")"
   done
   echo "  target: ratio <= 1.15"
   echo
-  echo "Memory and growth              peak RSS scan/batch   ns per drawing scan/batch (x of $small)"
+  echo "3. Peak resident memory           scan        batch"
   for n in "${sizes[@]}"; do
-    printf "  %9d drawings %8d / %6d KiB   %8.1f (%4.2f) / %8.1f (%4.2f)\n" \
-      "$n" "${R[$n,scan_kib]}" "${R[$n,batch_kib]}" \
-      "${R[$n,scan_ns]}" "${R[$n,scan_growth]}" \
-      "${R[$n,batch_ns]}" "${R[$n,batch_growth]}"
+    printf "  %9d drawings %8d KiB %8d KiB\n" \
+      "$n" "${R[$n,scan_kib]}" "${R[$n,batch_kib]}"
   done
-  printf "  peak RSS %d vs %d drawings: scan %+d KiB %s, batch %+d KiB %s (target: within 1024 KiB)\n" \
-    "$large" "$small" "$scan_mem_delta" "$(verdict "$scan_mem_delta <= 1024 && $scan_mem_delta >= -1024")" \
-    "$batch_mem_delta" "$(verdict "$batch_mem_delta <= 1024 && $batch_mem_delta >= -1024")"
-  echo "  growth target: time per drawing flat (here: at most 1.2 x that of $small)"
+  printf "  %d vs %d drawings: scan %+d KiB %s, batch %+d KiB %s (target: within 1 MiB)\n" \
+    "$large" "$small" "$scan_mem_delta" "$(within_mib "$scan_mem_delta")" \
+    "$batch_mem_delta" "$(within_mib "$batch_mem_delta")"
+  echo
+  echo "4. Growth, ns per drawing        scan   scan slope   batch (x of $small)"
+  for n in "${sizes[@]}"; do
+    if [ -n "${R[$n,scan_step_ns]:-}" ]; then
+      slope=$(printf "%8.1f" "${R[$n,scan_step_ns]}")
+    else
+      slope="       -"
+    fi
+    printf "  %9d drawings %8.1f     %s   %8.0f (%4.2f) %s\n" \
+      "$n" "${R[$n,scan_ns]}" "$slope" "${R[$n,batch_ns]}" \
+      "${R[$n,batch_growth]}" "$(verdict "${R[$n,batch_growth]} <= 1.2")"
+  done
+  if [ "$large" != "$second" ]; then
+    printf "  scan slope %d-%d vs %d-%d: %.2f %s\n" "$second" "$large" \
+      "$small" "$second" \
+      "$(calc "${R[$large,scan_step_ns]} / ${R[$second,scan_step_ns]}")" \
+      "$(verdict "${R[$large,scan_step_ns]} <= 1.2 * ${R[$second,scan_step_ns]}")"
+  fi
+  echo "  targets (flat): batch time per drawing, and the scan's cost of each"
+  echo "  further drawing, at most 1.2 x that of the smaller lists"
 } | tee "$build/results.txt"
 
 json=$build/results.json
@@ -245,9 +275,9 @@ json=$build/results.json
   for n in "${sizes[@]}"; do
     printf '%s\n    {"drawings": %d, "groups": %d, "batches": %d, "list_bytes": %d,\n' \
       "$sep" "$n" "${R[$n,groups]}" "${R[$n,batches]}" "${R[$n,bytes]}"
-    printf '     "scan": {"run_s": %s, "wc_s": %s, "mawk_s": %s, "run_vs_wc": %s, "run_vs_mawk": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d},\n' \
+    printf '     "scan": {"run_s": %s, "wc_s": %s, "mawk_s": %s, "run_vs_wc": %s, "run_vs_mawk": %s, "ns_per_drawing": %s, "slope_ns_per_drawing": %s, "peak_kib": %d},\n' \
       "${R[$n,scan]}" "${R[$n,wc]}" "${R[$n,mawk]}" "${R[$n,vs_wc]}" \
-      "${R[$n,vs_mawk]}" "${R[$n,scan_ns]}" "${R[$n,scan_growth]}" "${R[$n,scan_kib]}"
+      "${R[$n,vs_mawk]}" "${R[$n,scan_ns]}" "${R[$n,scan_step_ns]:-null}" "${R[$n,scan_kib]}"
     printf '     "batch": {"run_s": %s, "bare_s": %s, "run_us_per_batch": %s, "bare_us_per_batch": %s, "ratio": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d}}' \
       "${R[$n,batch]}" "${R[$n,bare]}" "${R[$n,per_batch_us]}" \
       "${R[$n,bare_per_batch_us]}" "${R[$n,batch_ratio]}" "${R[$n,batch_ns]}" \
