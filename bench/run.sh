@@ -173,10 +173,20 @@ for n in "${sizes[@]}"; do
     "$brellax" "${batch_items[@]}")
   CMD[bare]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/bare_rss" \
     "$bare_loop" "$batches" DOZAZED.EXE 'P=\$pxr0000.prm')
+  # A third reference does the file work every batch needs besides the
+  # start (a request file of a full batch written, and removed after the
+  # run): what is left between it and the run is the utility's own.
+  CMD[bare_req]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/bare_rss" \
+    "$bare_loop" --request=598 "$batches" DOZAZED.EXE)
   : > "$tmpd/batch_rss"
-  # The small list's runs are short and the noisiest: three a round.
-  compare $(( big && runs > 3 ? 3 : runs )) $(( n <= 10000 ? 3 : 1 )) \
-    $(( big ? 0 : 1 )) batch bare
+  # The small list's runs are short and the noisiest: three a round. The
+  # large list's are long: three rounds, and no third reference.
+  if [ "$big" = 1 ]; then
+    compare $(( runs > 3 ? 3 : runs )) 1 0 batch bare
+    R[$n,bare_req]=""
+  else
+    compare "$runs" $(( n <= 10000 ? 3 : 1 )) 1 batch bare bare_req
+  fi
   R[$n,batch_kib]=$(median "$tmpd/batch_rss")
   PREP[batch]=""
   rm -f "$list_name" '$pxr'*.prm
@@ -193,6 +203,10 @@ for n in "${sizes[@]}"; do
   R[$n,per_batch_us]=$(calc "${R[$n,batch]} / ${R[$n,batches]} * 1e6")
   R[$n,bare_per_batch_us]=$(calc "${R[$n,bare]} / ${R[$n,batches]} * 1e6")
   R[$n,batch_ratio]=$(calc "${R[$n,batch]} / ${R[$n,bare]}")
+  if [ -n "${R[$n,bare_req]}" ]; then
+    R[$n,bare_req_per_batch_us]=$(calc "${R[$n,bare_req]} / ${R[$n,batches]} * 1e6")
+    R[$n,req_ratio]=$(calc "${R[$n,batch]} / ${R[$n,bare_req]}")
+  fi
   R[$n,scan_ns]=$(calc "${R[$n,scan]} / $n * 1e9")
   R[$n,batch_ns]=$(calc "${R[$n,batch]} / $n * 1e9")
   R[$n,batch_growth]=$(calc "${R[$n,batch_ns]} / ${R[$small,batch_ns]}")
@@ -225,14 +239,21 @@ cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null ||
   done
   echo "  targets: run/wc <= 3, run/mawk <= 0.5"
   echo
-  echo "2. Batch overhead, all selected  batches  run/batch  bare/batch   ratio"
+  echo "2. Batch overhead, all selected  batches  run/batch  bare/batch   ratio     +request/batch  ratio"
   for n in "${sizes[@]}"; do
-    printf "  %9d drawings %8d %8.1f us %8.1f us  %6.3f %s\n" \
+    if [ -n "${R[$n,bare_req]}" ]; then
+      req=$(printf "%8.1f us  %6.3f" "${R[$n,bare_req_per_batch_us]}" \
+        "${R[$n,req_ratio]}")
+    else
+      req="       -          -"
+    fi
+    printf "  %9d drawings %8d %8.1f us %8.1f us  %6.3f %-4s  %s\n" \
       "$n" "${R[$n,batches]}" "${R[$n,per_batch_us]}" \
       "${R[$n,bare_per_batch_us]}" "${R[$n,batch_ratio]}" \
-      "$(verdict "${R[$n,batch_ratio]} <= 1.15")"
+      "$(verdict "${R[$n,batch_ratio]} <= 1.15")" "$req"
   done
-  echo "  target: ratio <= 1.15"
+  echo "  target: run/bare <= 1.15; +request: the bare loop also writing and"
+  echo "  removing a request file each batch, as the utility must"
   echo
   echo "3. Peak resident memory           scan        batch"
   for n in "${sizes[@]}"; do
@@ -278,9 +299,10 @@ json=$build/results.json
     printf '     "scan": {"run_s": %s, "wc_s": %s, "mawk_s": %s, "run_vs_wc": %s, "run_vs_mawk": %s, "ns_per_drawing": %s, "slope_ns_per_drawing": %s, "peak_kib": %d},\n' \
       "${R[$n,scan]}" "${R[$n,wc]}" "${R[$n,mawk]}" "${R[$n,vs_wc]}" \
       "${R[$n,vs_mawk]}" "${R[$n,scan_ns]}" "${R[$n,scan_step_ns]:-null}" "${R[$n,scan_kib]}"
-    printf '     "batch": {"run_s": %s, "bare_s": %s, "run_us_per_batch": %s, "bare_us_per_batch": %s, "ratio": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d}}' \
-      "${R[$n,batch]}" "${R[$n,bare]}" "${R[$n,per_batch_us]}" \
-      "${R[$n,bare_per_batch_us]}" "${R[$n,batch_ratio]}" "${R[$n,batch_ns]}" \
+    printf '     "batch": {"run_s": %s, "bare_s": %s, "bare_request_s": %s, "run_us_per_batch": %s, "bare_us_per_batch": %s, "ratio": %s, "ratio_to_bare_request": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d}}' \
+      "${R[$n,batch]}" "${R[$n,bare]}" "${R[$n,bare_req]:-null}" \
+      "${R[$n,per_batch_us]}" "${R[$n,bare_per_batch_us]}" \
+      "${R[$n,batch_ratio]}" "${R[$n,req_ratio]:-null}" "${R[$n,batch_ns]}" \
       "${R[$n,batch_growth]}" "${R[$n,batch_kib]}"
     sep=","
   done
