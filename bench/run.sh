@@ -189,6 +189,20 @@ for n in "${sizes[@]}"; do
   fi
   R[$n,batch_kib]=$(median "$tmpd/batch_rss")
   PREP[batch]=""
+
+  # With S=0 every request file of the run stays in the root directory, and
+  # each new one is looked up there first. One run each, and none for the
+  # largest list: its cost grows with the square of the batches.
+  R[$n,kept]=""
+  if [ "$big" = 0 ]; then
+    echo "$n drawings: batch run keeping its request files ..." >&2
+    rm -f '$pxr'*.prm
+    ln -f list.txt "$list_name"
+    t0=$EPOCHREALTIME
+    "$brellax" "${batch_items[@]}" S=0 >/dev/null
+    t1=$EPOCHREALTIME
+    R[$n,kept]=$(calc "$t1 - $t0")
+  fi
   rm -f "$list_name" '$pxr'*.prm
   cd "$root"
 done
@@ -210,6 +224,9 @@ for n in "${sizes[@]}"; do
   R[$n,scan_ns]=$(calc "${R[$n,scan]} / $n * 1e9")
   R[$n,batch_ns]=$(calc "${R[$n,batch]} / $n * 1e9")
   R[$n,batch_growth]=$(calc "${R[$n,batch_ns]} / ${R[$small,batch_ns]}")
+  if [ -n "${R[$n,kept]}" ]; then
+    R[$n,kept_per_batch_us]=$(calc "${R[$n,kept]} / ${R[$n,batches]} * 1e6")
+  fi
   # A run's fixed cost (its own start, the lister's) weighs on the small
   # lists; what each further drawing costs is the slope between sizes.
   if [ -n "$prev" ]; then
@@ -283,6 +300,17 @@ cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null ||
   fi
   echo "  targets (flat): batch time per drawing, and the scan's cost of each"
   echo "  further drawing, at most 1.2 x that of the smaller lists"
+  echo
+  echo "  batch run keeping its request files (S=0, one run), per batch:"
+  for n in "${sizes[@]}"; do
+    if [ -n "${R[$n,kept]}" ]; then
+      printf "  %9d drawings %8.1f us (%4.2f x the run with S=1)\n" "$n" \
+        "${R[$n,kept_per_batch_us]}" \
+        "$(calc "${R[$n,kept_per_batch_us]} / ${R[$n,per_batch_us]}")"
+    else
+      printf "  %9d drawings        - (not run)\n" "$n"
+    fi
+  done
 } | tee "$build/results.txt"
 
 json=$build/results.json
@@ -299,11 +327,11 @@ json=$build/results.json
     printf '     "scan": {"run_s": %s, "wc_s": %s, "mawk_s": %s, "run_vs_wc": %s, "run_vs_mawk": %s, "ns_per_drawing": %s, "slope_ns_per_drawing": %s, "peak_kib": %d},\n' \
       "${R[$n,scan]}" "${R[$n,wc]}" "${R[$n,mawk]}" "${R[$n,vs_wc]}" \
       "${R[$n,vs_mawk]}" "${R[$n,scan_ns]}" "${R[$n,scan_step_ns]:-null}" "${R[$n,scan_kib]}"
-    printf '     "batch": {"run_s": %s, "bare_s": %s, "bare_request_s": %s, "run_us_per_batch": %s, "bare_us_per_batch": %s, "ratio": %s, "ratio_to_bare_request": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d}}' \
+    printf '     "batch": {"run_s": %s, "bare_s": %s, "bare_request_s": %s, "run_us_per_batch": %s, "bare_us_per_batch": %s, "ratio": %s, "ratio_to_bare_request": %s, "ns_per_drawing": %s, "growth": %s, "peak_kib": %d, "kept_requests_s": %s}}' \
       "${R[$n,batch]}" "${R[$n,bare]}" "${R[$n,bare_req]:-null}" \
       "${R[$n,per_batch_us]}" "${R[$n,bare_per_batch_us]}" \
       "${R[$n,batch_ratio]}" "${R[$n,req_ratio]:-null}" "${R[$n,batch_ns]}" \
-      "${R[$n,batch_growth]}" "${R[$n,batch_kib]}"
+      "${R[$n,batch_growth]}" "${R[$n,batch_kib]}" "${R[$n,kept]:-null}"
     sep=","
   done
   printf '\n  ]\n}\n'
