@@ -10,11 +10,12 @@
 // copier's name: trailing spaces go from the last four positions only (the
 // lister pads a name of 17 bytes or more into them), every other space
 // after the first byte becomes the substitute, and the first byte never
-// changes. For a field shorter than 21 bytes (a short line) the stripping
-// may stop early, but only spaces may go.
+// changes. A field read from a short line holds its line end, which must
+// not reach the request file (it would split the DW= line); for such a
+// field the stripping may stop early, but only spaces may go.
 inline void check_normalized(const char* before, const char* after,
                              char space_char) {
-  size_t len = std::strlen(before);
+  size_t len = std::strcspn(before, "\r\n");
   FUZZ_CHECK(len <= kDrawingNameCap);
   size_t kept = len;
   if (len == kDrawingNameCap) {

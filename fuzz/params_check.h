@@ -2,6 +2,7 @@
 #define BRELLAX_FUZZ_PARAMS_CHECK_H_
 
 #include <cstring>
+#include <initializer_list>
 
 #include "fuzz/fuzz_check.h"
 #include "params/copy_params.h"
