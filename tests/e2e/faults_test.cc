@@ -300,7 +300,9 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
     EXPECT_EQ(c.status, r.status);
     EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
               r.out);
-    if (r.status == 0) EXPECT_EQ("", copy_errors(store));
+    if (r.status == 0) {
+      EXPECT_EQ("", copy_errors(store));
+    }
     use_standin(c.program);
   }
 }
@@ -320,7 +322,7 @@ TEST_F(Faults, CopierThatCannotCopyIsShownInTheReport) {
   EXPECT_NE(std::string::npos, report.find(cp932("個のファイルを複写できませんでした")));
 }
 
-void link(const char* target, const char* name) {
+void make_link(const char* target, const char* name) {
   std::error_code ec;
   fs::create_symlink(target, name, ec);
 }
@@ -329,7 +331,7 @@ void link(const char* target, const char* name) {
 // anyone.
 void unwritable_work_drive() {
   if (geteuid() == 0) {
-    link("/proc/self", "e:");
+    make_link("/proc/self", "e:");
   } else {
     make_dir("e:");
     chmod("e:", 0555);
@@ -355,9 +357,9 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
       {"request file cannot be created", {},
        [] { make_dir("$pxr0000.prm"); }, 255, 0},
       {"request file on a full disk", {},
-       [] { link("/dev/full", "$pxr0000.prm"); }, 255, 0},
+       [] { make_link("/dev/full", "$pxr0000.prm"); }, 255, 0},
       {"second request file on a full disk", {},
-       [] { link("/dev/full", "$pxr0001.prm"); }, 255, 1},
+       [] { make_link("/dev/full", "$pxr0001.prm"); }, 255, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -373,8 +375,12 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
     EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
               r.out);
     EXPECT_EQ(c.copier_runs, copier_runs());
-    if (c.copier_runs == 0) EXPECT_TRUE(nothing_copied());
-    if (r.status == 0) EXPECT_EQ("", copy_errors(store));
+    if (c.copier_runs == 0) {
+      EXPECT_TRUE(nothing_copied());
+    }
+    if (r.status == 0) {
+      EXPECT_EQ("", copy_errors(store));
+    }
   }
   remove_all("e:");
 }
@@ -489,7 +495,9 @@ TEST_F(Faults, DamagedAndUnusualLists) {
     EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
               r.out);
     EXPECT_EQ(c.copier_runs, copier_runs());
-    if (r.status == 0) EXPECT_EQ("", copy_errors(c.store));
+    if (r.status == 0) {
+      EXPECT_EQ("", copy_errors(c.store));
+    }
   }
 }
 
