@@ -443,10 +443,17 @@ TEST_F(Faults, DamagedAndUnusualLists) {
     groups.back().drawings.push_back({name, "USER01", serial_of(2026, month, 1)});
   };
   for (int i = 1; i <= 5; ++i) add("GRP1", "USER01", "D-" + std::to_string(i), 3, true);
+  add("GRP2", "USER02", "E-1", 4, true);
   const std::string whole = list_bytes(groups);
-  // Cut in the middle of the third entry's second line.
   const size_t third = whole.find("D-3");
-  const std::string truncated = whole.substr(0, whole.find("USER01", third) + 3);
+  const size_t second_group = whole.find("DRIVE--A GROUP--GRP2");
+  // Cut in the middle of the third entry's second line; just before the
+  // third entry; inside the second group's header line; after the first
+  // group's blank line.
+  const std::string in_entry = whole.substr(0, whole.find("USER01", third) + 3);
+  const std::string between_entries = whole.substr(0, third);
+  const std::string in_header = whole.substr(0, second_group + 20);
+  const std::string after_group = whole.substr(0, second_group);
 
   std::vector<Drawing> many_store;
   std::vector<ListedGroup> many;
@@ -469,13 +476,21 @@ TEST_F(Faults, DamagedAndUnusualLists) {
     int status;
     int copier_runs;
   } const cases[] = {
-      {"whole", whole, store, 0, 1},
-      // A list that ends inside an entry was cut short (a lister that died
-      // or a full disk): what it lost is unknown, so the run fails.
-      {"truncated inside an entry", truncated, store, 255, 0},
-      {"group with no entries",
-       list_bytes({{"GRP0", "USER00", {}}, groups[0], {"GRP9", "USER09", {}}}),
-       store, 0, 1},
+      {"whole", whole, store, 0, 2},
+      // A list that ends inside a group was cut short (a lister that died,
+      // a full disk): what it names is copied, what it lost is unknown, so
+      // the run fails.
+      {"cut inside an entry", in_entry, store, 255, 1},
+      {"cut between two entries", between_entries, store, 255, 1},
+      {"cut inside a group header", in_header, store, 255, 1},
+      // Cut just after a group, a list cannot be told from a whole one
+      // without an end line: the groups it holds are copied.
+      {"cut after a group", after_group,
+       {store.begin(), store.begin() + 5}, 0, 1},
+      {"groups with no entries",
+       list_bytes({{"GRP0", "USER00", {}}, groups[0], {"GRP9", "USER09", {}},
+                   groups[1]}),
+       store, 0, 2},
       {"600 groups", list_bytes(many), many_store, 0, 6},
   };
   for (const Case& c : cases) {
