@@ -53,7 +53,8 @@ int write_list_header(TextFile* f, const std::string& source) {
               today.day);
   text_puts(f, "\n");
   text_puts(f, "PER DRAWING  LINE 1: NAME, SIZE IN BYTES\n");
-  text_puts(f, "             LINE 2: UPDATER, REVISION, DATE, TIME, SECOND ID\n");
+  text_puts(f,
+            "             LINE 2: UPDATER, REVISION, DATE, TIME, SECOND ID\n");
   text_puts(f, "DATE         YEARS SINCE 1900 * 1000 + DAY OF THE YEAR\n");
   text_puts(f, "\n");
   text_puts(f,

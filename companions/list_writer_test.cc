@@ -68,7 +68,8 @@ TEST(ListWriter, RefusesFieldsThatDoNotFitTheirColumns) {
     return g;
   };
   const Case cases[] = {
-      {"name 22 bytes", with([](ListedGroup& g) { g.drawings[0].name += "N"; })},
+      {"name 22 bytes",
+       with([](ListedGroup& g) { g.drawings[0].name += "N"; })},
       {"empty name", with([](ListedGroup& g) { g.drawings[0].name = ""; })},
       {"name with line end",
        with([](ListedGroup& g) { g.drawings[0].name = "A\nB"; })},

@@ -155,9 +155,11 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
     } else if (key == "ID" || key == "I") {
       // Accepted: the store has no passwords to check.
     } else if (key == "BY" || key == "B") {
-      if (!one_of(upper(value), kBy)) return fail("BY must be GUD, GD or UD, not ", value);
+      if (!one_of(upper(value), kBy))
+        return fail("BY must be GUD, GD or UD, not ", value);
     } else if (key == "OPT" || key == "OP") {
-      if (!one_of(value, kOpt)) return fail("OPT must be 1, 2 or 3, not ", value);
+      if (!one_of(value, kOpt))
+        return fail("OPT must be 1, 2 or 3, not ", value);
     } else if (key == "MSG" || key == "M") {
       size_t n = value.size();
       if (n >= 2 && value[n - 2] == '/' && (value[n - 1] | 0x20) == 'd')
@@ -194,13 +196,14 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     groups.push_back(base_name(dir));
   }
 
-  bool user_found = false;
+  bool group_listed = false, user_found = false;
   for (const std::string& g : groups) {
     if (!listable_group(g)) {
       note("group name too long (over 4 bytes) or unusable, left out: ",
            location_dir(drive, g, ""));
       continue;
     }
+    group_listed = true;
     std::vector<std::string> users;
     if (user == "*") {
       users = subdirectories(location_dir(drive, g, ""));
@@ -223,7 +226,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       out.push_back(listed);
     }
   }
-  if (user != "*" && !user_found)
+  if (user != "*" && group_listed && !user_found)
     note("no such user: ", std::string(1, drive) + ":" + group + "," + user);
   return out;
 }

@@ -117,13 +117,19 @@ TEST(StoreLister, ReadsItsArguments) {
     const char* user;
     const char* list_path;
   } const cases[] = {
-      {{"F=A:G1,U1", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"}, 0, "G1", "U1",
+      {{"F=A:G1,U1", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
+       0,
+       "G1",
+       "U1",
        "\\$vadozaz.tmp"},
       {{"FROM=A:*,*", "ID=U1,PW", "BY=GUD", "OPT=2", "MSG=E:\\$vadozaz.tmp/D"},
-       0, "*", "*", "E:\\$vadozaz.tmp"},
+       0,
+       "*",
+       "*",
+       "E:\\$vadozaz.tmp"},
       {{"MSG=\\list.tmp", "F=A:G1,*"}, 0, "G1", "*", "\\list.tmp"},
-      {{"B=UD", "MSG=\\$vadozaz.tmp/D"}, -1, "", "", ""},    // no FROM
-      {{"F=A:G1,U1", "B=UD"}, -1, "", "", ""},               // no list file
+      {{"B=UD", "MSG=\\$vadozaz.tmp/D"}, -1, "", "", ""},  // no FROM
+      {{"F=A:G1,U1", "B=UD"}, -1, "", "", ""},             // no list file
       {{"F=A:G1", "MSG=\\x/D"}, -1, "", "", ""},
       {{"F=1:G1,U1", "MSG=\\x/D"}, -1, "", "", ""},
       {{"F=A:..,U1", "MSG=\\x/D"}, -1, "", "", ""},
@@ -138,7 +144,8 @@ TEST(StoreLister, ReadsItsArguments) {
     std::vector<char*> argv = {const_cast<char*>("VADOZAZ.EXE")};
     for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
     ListerArgs args;
-    int rc = parse_lister_args(static_cast<int>(argv.size()), argv.data(), &args);
+    int rc =
+        parse_lister_args(static_cast<int>(argv.size()), argv.data(), &args);
     EXPECT_EQ(c.rc, rc) << c.argv[0] << " " << c.argv[1];
     if (rc != 0 || c.rc != 0) continue;
     EXPECT_EQ('A', args.drive);
@@ -156,9 +163,11 @@ TEST(StoreLister, ExitStatusTellsWhetherTheListWasWritten) {
     int status;
     const char* list_file;  // host path written, or null
   } const cases[] = {
-      {{"F=A:GRP1,USER01", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"}, 0,
+      {{"F=A:GRP1,USER01", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
+       0,
        "$vadozaz.tmp"},
-      {{"F=A:NONE,USER01", "B=UD", "OPT=2", "MSG=\\$empty.tmp/D"}, 0,
+      {{"F=A:NONE,USER01", "B=UD", "OPT=2", "MSG=\\$empty.tmp/D"},
+       0,
        "$empty.tmp"},  // a missing location is an empty list
       {{"F=A:GRP1,USER01", "MSG=Q:\\$vadozaz.tmp/D"}, 1, nullptr},
       {{"F=A:GRP1", "MSG=\\$bad.tmp/D"}, 2, nullptr},
@@ -168,7 +177,9 @@ TEST(StoreLister, ExitStatusTellsWhetherTheListWasWritten) {
     for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
     EXPECT_EQ(c.status, run_vadozaz(static_cast<int>(argv.size()), argv.data()))
         << c.argv[0];
-    if (c.list_file != nullptr) EXPECT_TRUE(file_exists(c.list_file));
+    if (c.list_file != nullptr) {
+      EXPECT_TRUE(file_exists(c.list_file));
+    }
   }
   EXPECT_FALSE(file_exists("$bad.tmp"));
 }

@@ -19,7 +19,7 @@ enum {
   kSkipColumns = 33,  // second entry line, before the updater
   kTimeGap = 4,       // after the time, before the second id
   kSecondId = 6,
-  kLineRest = 12,     // the rest of the second entry line
+  kLineRest = 12,  // the rest of the second entry line
 };
 
 bool is_space(int c) {
@@ -135,7 +135,6 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   // From here on the end of the file means a list cut short.
   int drive = text_getc(f);
   if (drive == EOF) return -1;
-  // Whole fields are copied into the header: no byte of them undefined.
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};
   int group_len, user_len;
@@ -177,8 +176,9 @@ int read_entry(ListReader* list, ListEntry* entry) {
     text_gets(f, updater, sizeof updater);
     int32_t date = entry->date;
     scan_date(f, &date);
-    // An entry the end of the file cut before its date was read whole is
-    // not one the lister wrote: its name may be cut to another drawing's.
+    // An entry the end of the file cut before its date and time were read
+    // is not one the lister wrote whole: its name or date may be cut short
+    // to another drawing's.
     if (text_eof(f)) return -1;
     skip_line(f, kTimeGap);
     skip_line(f, kSecondId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,14 @@ ReadResult read_list(char work_drive = '\0') {
     GroupHeader h;
     r.rc = read_group_header(&list, &h);
     if (r.rc != 0) break;
-    EXPECT_EQ('\0', h.group[kGroupNameCap]);
-    EXPECT_EQ('\0', h.user[kUserNameCap]);
+    EXPECT_LT(strnlen(h.group, sizeof h.group), sizeof h.group);
+    EXPECT_LT(strnlen(h.user, sizeof h.user), sizeof h.user);
     std::string where = std::string(1, h.drive) + ":" + h.group + "," + h.user;
     r.groups.push_back(where);
     for (; calls < 100000 && read_entry(&list, &entry) == 0; ++calls) {
-      EXPECT_EQ('\0', entry.name[kDrawingNameCap]);
-      EXPECT_EQ('\0', entry.updater[kUpdaterCap]);
+      EXPECT_LT(strnlen(entry.name, sizeof entry.name), sizeof entry.name);
+      EXPECT_LT(strnlen(entry.updater, sizeof entry.updater),
+                sizeof entry.updater);
       r.entries.push_back({where, entry.name, entry.updater, entry.date});
     }
   }
@@ -83,7 +85,9 @@ ReadResult read_list(char work_drive = '\0') {
   return r;
 }
 
-void write_list(const std::string& bytes) { write_bytes("$vadozaz.tmp", bytes); }
+void write_list(const std::string& bytes) {
+  write_bytes("$vadozaz.tmp", bytes);
+}
 
 TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
   struct Case {
@@ -91,11 +95,14 @@ TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
     const char* group1;
     const char* group2;
   } const cases[] = {
-      {"\r\n", "DRIVE--C GROUP--GRP1 USER--USER01", "DRIVE--D GROUP--G2 USER--U2"},
-      {"\n", "DRIVE--C GROUP--GRP1 USER--USER01", "DRIVE--D GROUP--G2 USER--U2"},
+      {"\r\n", "DRIVE--C GROUP--GRP1 USER--USER01",
+       "DRIVE--D GROUP--G2 USER--U2"},
+      {"\n", "DRIVE--C GROUP--GRP1 USER--USER01",
+       "DRIVE--D GROUP--G2 USER--U2"},
       {"\r\n", "DRIVE--C GROUP-- GRP1 USER-- USER01",
        "DRIVE--D  GROUP-- G2   USER-- U2"},
-      {"\n", "DRIVE--C GROUP-- GRP1 USER-- USER01", "DRIVE--D GROUP--G2 USER-- U2"},
+      {"\n", "DRIVE--C GROUP-- GRP1 USER-- USER01",
+       "DRIVE--D GROUP--G2 USER-- U2"},
   };
   for (const Case& c : cases) {
     TempDir tmp;
@@ -156,9 +163,10 @@ TEST(ListReader, OpensTheListOnTheWorkDrive) {
   TempDir tmp;
   EXPECT_EQ(-1, read_list().open_rc);
   make_dir("d:");
-  write_bytes("d:/$vadozaz.tmp", header_lines("\r\n") +
-                                     group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
-                                     entry_lines("X", "", " 126001", "\r\n"));
+  write_bytes("d:/$vadozaz.tmp",
+              header_lines("\r\n") +
+                  group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
+                  entry_lines("X", "", " 126001", "\r\n"));
   EXPECT_EQ(-1, read_list().open_rc);  // not in the current drive's root
   ReadResult r = read_list('D');
   EXPECT_EQ(0, r.open_rc);
@@ -188,7 +196,9 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
     ListReader list;
     ASSERT_EQ(0, open_list(params, &list));
     EXPECT_EQ(c.rc, read_group_header(&list, &h)) << c.header;
-    if (c.rc != 0) EXPECT_STREQ("Z", h.group) << c.header;
+    if (c.rc != 0) {
+      EXPECT_STREQ("Z", h.group) << c.header;
+    }
     close_list(&list);
   }
   // A NUL byte inside a name would end it early: rejected, not shortened.
@@ -205,8 +215,9 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
 
 TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {
   TempDir tmp;
-  write_list(header_lines("\n") + group_lines("DRIVE--A GROUP--G USER--U", "\n") +
-             "ABC\n" + std::string(33, ' ') + "USER01 0001 126001 T10:42    CHK01 \n" +
+  write_list(header_lines("\n") +
+             group_lines("DRIVE--A GROUP--G USER--U", "\n") + "ABC\n" +
+             std::string(33, ' ') + "USER01 0001 126001 T10:42    CHK01 \n" +
              entry_lines("P1-0002", "USER02", " 126002", "\n") + "\n" +
              "*** END OF LIST ***\n");
   ReadResult r = read_list();
@@ -220,7 +231,8 @@ TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {
 
 TEST(ListReader, UnreadableDateKeepsThePreviousEntrysDate) {
   TempDir tmp;
-  write_list(header_lines("\n") + group_lines("DRIVE--A GROUP--G USER--U", "\n") +
+  write_list(header_lines("\n") +
+             group_lines("DRIVE--A GROUP--G USER--U", "\n") +
              entry_lines("P1-0001", "USER01", " 126100", "\n") +
              entry_lines("P1-0002", "USER02", " ??????", "\n") + "\n");
   ReadResult r = read_list();
@@ -234,12 +246,13 @@ TEST(ListReader, UnreadableDateKeepsThePreviousEntrysDate) {
 // group and entry whole: never a cut name or date, never a crash.
 TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
   const std::string eol = "\r\n";
-  std::string full =
-      header_lines(eol) + group_lines("DRIVE--A GROUP--GRP1 USER--USER01", eol) +
-      entry_lines("P1-0001", "USER01", " 126354", eol) +
-      entry_lines("P1-00012", "KATO", " 126035", eol) + eol +
-      group_lines("DRIVE--A GROUP--GRP2 USER--USER012", eol) +
-      entry_lines("Q", "ABE", "  94060", eol) + eol + "*** END OF LIST ***" + eol;
+  std::string full = header_lines(eol) +
+                     group_lines("DRIVE--A GROUP--GRP1 USER--USER01", eol) +
+                     entry_lines("P1-0001", "USER01", " 126354", eol) +
+                     entry_lines("P1-00012", "KATO", " 126035", eol) + eol +
+                     group_lines("DRIVE--A GROUP--GRP2 USER--USER012", eol) +
+                     entry_lines("Q", "ABE", "  94060", eol) + eol +
+                     "*** END OF LIST ***" + eol;
   TempDir tmp;
   write_list(full);
   ReadResult whole = read_list();
@@ -264,16 +277,17 @@ TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
 }
 
 TEST(ListReader, CtrlZEndsTheListAndNulNamesAreLeftOut) {
-  std::string start =
-      header_lines("\r\n") + group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
-      entry_lines("P1-0001", "USER01", " 126001", "\r\n");
+  std::string start = header_lines("\r\n") +
+                      group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
+                      entry_lines("P1-0001", "USER01", " 126001", "\r\n");
   TempDir tmp;
   write_list(start + "\x1A" + entry_lines("P1-0002", "", " 126002", "\r\n"));
   ReadResult r = read_list();
   ASSERT_EQ(1u, r.entries.size());
   EXPECT_EQ("P1-0001              ", r.entries[0].name);
 
-  write_list(start + entry_lines(std::string("P1\0-0002", 8), "", " 126002", "\r\n") +
+  write_list(start +
+             entry_lines(std::string("P1\0-0002", 8), "", " 126002", "\r\n") +
              entry_lines("P1-0003", "", " 126003", "\r\n"));
   r = read_list();
   ASSERT_EQ(2u, r.entries.size());

@@ -16,10 +16,10 @@ TEST(ListerStep, FailsOnlyWhenTheListerDidNotRunToItsEnd) {
     bool executable;
     int rc;
   } const cases[] = {
-      {nullptr, false, -1},                    // not found
-      {"#!/bin/sh\nexit 0\n", false, -1},      // not executable
-      {"#!/bin/sh\nkill -9 $$\n", true, -1},   // ended by a signal
-      {"#!/bin/sh\nexit 3\n", true, 0},        // its status is its own
+      {nullptr, false, -1},                   // not found
+      {"#!/bin/sh\nexit 0\n", false, -1},     // not executable
+      {"#!/bin/sh\nkill -9 $$\n", true, -1},  // ended by a signal
+      {"#!/bin/sh\nexit 3\n", true, 0},       // its status is its own
   };
   CopyParams params{};
   std::strcpy(params.from_spec, "F=A:G1,U1");

@@ -42,14 +42,23 @@ TEST(ListerStep, PassesTheItemsAndListFileToTheLister) {
     std::vector<std::string> argv;
     const char* list_file;  // host path the stand-in wrote
   } const cases[] = {
-      {"FROM=A:G1,U1", "", "B=UD", '\0',
+      {"FROM=A:G1,U1",
+       "",
+       "B=UD",
+       '\0',
        {"VADOZAZ.EXE", "FROM=A:G1,U1", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
        "$vadozaz.tmp"},
-      {"F=A:G1,U1", "ID=U1,PW", "BY=GUD", '\0',
+      {"F=A:G1,U1",
+       "ID=U1,PW",
+       "BY=GUD",
+       '\0',
        {"VADOZAZ.EXE", "F=A:G1,U1", "ID=U1,PW", "BY=GUD", "OPT=2",
         "MSG=\\$vadozaz.tmp/D"},
        "$vadozaz.tmp"},
-      {"F=A:*,*", "", "B=GD", 'D',
+      {"F=A:*,*",
+       "",
+       "B=GD",
+       'D',
        {"VADOZAZ.EXE", "F=A:*,*", "B=GD", "OPT=2", "MSG=D:\\$vadozaz.tmp/D"},
        "d:/$vadozaz.tmp"},
   };

@@ -216,3 +216,22 @@ TEST_F(Backup, ReportInALowerCaseFolderThatExists) {
   ASSERT_EQ(0, r.status) << r.out;
   EXPECT_TRUE(file_exists("logs/RUN.TXT"));
 }
+
+TEST_F(Backup, RunReportGathersTheCopierMessagesOfEveryGroup) {
+  drawing("a:/GRP1/USER01", "P-1", day(2026, 3, 10), "USER01");
+  drawing("a:/GRP1/USER01", "P-2", day(2026, 3, 11), "USER01");
+  drawing("a:/GRP1/USER01", "OLD", day(2025, 3, 11), "USER01");
+  drawing("a:/GRP2/KATO", "F-1", day(2026, 5, 1), "KATO");
+  Captured r = run({"FROM=A:*,*", "TO=B:BACK,U1", "BY=GUD", "FD=2026-01-01",
+                    "TD=2026-06-30", "MSG=REPORT.TXT"});
+  ASSERT_EQ(0, r.status) << r.out;
+  // The fixture is typed as an operator reads it; the file is DOS text.
+  std::string expected;
+  for (char c : fixture("backup_report.cp932")) {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+  EXPECT_EQ(expected, read_bytes("REPORT.TXT"));
+  // The message file went once its extract was taken.
+  EXPECT_FALSE(file_exists("$dozazed.msg"));
+}
