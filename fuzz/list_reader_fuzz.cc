@@ -44,7 +44,7 @@ bool settings(uint8_t choice, CopyParams* p) {
 void check_rewrite(const CopyParams& p, const std::string& given_to,
                    const GroupHeader& h, int rc) {
   FUZZ_CHECK(rc == 0 || rc == -1);
-  check_params(p);
+  check_params(p, true);
   if (h.drive == '\0') return;
   std::string from = std::string("F=") + h.drive + ":" + h.group + "," +
                      h.user;
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // stops consuming would hang the copy step.
       FUZZ_CHECK(++reads <= size + 1);
       rc = read_entry(&list, &entry);
-      FUZZ_CHECK(rc == 0 || rc == 1);
+      FUZZ_CHECK(rc == 0 || rc == 1 || rc == -1);
       if (rc != 0) break;
       FUZZ_CHECK_FIELD(entry.name);
       FUZZ_CHECK_FIELD(entry.updater);
@@ -112,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       count = now == kBatchSize ? 0 : now;
     }
+    if (rc < 0) break;  // a list cut short ends the run
   }
   close_list(&list);
   return 0;

@@ -7,10 +7,6 @@
 #include "fuzz/fuzz_check.h"
 #include "params/copy_params.h"
 
-// What the rest of the run takes for granted about a record that came out
-// of the parser, whatever the items were: every field terminated inside
-// its array, the keyed fields holding their own key, the choice fields one
-// of their values, everything upper case.
 inline bool starts_with(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
@@ -25,7 +21,13 @@ inline void check_no_lower(const char* s) {
   for (; *s != '\0'; ++s) FUZZ_CHECK(!(*s >= 'a' && *s <= 'z'));
 }
 
-inline void check_params(const CopyParams& p) {
+// What the rest of the run takes for granted about a record that came out
+// of the parser, whatever the items were: every field terminated inside
+// its array, the keyed fields holding their own key, the choice fields one
+// of their values, everything the user typed upper case.
+// rewritten: from_spec and to_spec were pointed at a list group, whose
+// names keep the case the lister wrote them in.
+inline void check_params(const CopyParams& p, bool rewritten = false) {
   FUZZ_CHECK_FIELD(p.from_spec);
   FUZZ_CHECK_FIELD(p.to_spec);
   FUZZ_CHECK_FIELD(p.id_spec);
@@ -50,8 +52,11 @@ inline void check_params(const CopyParams& p) {
   // The list's updater column is compared six bytes wide.
   FUZZ_CHECK(p.user[0] == '\0' || std::strlen(p.user) == kUserCap);
   FUZZ_CHECK(std::strchr(p.to_group, ',') == nullptr);
-  for (const char* s : {p.from_spec, p.to_spec, p.id_spec, p.report_path,
-                        p.to_group, p.user})
+  if (!rewritten) {
+    check_no_lower(p.from_spec);
+    check_no_lower(p.to_spec);
+  }
+  for (const char* s : {p.id_spec, p.report_path, p.to_group, p.user})
     check_no_lower(s);
 }
 
