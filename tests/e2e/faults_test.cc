@@ -206,6 +206,19 @@ std::string list_bytes(const std::vector<ListedGroup>& groups,
   return out;
 }
 
+// The list the lister would write for a store, dates as its serials.
+std::string list_of(const std::vector<Drawing>& drawings) {
+  std::vector<ListedGroup> groups;
+  for (const Drawing& d : drawings) {
+    if (groups.empty() || groups.back().group != d.group ||
+        groups.back().user != d.user)
+      groups.push_back({d.group, d.user, {}});
+    groups.back().drawings.push_back(
+        {d.name, d.updater, serial_of(d.year, d.month, d.day)});
+  }
+  return list_bytes(groups);
+}
+
 class Faults : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -264,12 +277,15 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
     const char* body;  // nullptr: the program is missing
     mode_t mode;
     int status;
+    bool stale_list = false;  // a list of an earlier STATUS=0 run lies there
   } const cases[] = {
       {"lister missing", "VADOZAZ.EXE", nullptr, 0, 255},
       {"lister not executable", "VADOZAZ.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
       // Its exit status is not examined; its list is what counts.
       {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
       {"lister exits 3, no list", "VADOZAZ.EXE", "exit 3\n", 0755, 255},
+      {"lister ends without a list, an old one there", "VADOZAZ.EXE",
+       "exit 0\n", 0755, 255, true},
       {"lister killed", "VADOZAZ.EXE", "kill -KILL $$\n", 0755, 255},
       // A list written by a lister that was then killed may be partial.
       {"lister lists, then killed", "VADOZAZ.EXE",
@@ -291,6 +307,7 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
     remove_all("b:");
     make_dir("b:");
     remove_all("$vadozaz.tmp");
+    if (c.stale_list) write_bytes("$vadozaz.tmp", list_of(store));
     if (c.body == nullptr)
       remove_all(bin_ + "/" + c.program);
     else
@@ -302,6 +319,9 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
               r.out);
     if (r.status == 0) {
       EXPECT_EQ("", copy_errors(store));
+    }
+    if (c.stale_list) {
+      EXPECT_TRUE(nothing_copied());
     }
     use_standin(c.program);
   }
