@@ -139,14 +139,18 @@ std::string copy_errors(const std::vector<Drawing>& drawings) {
   return errors;
 }
 
-bool nothing_copied() {
+// Drawings on drive B:, the copier's own files left out.
+int copied_count() {
+  int n = 0;
   std::error_code ec;
   for (fs::recursive_directory_iterator it("b:", ec), end; !ec && it != end;
        it.increment(ec))
     if (it->is_regular_file(ec) && it->path().filename().string()[0] != '$')
-      return false;
-  return true;
+      ++n;
+  return n;
 }
+
+bool nothing_copied() { return copied_count() == 0; }
 
 // Names in a directory that begin with '$': the temporary files.
 std::set<std::string> temporary_files(const std::string& dir) {
@@ -277,7 +281,8 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
     const char* body;  // nullptr: the program is missing
     mode_t mode;
     int status;
-    bool stale_list = false;  // a list of an earlier STATUS=0 run lies there
+    int copied_on_failure = 0;  // drawings copied before the run failed
+    bool stale_list = false;    // a list of an earlier STATUS=0 run lies there
   } const cases[] = {
       {"lister missing", "VADOZAZ.EXE", nullptr, 0, 255},
       {"lister not executable", "VADOZAZ.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
@@ -285,7 +290,7 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
       {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
       {"lister exits 3, no list", "VADOZAZ.EXE", "exit 3\n", 0755, 255},
       {"lister ends without a list, an old one there", "VADOZAZ.EXE",
-       "exit 0\n", 0755, 255, true},
+       "exit 0\n", 0755, 255, 0, true},
       {"lister killed", "VADOZAZ.EXE", "kill -KILL $$\n", 0755, 255},
       // A list written by a lister that was then killed may be partial.
       {"lister lists, then killed", "VADOZAZ.EXE",
@@ -299,7 +304,7 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
       // still fails.
       {"copier killed at 2nd batch", "DOZAZED.EXE",
        "case \"$1\" in *0001.prm) kill -SEGV $$;; esac\nexec \"$REAL\" \"$@\"\n",
-       0755, 255},
+       0755, 255, 25},
       {"copier stalls 2 s", "DOZAZED.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n", 0755, 0},
   };
   for (const Case& c : cases) {
@@ -319,9 +324,8 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
               r.out);
     if (r.status == 0) {
       EXPECT_EQ("", copy_errors(store));
-    }
-    if (c.stale_list) {
-      EXPECT_TRUE(nothing_copied());
+    } else {
+      EXPECT_EQ(c.copied_on_failure, copied_count());
     }
     use_standin(c.program);
   }
