@@ -59,10 +59,11 @@ for i in "${!targets[@]}"; do
   rc=0
   wait "${pids[$i]}" || rc=$?
   log=$build/logs/$t.log
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" |
+  # The final stats of a plain run; in fork mode the last status line.
+  execs=$( (grep -o 'stat::number_of_executed_units: [0-9]*' "$log" || true) |
           awk '{s += $2} END {print s + 0}')
   if [ "$execs" -eq 0 ]; then
-    execs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#')
+    execs=$( (grep -o '^#[0-9]*' "$log" || true) | tail -n 1 | tr -d '#')
   fi
   findings=$(find "$build/artifacts/$t" -type f | wc -l)
   units=$(find "$build/corpus/$t" -type f | wc -l)
