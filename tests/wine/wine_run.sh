@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under Wine (CTest's emulator for the Windows
+# build):  wine_run.sh HOME PROGRAM.EXE [ARGS...]   or   wine_run.sh HOME --init
+#
+# HOME holds a Wine prefix of its own, made on first use, and the scratch
+# drive R: (HOME/root) that each test's working directory is the root of,
+# since "\$vadozaz.tmp" is the root of the current drive. Every other drive
+# letter X: but C: and Z: is mapped to HOME/root/drive-x, which exists once
+# a test makes it (make_dir("x:")). The drives are shared by the prefix, so
+# test processes run one at a time (a lock), whatever ctest -j says.
+set -euo pipefail
+home=${1:?usage: wine_run.sh HOME PROGRAM [ARGS...]}
+shift
+mkdir -p "$home"
+home=$(cd "$home" && pwd)
+
+export WINEPREFIX="$home/prefix"
+export WINEDEBUG=-all
+# No debugger on a crash (the tests crash a child on purpose), and no
+# offer to install Mono or Gecko.
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+export BRELLAX_TEST_DRIVE=R
+wine=${BRELLAX_WINE:-/usr/lib/wine/wine64}
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || echo "$wine")
+
+exec 9>"$home/lock"
+flock 9
+
+if [ ! -f "$WINEPREFIX/.brellax-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  "$wine" wineboot --init 9>&- >/dev/null 2>&1 || true
+  wineserver=${wine%/*}/wineserver
+  [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+  "$wineserver" -w 9>&-
+  mkdir -p "$home/root"
+  ln -sfn "$home/root" "$WINEPREFIX/dosdevices/r:"
+  for l in a b d e f g h i j k l m n o p q s t u v w x y; do
+    ln -sfn "$home/root/drive-$l" "$WINEPREFIX/dosdevices/$l:"
+  done
+  touch "$WINEPREFIX/.brellax-ready"
+fi
+[ "${1:-}" = --init ] && exit 0
+
+rm -rf "$home/root"
+mkdir -p "$home/root"
+# The lock is ours, not the wineserver's that the program may start.
+"$wine" "$@" 9>&-
