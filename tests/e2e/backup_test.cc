@@ -1,0 +1,218 @@
+// Whole backups: the real utility with the stand-in lister and copier on
+// PATH, over a directory drawing store in a temporary working directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "tests/support/run_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Noon local time of a calendar day, as seconds since the epoch.
+time_t day(int year, int month, int mday) {
+  struct tm tm = {};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = mday;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
+// The store as the stand-ins keep it: drive/group/user directories, one
+// file per drawing, and the index "$INDEX.TXT" (name TAB updater TAB second
+// id, CR LF) beside the drawings.
+void drawing(const std::string& dir, const std::string& name, time_t when,
+             const std::string& updater = "") {
+  make_dir(dir);
+  write_bytes(dir + "/" + name, "drawing " + name + "\n");
+  struct utimbuf times = {when, when};
+  utime((dir + "/" + name).c_str(), &times);
+  std::string index = read_bytes(dir + "/$INDEX.TXT");
+  write_bytes(dir + "/$INDEX.TXT",
+              index + name + "\t" + updater + "\tCHK01\r\n");
+}
+
+time_t mtime_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+// Drawings (names) present in a user directory of the destination.
+std::set<std::string> drawings_in(const std::string& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string()[0] != '$')
+      names.insert(e.path().filename().string());
+  return names;
+}
+
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i; (i = bytes.find("\r\n", start)) != std::string::npos;
+       start = i + 2)
+    lines.push_back(bytes.substr(start, i - start));
+  return lines;
+}
+
+// The argument vectors the stand-ins were started with, one per run.
+std::vector<std::vector<std::string>> logged_runs(const std::string& log) {
+  std::vector<std::vector<std::string>> runs;
+  std::string bytes = read_bytes(log);
+  size_t start = 0;
+  for (size_t nl; (nl = bytes.find('\n', start)) != std::string::npos;
+       start = nl + 1) {
+    std::vector<std::string> argv;
+    std::string line = bytes.substr(start, nl - start);
+    size_t s = 0;
+    for (size_t tab; (tab = line.find('\t', s)) != std::string::npos;
+         s = tab + 1)
+      argv.push_back(line.substr(s, tab - s));
+    runs.push_back(argv);
+  }
+  return runs;
+}
+
+class Backup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_dir("a:");
+    make_dir("b:");
+    log_ = tmp_.path() + "/argv.log";
+    std::string bin = fs::path(built_program("VADOZAZ.EXE")).parent_path();
+    path_ = std::make_unique<ScopedEnv>("PATH", (bin + ":/usr/bin:/bin").c_str());
+    log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", log_.c_str());
+  }
+
+  Captured run(std::vector<std::string> items) {
+    items.insert(items.begin(), "brellax");
+    return run_captured(built_program("brellax"), items);
+  }
+
+  std::vector<std::vector<std::string>> runs_of(const char* program) {
+    std::vector<std::vector<std::string>> runs;
+    for (auto& r : logged_runs(log_))
+      if (!r.empty() && r[0] == program) runs.push_back(r);
+    return runs;
+  }
+
+  TempDir tmp_;
+  std::string log_;
+  std::unique_ptr<ScopedEnv> path_, log_env_;
+};
+
+const char kNormalEnd[] = "\nProgram terminated .... Normally End.\n\n";
+
+}  // namespace
+
+TEST_F(Backup, SixtyDrawingsGoInBatchesOfTwentyFiveWithDatesKept) {
+  for (int i = 0; i < 60; ++i)
+    drawing("a:/GRP1/USER01", "D" + std::to_string(1000 + i), day(2026, 3, 10),
+            "USER01");
+  Captured r = run({"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01", "FD=2026-01-01",
+                    "TD=2026-06-30", "STATUS=0", "MSG=REPORT.TXT"});
+  ASSERT_EQ(0, r.status) << r.out;
+  EXPECT_EQ(fixture("banner.cp932") + kNormalEnd, r.out);
+
+  auto copier = runs_of("DOZAZED.EXE");
+  ASSERT_EQ(3u, copier.size());
+  const char* requests[] = {"$pxr0000.prm", "$pxr0001.prm", "$pxr0002.prm"};
+  const size_t lines[] = {29, 29, 14};  // 4 item lines + DM= + the drawings
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ((std::vector<std::string>{"DOZAZED.EXE",
+                                        std::string("P=\\") + requests[i],
+                                        "m=\\$dozazed.msg"}),
+              copier[i]);
+    EXPECT_EQ(lines[i], lines_of(read_bytes(requests[i])).size());
+  }
+  EXPECT_FALSE(file_exists("$pxr0003.prm"));
+  // STATUS=0 keeps every temporary file.
+  EXPECT_TRUE(file_exists("$vadozaz.tmp"));
+  EXPECT_TRUE(file_exists("$dozazed.msg"));
+
+  std::set<std::string> copied = drawings_in("b:/GRP1/USER01");
+  EXPECT_EQ(60u, copied.size());
+  for (const std::string& name : copied)
+    EXPECT_EQ(mtime_of("a:/GRP1/USER01/" + name),
+              mtime_of("b:/GRP1/USER01/" + name)) << name;
+}
+
+TEST_F(Backup, SelectsByDateRangeAndUpdaterAcrossGroups) {
+  drawing("a:/GRP1/USER01", "ON-FIRST", day(2026, 1, 1), "USER01");
+  drawing("a:/GRP1/USER01", "ON-LAST", day(2026, 6, 30), "USER01");
+  drawing("a:/GRP1/USER01", "DAY-BEFORE", day(2025, 12, 31), "USER01");
+  drawing("a:/GRP1/USER01", "DAY-AFTER", day(2026, 7, 1), "USER01");
+  drawing("a:/GRP1/USER01", "BY-GUEST", day(2026, 3, 1), "GUEST");
+  drawing("a:/GRP1/USER02", "GEAR BOX A1", day(2026, 3, 1), "USER02");
+  drawing("a:/GRP2/KATO", "FRAME-01", day(2026, 2, 1));  // not in the index
+  std::filesystem::remove("a:/GRP2/KATO/$INDEX.TXT");
+
+  Captured r = run({"FROM=A:*,*", "TO=B:BACK,USER01", "BY=GUD",
+                    "FD=2026-01-01", "TD=2026-06-30", "USER=guest"});
+  ASSERT_EQ(0, r.status) << r.out;
+  EXPECT_EQ((std::set<std::string>{"ON-FIRST", "ON-LAST"}),
+            drawings_in("b:/GRP1/USER01"));
+  EXPECT_EQ((std::set<std::string>{"GEAR BOX A1"}),
+            drawings_in("b:/GRP1/USER02"));
+  EXPECT_EQ((std::set<std::string>{"FRAME-01"}), drawings_in("b:/GRP2/KATO"));
+
+  // Under BY=GUD every group goes to its own group and user on drive B.
+  auto copier = runs_of("DOZAZED.EXE");
+  ASSERT_EQ(3u, copier.size());
+  // A nonzero STATUS leaves no temporary file behind.
+  for (const char* name : {"$vadozaz.tmp", "$pxr0000.prm", "$pxr0001.prm",
+                           "$pxr0002.prm", "$dozazed.msg"})
+    EXPECT_FALSE(file_exists(name)) << name;
+}
+
+TEST_F(Backup, CompanionsGetTheirArgumentsAsTheUtilityBuiltThem) {
+  drawing("a:/GRP1/USER01", "P-1", day(2026, 3, 10), "USER01");
+  make_dir("e:");
+  struct Case {
+    std::vector<std::string> items;
+    std::vector<std::string> lister;
+    std::vector<std::string> copier;
+  } const cases[] = {
+      {{"F=A:GRP1,USER01", "T=B:GRP1,USER01", "FD=26-01-01"},
+       {"VADOZAZ.EXE", "F=A:GRP1,USER01", "B=UD", "OPT=2",
+        "MSG=\\$vadozaz.tmp/D"},
+       {"DOZAZED.EXE", "P=\\$pxr0000.prm"}},
+      {{"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01", "FD=26-01-01", "ID=U1,PW",
+        "WORK=E", "M=REPORT.TXT", "BY=GUD"},
+       {"VADOZAZ.EXE", "FROM=A:GRP1,USER01", "ID=U1,PW", "BY=GUD", "OPT=2",
+        "MSG=E:\\$vadozaz.tmp/D"},
+       {"DOZAZED.EXE", "P=E:\\$pxr0000.prm", "m=E:\\$dozazed.msg"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(log_);
+    Captured r = run(c.items);
+    ASSERT_EQ(0, r.status) << r.out;
+    auto lister = runs_of("VADOZAZ.EXE");
+    auto copier = runs_of("DOZAZED.EXE");
+    ASSERT_EQ(1u, lister.size());
+    ASSERT_EQ(1u, copier.size());
+    EXPECT_EQ(c.lister, lister[0]);
+    EXPECT_EQ(c.copier, copier[0]);
+  }
+}
+
+TEST_F(Backup, ReportInALowerCaseFolderThatExists) {
+  // Items are upper-cased; the folder is found as it exists.
+  make_dir("logs");
+  drawing("a:/GRP1/USER01", "P-1", day(2026, 3, 10), "USER01");
+  Captured r = run({"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01", "FD=26-01-01",
+                    "MSG=\\logs\\run.txt"});
+  ASSERT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(file_exists("logs/RUN.TXT"));
+}
