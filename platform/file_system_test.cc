@@ -34,7 +34,7 @@ TEST(FileSystem, TempFilesOnWorkDriveAndCurrentDrive) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, remove_file(c.dos)) << c.dos;
   EXPECT_FALSE(file_exists("d:/$pxr0000.prm"));
-  EXPECT_TRUE(file_exists("d:"));
+  EXPECT_TRUE(file_exists("d:/"));
 }
 
 TEST(FileSystem, ListsSortedAndRenamesOverAnExistingFile) {

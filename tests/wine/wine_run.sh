@@ -22,6 +22,8 @@ export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
 export BRELLAX_TEST_DRIVE=R
 wine=${BRELLAX_WINE:-/usr/lib/wine/wine64}
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || echo "$wine")
+wineserver=${wine%/*}/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
 exec 9>"$home/lock"
 flock 9
@@ -29,8 +31,6 @@ flock 9
 if [ ! -f "$WINEPREFIX/.brellax-ready" ]; then
   rm -rf "$WINEPREFIX"
   "$wine" wineboot --init 9>&- >/dev/null 2>&1 || true
-  wineserver=${wine%/*}/wineserver
-  [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
   "$wineserver" -w 9>&-
   mkdir -p "$home/root"
   ln -sfn "$home/root" "$WINEPREFIX/dosdevices/r:"
@@ -43,5 +43,15 @@ fi
 
 rm -rf "$home/root"
 mkdir -p "$home/root"
-# The lock is ours, not the wineserver's that the program may start.
-"$wine" "$@" 9>&-
+# One wine server (and its service processes) for a whole test run. Those
+# outlive the program and would hold our caller's output pipe open, so
+# that ctest waited for them after every test: the program writes to files,
+# shown once it has ended. The lock is ours, not the server's.
+"$wineserver" -p15 </dev/null >/dev/null 2>&1 9>&- || true
+out="$home/out.$$"
+trap 'rm -f "$out.1" "$out.2"' EXIT
+status=0
+"$wine" "$@" </dev/null >"$out.1" 2>"$out.2" 9>&- || status=$?
+cat "$out.1"
+cat "$out.2" >&2
+exit "$status"
