@@ -2,8 +2,6 @@
 # cross-compiling there is none for the target, so Debian's googletest
 # sources (/usr/src/googletest) are built with the project instead, and the
 # tests run through an emulator (Wine for the Windows build).
-# CTest needs this in the top directory, or it finds no tests at all.
-enable_testing()
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(GTest REQUIRED)
   return()

@@ -1,1 +1,21 @@
 # Stand-in copier DOZAZED.EXE (the name the utility searches for, on every host).
+target_sources(companion_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/copier.cc
+  ${CMAKE_CURRENT_LIST_DIR}/copy_request_file.cc
+  ${CMAKE_CURRENT_LIST_DIR}/dozazed.cc
+  ${CMAKE_CURRENT_LIST_DIR}/message_file.cc
+  ${CMAKE_CURRENT_LIST_DIR}/sjis.cc
+)
+add_companion(dozazed DOZAZED ${CMAKE_CURRENT_LIST_DIR}/dozazed_main.cc)
+
+if(BRELLAX_TESTS)
+  target_sources(brellax_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/copier_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/copy_request_file_test.cc
+  )
+  add_dependencies(brellax_tests dozazed)
+
+  # The report a copier run's messages make.
+  add_cp932_fixtures(copier_fixtures ${CMAKE_CURRENT_LIST_DIR}/testdata ""
+                     copier_roundtrip)
+endif()

@@ -29,6 +29,13 @@ struct ListedGroup {
   std::vector<ListedDrawing> drawings;
 };
 
+// Whether a name can be listed: a group (at most 4 bytes) or a user (7) as
+// one word the utility can use as a directory, a drawing (21, spaces
+// allowed); none empty or holding control bytes.
+bool listable_group(const std::string& name);
+bool listable_user(const std::string& name);
+bool listable_drawing(const std::string& name);
+
 // Streaming form, for lists too large to hold (the benchmark generator).
 // Each returns 0, or -1 when a field does not fit its column.
 int write_list_header(TextFile* f, const std::string& source);

@@ -45,7 +45,11 @@ bool has_directory(const char* name) {
 // Quotes one argument for the Microsoft C runtime's splitting: white space
 // separates arguments; 2n backslashes before a quote are n backslashes and
 // a quote that opens or closes; 2n+1 backslashes before a quote are n
-// backslashes and a literal quote; other backslashes are literal.
+// backslashes and a literal quote; other backslashes are literal. In a
+// double-byte code page (932 on a Japanese system) the runtime reads a lead
+// byte and its trail byte as one character, so a trail byte 0x5C (as in
+// "表" or "ソ") is never a backslash: counting it as one would add a
+// backslash and shift every argument after it.
 void append_quoted(std::string* cmd, const char* arg) {
   if (*arg != '\0' && std::strpbrk(arg, " \t\n\v\"") == nullptr) {
     *cmd += arg;
@@ -66,6 +70,10 @@ void append_quoted(std::string* cmd, const char* arg) {
     if (*p == '"') {
       cmd->append(backslashes * 2 + 1, '\\');
       *cmd += '"';
+    } else if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') {
+      cmd->append(backslashes, '\\');
+      *cmd += *p++;
+      *cmd += *p;
     } else {
       cmd->append(backslashes, '\\');
       *cmd += *p;

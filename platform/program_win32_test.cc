@@ -58,6 +58,9 @@ TEST(RunProgramWin32, ArgumentVectorComesBackExactly) {
       "ID=USER,PA SS\"WORD",
       // "F=A:図面,佐藤" in Shift-JIS: bytes pass unchanged
       "F=A:\x90\x7d\x96\xca,\x8d\xb2\x93\xa1",
+      // "表 ソ": a trail byte 0x5C last, before the closing quote
+      "\x95\x5c \x83\x5c",
+      "\x83\x5c\"x y",  // "ソ" before a quote
   };
   std::vector<const char*> argv = {"ECHO.EXE"};
   for (const char* c : cases) argv.push_back(c);

@@ -8,7 +8,8 @@ struct RunReport {
   TextFile* file = nullptr;
 };
 
-// Creates the report at report_path and writes its header: 0, or -1.
+// Creates the report at report_path and writes its header: 0, or -1. The
+// dates are shown with full years (from_date 94 as 1994, 126 as 2026).
 int open_report(const CopyParams& params, RunReport* report);
 // The batch header lines of the copier message file of a batch of n: 0, or
 // -1 when the message file cannot be opened.
@@ -16,7 +17,8 @@ int append_batch_header(const CopyParams& params, RunReport* report, int n);
 // The message and result lines of the same file, then deletes it under a
 // nonzero status: 0, or -1 when it cannot be opened.
 int append_batch_messages(const CopyParams& params, RunReport* report, int n);
-// Writes the closing line for the run result and closes the report.
+// Writes the closing line for the run result and closes the report: 0, or
+// -1 when the report could not be written whole.
 int finish_report(RunReport* report, int result);
 
 #endif  // BRELLAX_REPORT_RUN_REPORT_H_

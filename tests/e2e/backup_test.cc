@@ -12,6 +12,7 @@
 
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -55,33 +56,6 @@ std::set<std::string> drawings_in(const std::string& dir) {
     if (e.path().filename().string()[0] != '$')
       names.insert(e.path().filename().string());
   return names;
-}
-
-std::vector<std::string> lines_of(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i; (i = bytes.find("\r\n", start)) != std::string::npos;
-       start = i + 2)
-    lines.push_back(bytes.substr(start, i - start));
-  return lines;
-}
-
-// The argument vectors the stand-ins were started with, one per run.
-std::vector<std::vector<std::string>> logged_runs(const std::string& log) {
-  std::vector<std::vector<std::string>> runs;
-  std::string bytes = read_bytes(log);
-  size_t start = 0;
-  for (size_t nl; (nl = bytes.find('\n', start)) != std::string::npos;
-       start = nl + 1) {
-    std::vector<std::string> argv;
-    std::string line = bytes.substr(start, nl - start);
-    size_t s = 0;
-    for (size_t tab; (tab = line.find('\t', s)) != std::string::npos;
-         s = tab + 1)
-      argv.push_back(line.substr(s, tab - s));
-    runs.push_back(argv);
-  }
-  return runs;
 }
 
 class Backup : public ::testing::Test {
@@ -134,7 +108,7 @@ TEST_F(Backup, SixtyDrawingsGoInBatchesOfTwentyFiveWithDatesKept) {
                                         std::string("P=\\") + requests[i],
                                         "m=\\$dozazed.msg"}),
               copier[i]);
-    EXPECT_EQ(lines[i], lines_of(read_bytes(requests[i])).size());
+    EXPECT_EQ(lines[i], crlf_lines(read_bytes(requests[i])).size());
   }
   EXPECT_FALSE(file_exists("$pxr0003.prm"));
   // STATUS=0 keeps every temporary file.
@@ -215,4 +189,23 @@ TEST_F(Backup, ReportInALowerCaseFolderThatExists) {
                     "MSG=\\logs\\run.txt"});
   ASSERT_EQ(0, r.status) << r.out;
   EXPECT_TRUE(file_exists("logs/RUN.TXT"));
+}
+
+TEST_F(Backup, RunReportGathersTheCopierMessagesOfEveryGroup) {
+  drawing("a:/GRP1/USER01", "P-1", day(2026, 3, 10), "USER01");
+  drawing("a:/GRP1/USER01", "P-2", day(2026, 3, 11), "USER01");
+  drawing("a:/GRP1/USER01", "OLD", day(2025, 3, 11), "USER01");
+  drawing("a:/GRP2/KATO", "F-1", day(2026, 5, 1), "KATO");
+  Captured r = run({"FROM=A:*,*", "TO=B:BACK,U1", "BY=GUD", "FD=2026-01-01",
+                    "TD=2026-06-30", "MSG=REPORT.TXT"});
+  ASSERT_EQ(0, r.status) << r.out;
+  // The fixture is typed as an operator reads it; the file is DOS text.
+  std::string expected;
+  for (char c : fixture("backup_report.cp932")) {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+  EXPECT_EQ(expected, read_bytes("REPORT.TXT"));
+  // The message file went once its extract was taken.
+  EXPECT_FALSE(file_exists("$dozazed.msg"));
 }

@@ -28,6 +28,23 @@ wineserver=${wine%/*}/wineserver
 exec 9>"$home/lock"
 flock 9
 
+# A Japanese system: ANSI code page 932, so that the byte-string Win32
+# calls take a Shift-JIS trail byte 0x5C as part of its character, not as a
+# backslash. Wine takes the code page from the locale; the locale is made
+# here from the system's sources when it is not installed.
+if [ -z "${BRELLAX_WINE_LANG+x}" ]; then
+  BRELLAX_WINE_LANG=ja_JP.UTF-8
+  if ! LANG=$BRELLAX_WINE_LANG locale 2>&1 | grep -q 'Cannot set'; then :
+  elif [ -d "$home/locale/$BRELLAX_WINE_LANG" ] ||
+       { mkdir -p "$home/locale" && localedef -i ja_JP -f UTF-8 "$home/locale/$BRELLAX_WINE_LANG" >/dev/null 2>&1; }; then
+    export LOCPATH="$home/locale"
+  else
+    echo "wine_run.sh: no ja_JP.UTF-8 locale (Debian: apt-get install locales)" >&2
+    BRELLAX_WINE_LANG=C.UTF-8
+  fi
+fi
+export LANG=$BRELLAX_WINE_LANG LC_ALL=$BRELLAX_WINE_LANG
+
 if [ ! -f "$WINEPREFIX/.brellax-ready" ]; then
   rm -rf "$WINEPREFIX"
   "$wine" wineboot --init 9>&- >/dev/null 2>&1 || true

@@ -1,0 +1,248 @@
+#include "companions/copier.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "companions/dozazed.h"
+#include "platform/file_system.h"
+#include "report/run_report.h"
+#include "tests/support/run_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// "ファイル" (its second byte pair is 83 40: '@' as a trail byte) and
+// "ソケット" (83 5C: a backslash as a trail byte).
+const char kFairu[] = "\x83\x74\x83\x40\x83\x43\x83\x8b";
+const char kSoketto[] = "\x83\x5c\x83\x50\x83\x62\x83\x67";
+
+struct Drawing {
+  std::string name;
+  std::string bytes;
+  int64_t mtime;
+};
+
+const std::string kSrc = "a:/GRP1/USER01";
+const std::string kDst = "b:/GRP2/USER02";
+
+std::vector<Drawing> source_drawings() {
+  return {
+      {"P1-0001", std::string("line\r\n\0\x1a\xff rest", 13), 765158400},
+      {"GEAR BOX A1", "gear", 765244800},
+      {"ABC@1", "abc", 765331200},
+      {"Lower", "lower", 765417600},
+      {kFairu, "fairu", 1774000000},
+      {kSoketto, "soketto", 1774086400},
+  };
+}
+
+// Drive a: holds the source user directory with its index, drive b: is
+// empty. The index holds no entry for ABC@1, Lower and the katakana names.
+void make_store() {
+  make_dir(kSrc);
+  make_dir("b:");
+  for (const Drawing& d : source_drawings()) {
+    write_bytes(kSrc + "/" + d.name, d.bytes);
+    set_file_mtime(kSrc + "/" + d.name, d.mtime);
+  }
+  write_bytes(kSrc + "/$INDEX.TXT",
+              "P1-0001\tUSER01\tCHK01\r\nGEAR BOX A1\tKATO\tCHK02\r\n" +
+                  std::string(kFairu) + "\tUSER01\tCHK03\r\n");
+}
+
+// A request as the utility writes it: names padded to 17 with the
+// substitute, the first character never replaced.
+const char kRequestHead[] =
+    "F=A:GRP1,USER01\nTO=B:GRP2,USER02\nOP=1\nID=USER01,SECRET\nDM=@\n";
+std::string full_request() {
+  return std::string(kRequestHead) +
+         "DW=P1-0001@@@@@@@@@@\n"
+         "DW=GEAR@BOX@A1@@@@@@\n"
+         "DW=ABC@1@@@@@@@@@@@@\n"
+         "DW=LOWER@@@@@@@@@@@@\n"
+         "DW=" + kFairu + "@@@@@@@@@\n"
+         "DW=" + kSoketto + "@@@@@@@@@\n"
+         "DW=../x\n"
+         "DW=a/b\n"
+         "DW=$INDEX.TXT\n"
+         "DW=MISSING\n"
+         "DW=ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
+}
+const int kFullRequestDrawings = 11;
+
+int run_copier(const std::string& request, bool with_messages = true) {
+  write_bytes("$pxr0000.prm", request);
+  std::vector<std::string> args = {"DOZAZED.EXE", "P=\\$pxr0000.prm"};
+  if (with_messages) args.push_back("m=\\$dozazed.msg");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  return run_dozazed(static_cast<int>(args.size()), argv.data());
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<DirEntry> entries;
+  list_directory(dir, &entries);
+  std::vector<std::string> names;
+  for (const DirEntry& e : entries) names.push_back(e.name);
+  return names;
+}
+
+}  // namespace
+
+TEST(Copier, CopiesBytesTimesAndIndexEntriesIntoNewDirectories) {
+  TempDir tmp;
+  make_store();
+  EXPECT_EQ(kCopierSomeNotCopied, run_copier(full_request()));
+  for (const Drawing& d : source_drawings()) {
+    EXPECT_EQ(d.bytes, read_bytes(kDst + "/" + d.name)) << d.name;
+    int64_t mtime = 0;
+    EXPECT_EQ(0, file_mtime(kDst + "/" + d.name, &mtime));
+    EXPECT_EQ(d.mtime, mtime) << d.name;
+  }
+  // The index carries who updated each drawing; nothing else came along,
+  // no temporary copy is left, nothing was written outside the user.
+  EXPECT_EQ("P1-0001\tUSER01\tCHK01\r\nGEAR BOX A1\tKATO\tCHK02\r\n" +
+                std::string(kFairu) + "\tUSER01\tCHK03\r\n",
+            read_bytes(kDst + "/$INDEX.TXT"));
+  std::vector<std::string> expected = {"$INDEX.TXT"};
+  for (const Drawing& d : source_drawings()) expected.push_back(d.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, names_in(kDst));
+  EXPECT_EQ(std::vector<std::string>{"USER02"}, names_in("b:/GRP2"));
+  EXPECT_EQ(std::vector<std::string>{"GRP2"}, names_in("b:"));
+  EXPECT_EQ(expected, names_in(kSrc));
+  // The password of the ID item is not repeated anywhere.
+  EXPECT_EQ(std::string::npos, read_bytes("$dozazed.msg").find("SECRET"));
+}
+
+// The run report reads the copier's message file by counting lines: the
+// batch header lines and the messages must come out where it looks.
+TEST(Copier, MessageFileReadsBackThroughTheRunReport) {
+  TempDir tmp;
+  make_store();
+  run_copier(full_request());
+  CopyParams p{};
+  std::strcpy(p.from_spec, "F=A:GRP1,USER01");
+  std::strcpy(p.to_spec, "TO=B:GRP2,USER02");
+  std::strcpy(p.report_path, "REPORT.TXT");
+  p.status = 1;
+  p.from_date = {126, 1, 1, 126001};
+  p.to_date = {126, 3, 31, 126090};
+  RunReport report;
+  ASSERT_EQ(0, open_report(p, &report));
+  EXPECT_EQ(0, append_batch_header(p, &report, kFullRequestDrawings));
+  EXPECT_EQ(0, append_batch_messages(p, &report, kFullRequestDrawings));
+  EXPECT_EQ(0, finish_report(&report, 0));
+  std::string expected;
+  for (char c : fixture("copier_roundtrip.cp932")) {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+  ASSERT_GT(expected.size(), 100u);
+  EXPECT_EQ(expected, read_bytes("REPORT.TXT"));
+}
+
+TEST(Copier, ExistingDestinationKeepsItsOtherDrawingsAndIndexEntries) {
+  TempDir tmp;
+  make_store();
+  make_dir(kDst);
+  write_bytes(kDst + "/OTHER", "other");
+  write_bytes(kDst + "/P1-0001", "an older revision, longer than the new");
+  write_bytes(kDst + "/$INDEX.TXT",
+              "OTHER\tSATO\tX1\r\nLower\tSTALE\tX2\r\nP1-0001\tOLD\tX3\r\n");
+  EXPECT_EQ(kCopierAllCopied,
+            run_copier(std::string(kRequestHead) +
+                           "DW=P1-0001@@@@@@@@@@\nDW=LOWER@@@@@@@@@@@@\n",
+                       false));
+  EXPECT_EQ(source_drawings()[0].bytes, read_bytes(kDst + "/P1-0001"));
+  EXPECT_EQ("other", read_bytes(kDst + "/OTHER"));
+  // P1-0001's entry replaced in its place; Lower has none at the source,
+  // so its stale one goes.
+  EXPECT_EQ("OTHER\tSATO\tX1\r\nP1-0001\tUSER01\tCHK01\r\n",
+            read_bytes(kDst + "/$INDEX.TXT"));
+  EXPECT_FALSE(file_exists("$dozazed.msg"));
+}
+
+TEST(Copier, RequestsThatCopyNothing) {
+  const std::string dw = "DW=P1-0001@@@@@@@@@@\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  } const cases[] = {
+      {"unknown line", std::string(kRequestHead) + "XX=1\n" + dw,
+       kCopierBadRequest},
+      {"no destination", "F=A:GRP1,USER01\nDM=@\n" + dw, kCopierBadRequest},
+      {"no source", "TO=B:GRP2,USER02\n" + dw, kCopierBadRequest},
+      {"source group leaving the drive", "F=A:..,USER01\nTO=B:G,U\n" + dw,
+       kCopierBadRequest},
+      {"destination user with a path", "F=A:GRP1,USER01\nTO=B:G,..\\..\\x\n" + dw,
+       kCopierBadRequest},
+      {"destination with a wildcard", "F=A:GRP1,USER01\nTO=B:*,U\n" + dw,
+       kCopierBadRequest},
+      {"location without a comma", "F=A:GRP1\nTO=B:G,U\n" + dw,
+       kCopierBadRequest},
+      {"source location missing", "F=A:NONE,USER01\nTO=B:G,U\n" + dw,
+       kCopierSomeNotCopied},
+      {"destination drive missing", "F=A:GRP1,USER01\nTO=Q:G,U\n" + dw,
+       kCopierSomeNotCopied},
+      {"every drawing refused", std::string(kRequestHead) + "DW=..\nDW=$X\n",
+       kCopierSomeNotCopied},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    make_store();
+    EXPECT_EQ(c.status, run_copier(c.request)) << c.what;
+    EXPECT_TRUE(names_in("b:").empty()) << c.what;
+    EXPECT_TRUE(file_exists("$dozazed.msg")) << c.what;
+  }
+}
+
+TEST(Copier, ArgumentsAndRequestFile) {
+  TempDir tmp;
+  make_store();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } const cases[] = {
+      {{"DOZAZED.EXE"}, kCopierBadRequest},
+      {{"DOZAZED.EXE", "X=1", "P=\\R.PRM"}, kCopierBadRequest},
+      {{"DOZAZED.EXE", "P=\\NONE.PRM"}, kCopierBadRequest},
+      {{"DOZAZED.EXE", "P=\\R.PRM", "M="}, kCopierBadRequest},
+      {{"DOZAZED.EXE", "p=\\r.prm"}, kCopierAllCopied},
+      {{"DOZAZED.EXE", "PARM=\\R.PRM", "MSG=\\M.TXT"}, kCopierAllCopied},
+  };
+  write_bytes("r.prm", std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n");
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    EXPECT_EQ(c.status, run_dozazed(static_cast<int>(args.size()), argv.data()))
+        << args.back();
+  }
+  EXPECT_TRUE(file_exists("M.TXT"));
+}
+
+TEST(Copier, TheProgramLogsItsArgumentsAndWritesNothingOnStandardOutput) {
+  TempDir tmp;
+  make_store();
+  write_bytes("$pxr0000.prm",
+              std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n");
+  std::string log = tmp.path() + "/args.log";
+  ScopedEnv env("BRELLAX_STANDIN_LOG", log.c_str());
+  Captured r = run_captured(built_program("DOZAZED.EXE"),
+                            {"DOZAZED.EXE", "P=\\$pxr0000.prm",
+                             "m=\\$dozazed.msg"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("DOZAZED.EXE\tP=\\$pxr0000.prm\tm=\\$dozazed.msg\t\n",
+            read_bytes(log));
+  EXPECT_EQ(source_drawings()[0].bytes, read_bytes(kDst + "/P1-0001"));
+}

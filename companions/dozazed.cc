@@ -1,0 +1,78 @@
+#include "companions/dozazed.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "companions/copier.h"
+#include "companions/copy_request_file.h"
+#include "companions/message_file.h"
+
+namespace {
+
+int fail(int rc, const char* what, const char* arg) {
+  std::fprintf(stderr, "DOZAZED: %s%s\n", what, arg);
+  return rc;
+}
+
+// The value after key, either case, or nullptr.
+const char* value_after(const char* arg, const char* key) {
+  for (; *key != '\0'; ++key, ++arg) {
+    char c = *arg;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != *key) return nullptr;
+  }
+  return arg;
+}
+
+struct Arguments {
+  const char* request = nullptr;
+  const char* messages = nullptr;
+};
+
+int parse_arguments(int argc, char** argv, Arguments* args) {
+  for (int i = 1; i < argc; ++i) {
+    const char* v;
+    if ((v = value_after(argv[i], "PARM=")) != nullptr ||
+        (v = value_after(argv[i], "P=")) != nullptr)
+      args->request = v;
+    else if ((v = value_after(argv[i], "MSG=")) != nullptr ||
+             (v = value_after(argv[i], "M=")) != nullptr)
+      args->messages = v;
+    else
+      return fail(-1, "unknown argument ", argv[i]);
+  }
+  if (args->request == nullptr || *args->request == '\0')
+    return fail(-1, "usage: DOZAZED.EXE P=request [m=messages]", "");
+  if (args->messages != nullptr && *args->messages == '\0')
+    return fail(-1, "an empty message file name", "");
+  return 0;
+}
+
+}  // namespace
+
+int run_dozazed(int argc, char** argv) {
+  Arguments args;
+  if (parse_arguments(argc, argv, &args) != 0) return kCopierBadRequest;
+  CopyRequest request;
+  int request_rc = read_copy_request(args.request, &request);
+  std::vector<DrawingResult> results;
+  int failed = 0;
+  if (request_rc == 0) {
+    failed = copy_drawings(request, &results);
+  } else {
+    refuse_all(request, &results);
+  }
+  int status = kCopierAllCopied;
+  if (request_rc != 0)
+    status = kCopierBadRequest;
+  else if (failed > 0)
+    status = kCopierSomeNotCopied;
+  if (args.messages != nullptr &&
+      write_message_file(args.messages, args.request, request, request_rc,
+                         results) != 0) {
+    fail(0, "cannot write the message file ", args.messages);
+    if (status == kCopierAllCopied) status = kCopierSomeNotCopied;
+  }
+  return status;
+}

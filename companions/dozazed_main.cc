@@ -1,0 +1,9 @@
+// DOZAZED.EXE, the stand-in copier: copies the drawings of one copy request
+// within the directory drawing store.
+#include "companions/arg_log.h"
+#include "companions/dozazed.h"
+
+int main(int argc, char** argv) {
+  log_arguments(argc, argv);
+  return run_dozazed(argc, argv);
+}

@@ -1,0 +1,44 @@
+#include "companions/sjis.h"
+
+namespace {
+
+unsigned char upper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A')
+                                : c;
+}
+
+}  // namespace
+
+size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
+  if (size == 0) return 0;
+  size_t n = 0;
+  while (src[n] != '\0') {
+    size_t width =
+        is_sjis_lead(static_cast<unsigned char>(src[n])) && src[n + 1] != '\0'
+            ? 2
+            : 1;
+    if (n + width > size - 1) break;
+    for (size_t i = 0; i < width; ++i, ++n) dst[n] = src[n];
+  }
+  dst[n] = '\0';
+  return n;
+}
+
+bool sjis_equal_ignoring_case(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  while (*x != '\0' && *y != '\0') {
+    if (is_sjis_lead(*x)) {
+      // Both bytes of a double-byte character compare exactly.
+      if (x[0] != y[0] || x[1] != y[1]) return false;
+      if (x[1] == '\0') return true;
+      x += 2;
+      y += 2;
+      continue;
+    }
+    if (upper(*x) != upper(*y)) return false;
+    ++x;
+    ++y;
+  }
+  return *x == *y;
+}

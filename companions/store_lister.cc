@@ -1,0 +1,266 @@
+#include "companions/store_lister.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "companions/drawing_store.h"
+#include "companions/sjis.h"
+#include "platform/file_system.h"
+#include "platform/local_date.h"
+
+namespace {
+
+enum { kSourceCap = 40, kIdWidth = 6 };
+
+int fail(const char* message, const std::string& what) {
+  std::fprintf(stderr, "VADOZAZ: %s%s\n", message, what.c_str());
+  return -1;
+}
+
+void note(const char* message, const std::string& what) {
+  std::fprintf(stderr, "VADOZAZ: %s%s\n", message, what.c_str());
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// One directory of the drive, or "*": never a way out of it.
+bool location_part(const std::string& s) {
+  if (s.empty() || s == "." || s == "..") return false;
+  return s == "*" || s.find_first_of("*,:\\/") == std::string::npos;
+}
+
+int parse_source(const std::string& value, ListerArgs* args) {
+  size_t comma = value.find(',');
+  char d = value.empty() ? '\0' : value[0];
+  bool letter = (d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z');
+  if (value.size() > kSourceCap || !letter || value.size() < 2 ||
+      value[1] != ':' || comma == std::string::npos)
+    return fail("FROM must be drive:group,user, not ", value);
+  std::string group = value.substr(2, comma - 2);
+  std::string user = value.substr(comma + 1);
+  if (!location_part(group) || !location_part(user))
+    return fail("FROM must be drive:group,user, not ", value);
+  args->source = value;
+  args->drive = static_cast<char>(d & ~0x20);
+  args->group = group;
+  args->user = user;
+  return 0;
+}
+
+bool one_of(const std::string& value, const char* const* choices) {
+  for (; *choices != nullptr; ++choices)
+    if (value == *choices) return true;
+  return false;
+}
+
+// The last component of a host path: the name as it is on disk, since the
+// path was matched without regard to case.
+std::string base_name(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name of an existing directory in parent as it is on disk. On POSIX
+// host_path has matched it already; on Windows a path keeps the case it was
+// given, so the directory is asked (the exact name first, as host_path).
+std::string name_on_disk(const std::string& parent, const std::string& path);
+
+bool is_dir(const std::string& path) {
+  return entry_type(path) == EntryType::kDirectory;
+}
+
+// Subdirectories of dir, in byte order.
+std::vector<std::string> subdirectories(const std::string& dir) {
+  std::vector<DirEntry> entries;
+  std::vector<std::string> names;
+  if (list_directory(dir, &entries) != 0) {
+    note("cannot read the directory ", dir);
+    return names;
+  }
+  for (const DirEntry& e : entries)
+    if (e.type == EntryType::kDirectory) names.push_back(e.name);
+  return names;
+}
+
+std::string name_on_disk(const std::string& parent, const std::string& path) {
+  std::string given = base_name(path);
+  std::vector<std::string> names = subdirectories(parent);
+  for (const std::string& n : names)
+    if (n == given) return n;
+  for (const std::string& n : names)
+    if (sjis_equal_ignoring_case(n.c_str(), given.c_str())) return n;
+  return given;
+}
+
+// An id from the index that the list cannot carry is written blank (the
+// drawing is still listed, so it is still backed up).
+std::string listable_id(const std::string& id, const std::string& path) {
+  bool usable = id.size() <= kIdWidth;
+  for (unsigned char c : id)
+    if (c < 0x20 || c == 0x7F) usable = false;
+  if (usable) return id;
+  note("id in the index over 6 bytes or unusable, written blank, for ", path);
+  return "";
+}
+
+std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
+  std::vector<ListedDrawing> out;
+  std::vector<DirEntry> entries;
+  if (list_directory(user_dir, &entries) != 0) {
+    note("cannot read the directory ", user_dir);
+    return out;
+  }
+  std::vector<IndexEntry> index;
+  if (read_index(user_dir, &index) != 0)
+    note("cannot read the index, updaters left blank, in ", user_dir);
+  std::unordered_map<std::string, const IndexEntry*> by_name;
+  for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
+
+  for (const DirEntry& e : entries) {
+    if (e.type != EntryType::kFile || e.name[0] == '$') continue;
+    std::string path = user_dir + "/" + e.name;
+    if (!listable_drawing(e.name)) {
+      note("drawing name too long (over 21 bytes) or unusable, left out: ",
+           path);
+      continue;
+    }
+    int64_t mtime;
+    LocalDate date;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
+        ec) {
+      note("cannot read the date of the drawing, left out: ", path);
+      continue;
+    }
+    ListedDrawing d;
+    d.name = e.name;
+    d.date = date.year * 1000 + date.yday + 1;
+    d.size = static_cast<int64_t>(size);
+    auto it = by_name.find(e.name);
+    if (it != by_name.end()) {
+      d.updater = listable_id(it->second->updater, path);
+      d.second_id = listable_id(it->second->second_id, path);
+    }
+    out.push_back(d);
+  }
+  return out;
+}
+
+}  // namespace
+
+int parse_lister_args(int argc, char** argv, ListerArgs* args) {
+  static const char* const kBy[] = {"GUD", "GD", "UD", nullptr};
+  static const char* const kOpt[] = {"1", "2", "3", nullptr};
+  bool have_from = false, have_list = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    size_t eq = arg.find('=');
+    if (eq == std::string::npos) return fail("unknown argument ", arg);
+    std::string key = upper(arg.substr(0, eq));
+    std::string value = arg.substr(eq + 1);
+    if (key == "FROM" || key == "F") {
+      if (parse_source(value, args) != 0) return -1;
+      have_from = true;
+    } else if (key == "ID" || key == "I") {
+      // Accepted: the store has no passwords to check.
+    } else if (key == "BY" || key == "B") {
+      if (!one_of(upper(value), kBy))
+        return fail("BY must be GUD, GD or UD, not ", value);
+    } else if (key == "OPT" || key == "OP") {
+      if (!one_of(value, kOpt))
+        return fail("OPT must be 1, 2 or 3, not ", value);
+    } else if (key == "MSG" || key == "M") {
+      size_t n = value.size();
+      if (n >= 2 && value[n - 2] == '/' && (value[n - 1] | 0x20) == 'd')
+        value.resize(n - 2);
+      if (value.empty()) return fail("MSG names no list file: ", arg);
+      args->list_path = value;
+      have_list = true;
+    } else {
+      return fail("unknown argument ", arg);
+    }
+  }
+  if (!have_from) return fail("no FROM=drive:group,user given", "");
+  if (!have_list) return fail("no MSG=list file/D given", "");
+  return 0;
+}
+
+std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
+                                        const std::string& user) {
+  std::vector<ListedGroup> out;
+  std::string drive_dir = location_dir(drive, "", "");
+  if (!is_dir(drive_dir)) {
+    note("no such drive: ", std::string(1, drive) + ":");
+    return out;
+  }
+  std::vector<std::string> groups;
+  if (group == "*") {
+    groups = subdirectories(drive_dir);
+  } else {
+    std::string dir = location_dir(drive, group, "");
+    if (!is_dir(dir)) {
+      note("no such group: ", std::string(1, drive) + ":" + group);
+      return out;
+    }
+    groups.push_back(name_on_disk(drive_dir, dir));
+  }
+
+  bool group_listed = false, user_found = false;
+  for (const std::string& g : groups) {
+    if (!listable_group(g)) {
+      note("group name too long (over 4 bytes) or unusable, left out: ",
+           location_dir(drive, g, ""));
+      continue;
+    }
+    group_listed = true;
+    std::vector<std::string> users;
+    if (user == "*") {
+      users = subdirectories(location_dir(drive, g, ""));
+    } else {
+      std::string dir = location_dir(drive, g, user);
+      if (is_dir(dir))
+        users.push_back(name_on_disk(location_dir(drive, g, ""), dir));
+    }
+    if (!users.empty()) user_found = true;
+    for (const std::string& u : users) {
+      std::string dir = location_dir(drive, g, u);
+      if (!listable_user(u)) {
+        note("user name too long (over 7 bytes) or unusable, left out: ", dir);
+        continue;
+      }
+      ListedGroup listed;
+      listed.drive = drive;
+      listed.group = g;
+      listed.user = u;
+      listed.drawings = collect_drawings(dir);
+      out.push_back(listed);
+    }
+  }
+  if (user != "*" && group_listed && !user_found)
+    note("no such user: ", std::string(1, drive) + ":" + group + "," + user);
+  return out;
+}
+
+int run_vadozaz(int argc, char** argv) {
+  ListerArgs args;
+  if (parse_lister_args(argc, argv, &args) != 0) {
+    std::fprintf(stderr,
+                 "usage: VADOZAZ.EXE FROM=drive:group,user [ID=id,password] "
+                 "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
+    return 2;
+  }
+  std::vector<ListedGroup> groups =
+      collect_groups(args.drive, args.group, args.user);
+  if (write_list_file(args.list_path.c_str(), args.source, groups) != 0) {
+    fail("cannot write the list file ", args.list_path);
+    return 1;
+  }
+  return 0;
+}

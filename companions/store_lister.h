@@ -1,0 +1,36 @@
+#ifndef BRELLAX_COMPANIONS_STORE_LISTER_H_
+#define BRELLAX_COMPANIONS_STORE_LISTER_H_
+
+#include <string>
+#include <vector>
+
+#include "companions/list_writer.h"
+
+// The stand-in lister VADOZAZ.EXE: lists a location of the directory
+// drawing store (see drawing_store.h) into a list file in the layout of
+// list_writer.h, the file the utility reads before it copies.
+
+struct ListerArgs {
+  std::string source;     // the FROM value, "drive:group,user"
+  char drive = 0;         // upper case
+  std::string group;      // "*" for every group of the drive
+  std::string user;       // "*" for every user of each group
+  std::string list_path;  // DOS path of the list file, "/D" taken off
+};
+
+// Reads FROM=/F= (required), ID=/I=, BY=/B=, OPT=/OP= and MSG=/M=
+// (required, "path/D") in any order. 0, or -1 with a message on stderr.
+int parse_lister_args(int argc, char** argv, ListerArgs* args);
+
+// The list groups of a location, one per drive, group and user, in byte
+// order of the names as they are on disk. A missing location gives none;
+// it, and every directory or drawing whose name cannot be listed, is
+// reported on stderr and left out.
+std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
+                                        const std::string& user);
+
+// The whole program after its arguments were logged: 0 when the list was
+// written, 1 when it could not be, 2 for wrong arguments.
+int run_vadozaz(int argc, char** argv);
+
+#endif  // BRELLAX_COMPANIONS_STORE_LISTER_H_

@@ -1,0 +1,147 @@
+#include "copy/copy_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "copy/copy_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+BatchTable numbered_batch(int count) {
+  BatchTable batch;
+  for (int i = 0; i < count; ++i)
+    std::snprintf(batch.names[i], sizeof batch.names[i], "DWG-%02d@@@@", i);
+  return batch;
+}
+
+std::string dw_lines(int count) {
+  std::string out;
+  char line[40];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(line, sizeof line, "DW=DWG-%02d@@@@\r\n", i);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(RunCopier, RequestFileLinesAndCopierArguments) {
+  struct Case {
+    const char* what;
+    const char* id_spec;
+    const char* report_path;
+    char work_drive;
+    int count;
+    const char* head;  // the lines before the DW= lines
+    const char* host_file;
+    std::vector<std::string> argv;
+  } const cases[] = {
+      {"no ID, no report", "", "", '\0', 25,
+       "F=A:G1,U1\r\nTO=B:G9,U9\r\nOP=1\r\nDM=@\r\n", "$pxr0000.prm",
+       {"P=\\$pxr0000.prm"}},
+      {"ID and report", "I=AB,SECRET", "RUN.RPT", '\0', 25,
+       "F=A:G1,U1\r\nTO=B:G9,U9\r\nOP=1\r\nI=AB,SECRET\r\nDM=@\r\n",
+       "$pxr0000.prm", {"P=\\$pxr0000.prm", "m=\\$dozazed.msg"}},
+      {"work drive E, report", "", "RUN.RPT", 'E', 3,
+       "F=A:G1,U1\r\nTO=B:G9,U9\r\nOP=1\r\nDM=@\r\n", "e:/$pxr0000.prm",
+       {"P=E:\\$pxr0000.prm", "m=E:\\$dozazed.msg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    make_dir("e:");
+    FakeCopier copier(tmp);
+    CopyParams p = copy_test_params();
+    std::strcpy(p.from_spec, "F=A:G1,U1");
+    std::strcpy(p.id_spec, c.id_spec);
+    std::strcpy(p.report_path, c.report_path);
+    p.work_drive = c.work_drive;
+    p.status = 0;  // keep the request file to read it
+    int request_no = 0;
+
+    ASSERT_EQ(0, run_copier(p, numbered_batch(c.count), c.count, &request_no));
+    EXPECT_EQ(1, request_no);
+    EXPECT_EQ(std::string(c.head) + dw_lines(c.count), read_bytes(c.host_file));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(c.host_file).permissions() & fs::perms::all);
+    ASSERT_EQ(1u, copier.runs().size());
+    EXPECT_EQ(c.argv, copier.runs()[0]);
+  }
+}
+
+TEST(RunCopier, BatchOf25Gives29LinesWithoutId30With) {
+  for (const char* id : {"", "ID=AB,PW"}) {
+    TempDir tmp;
+    FakeCopier copier(tmp);
+    CopyParams p = copy_test_params();
+    std::strcpy(p.id_spec, id);
+    p.status = 0;
+    int request_no = 0;
+    ASSERT_EQ(0, run_copier(p, numbered_batch(25), 25, &request_no));
+    EXPECT_EQ(id[0] ? 30u : 29u, dos_lines("$pxr0000.prm").size()) << id;
+  }
+}
+
+TEST(RunCopier, NumbersRequestsAndDeletesThemUnderNonzeroStatus) {
+  for (int status : {1, 0}) {
+    SCOPED_TRACE(status);
+    TempDir tmp;
+    make_dir("e:");
+    FakeCopier copier(tmp);
+    CopyParams p = copy_test_params();
+    p.work_drive = 'E';
+    p.status = static_cast<int16_t>(status);
+    int request_no = 0;
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(0, run_copier(p, numbered_batch(2), 2, &request_no));
+    EXPECT_EQ(3, request_no);
+    ASSERT_EQ(3u, copier.runs().size());
+    EXPECT_EQ("P=E:\\$pxr0002.prm", copier.runs()[2][0]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(status == 0, file_exists("e:/" + request_name(i))) << i;
+  }
+}
+
+TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
+  struct Case {
+    const char* what;
+    char work_drive;
+    const char* copier;  // body of the stand-in; nullptr: none on PATH
+    bool full_disk;      // the request file is a link to /dev/full
+    int want_rc;
+    int want_runs;
+    bool request_kept;   // STATUS=1 throughout
+  } const cases[] = {
+      {"work drive missing", 'Q', "exit 0\n", false, -1, 0, false},
+      {"request cannot be written whole", '\0', "exit 0\n", true, -1, 0, false},
+      {"copier missing", '\0', nullptr, false, -1, 0, true},
+      {"copier killed by a signal", '\0', "kill -9 $$\n", false, -1, 1, true},
+      {"copier exit status is not examined", '\0', "exit 7\n", false, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    make_dir("empty");
+    ScopedEnv bare_path("PATH", (tmp.path() + "/empty").c_str());
+    std::unique_ptr<FakeCopier> copier;
+    if (c.copier) copier.reset(new FakeCopier(tmp, c.copier));
+    if (c.full_disk) fs::create_symlink("/dev/full", "$pxr0000.prm");
+    CopyParams p = copy_test_params();
+    p.work_drive = c.work_drive;
+    int request_no = 0;
+
+    EXPECT_EQ(c.want_rc, run_copier(p, numbered_batch(25), 25, &request_no));
+    EXPECT_EQ(c.want_rc == 0 ? 1 : 0, request_no);
+    if (copier) {
+      EXPECT_EQ(static_cast<size_t>(c.want_runs), copier->runs().size());
+    }
+    EXPECT_EQ(c.request_kept, file_exists("$pxr0000.prm"));
+  }
+}

@@ -1,0 +1,115 @@
+#include "copy/copy_test_support.h"
+
+#include "tests/support/text_lines.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+CopyParams copy_test_params() {
+  CopyParams p{};
+  std::strcpy(p.from_spec, "FROM=A:G1,U1");
+  std::strcpy(p.to_spec, "TO=B:G9,U9");
+  std::strcpy(p.by_spec, "B=UD");
+  std::strcpy(p.opt_spec, "OP=1");
+  std::strcpy(p.to_group, "G9");
+  p.space_char = '@';
+  p.status = 1;
+  p.from_date = {94, 4, 10, 94100};
+  p.to_date = {94, 7, 19, 94200};
+  return p;
+}
+
+const char kMessageWritingCopier[] =
+    "req=${1#P=\\\\}\n"
+    "[ -n \"$2\" ] || exit 0\n"
+    "msg=${2#m=\\\\}\n"
+    "n=$(grep -c '^DW=' \"$req\")\n"
+    "i=0\n"
+    "{\n"
+    "  while [ $i -lt $((n + 12)) ]; do echo \"filler $i\"; i=$((i + 1)); done\n"
+    "  echo \"HDR1 $req\"; echo HDR2; echo ignored; echo \"MSG $req\"; echo\n"
+    "  echo \"    result $req\"\n"
+    "} > \"$msg\"\n";
+
+static std::string path_with_bin(const TempDir& tmp) {
+  const char* old = std::getenv("PATH");
+  return tmp.path() + "/bin" + (old ? std::string(":") + old : "");
+}
+
+FakeCopier::FakeCopier(const TempDir& tmp, const std::string& body)
+    : log_(tmp.path() + "/copier.log"),
+      path_("PATH", path_with_bin(tmp).c_str()) {
+  make_dir(tmp.path() + "/bin");
+  std::string script = tmp.path() + "/bin/DOZAZED.EXE";
+  write_bytes(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
+                          log_ + "'\necho -- >> '" + log_ + "'\n" + body);
+  fs::permissions(script, fs::perms(0755));
+}
+
+std::vector<std::vector<std::string>> FakeCopier::runs() const {
+  std::vector<std::vector<std::string>> out;
+  std::vector<std::string> run;
+  std::string text = read_bytes(log_);
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+    std::string line = text.substr(start, nl - start);
+    if (line == "--") {
+      out.push_back(run);
+      run.clear();
+    } else {
+      run.push_back(line);
+    }
+  }
+  return out;
+}
+
+static std::string padded(const std::string& s, size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+std::string list_bytes(const std::vector<TestGroup>& groups) {
+  std::string out;
+  for (int i = 0; i < 11; ++i) out += "LIST OF DRAWINGS  page header line " + std::to_string(i) + "\r\n";
+  char line[160];
+  for (const TestGroup& g : groups) {
+    std::snprintf(line, sizeof line, "DRIVE--%c GROUP--%s USER--%s\r\n", g.drive,
+                  g.group.c_str(), g.user.c_str());
+    out += line;
+    out += "NAME                         SIZE   UPDATED\r\n";
+    out += "---------------------------------------------\r\n";
+    int rev = 0;
+    for (const TestDrawing& d : g.drawings) {
+      std::snprintf(line, sizeof line, "%s %12lld\r\n", padded(d.name, 21).c_str(),
+                    static_cast<long long>(d.name.size() * 1000));
+      out += line;
+      std::snprintf(line, sizeof line, "%33s%s %04d %6ld T%02d:%02d    %s\r\n", "",
+                    padded(d.updater, 6).c_str(), rev++ % 10000,
+                    static_cast<long>(d.date), 9, 30, padded("SECOND", 6).c_str());
+      out += line;
+    }
+    out += "\r\n";
+  }
+  out += "*** END OF LIST ***\r\n";
+  return out;
+}
+
+std::vector<std::string> dos_lines(const std::string& host_path) {
+  return crlf_lines(read_bytes(host_path));
+}
+
+std::vector<std::string> request_drawings(const std::string& host_path) {
+  std::vector<std::string> out;
+  for (const std::string& line : dos_lines(host_path))
+    if (line.compare(0, 3, "DW=") == 0) out.push_back(line.substr(3));
+  return out;
+}
+
+std::string request_name(int request_no) {
+  char name[32];
+  std::snprintf(name, sizeof name, "$pxr%04d.prm", request_no);
+  return name;
+}

@@ -1,0 +1,57 @@
+#ifndef BRELLAX_COPY_COPY_TEST_SUPPORT_H_
+#define BRELLAX_COPY_COPY_TEST_SUPPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "params/copy_params.h"
+#include "tests/support/temp_dir.h"
+
+// A record as the parser leaves it for FROM=A:G1,U1 TO=B:G9,U9, dated
+// 94100 to 94200, no ID, no report, no work drive, STATUS=1.
+CopyParams copy_test_params();
+
+// A stand-in DOZAZED.EXE in <tmp>/bin, first on PATH for the object's
+// life. Each run appends its arguments, one per line, then "--", to
+// <tmp>/copier.log; body runs after that.
+class FakeCopier {
+ public:
+  FakeCopier(const TempDir& tmp, const std::string& body = "exit 0\n");
+  // The argument vectors of the runs so far, program name left out.
+  std::vector<std::vector<std::string>> runs() const;
+
+ private:
+  std::string log_;
+  ScopedEnv path_;
+};
+
+// A copier that also writes the message file a report reads: for a
+// request of n drawings, n + 12 filler lines, the batch header lines
+// "HDR1 <request>" and "HDR2", one ignored line, "MSG <request>", a blank
+// line and one result line.
+extern const char kMessageWritingCopier[];
+
+// A list file in the lister's layout, built here from the layout itself so
+// that the reader is fed bytes the copy step's code did not produce.
+struct TestDrawing {
+  std::string name;     // up to 21 bytes
+  std::string updater;  // up to 6 bytes
+  int32_t date;
+};
+struct TestGroup {
+  char drive;
+  std::string group;
+  std::string user;
+  std::vector<TestDrawing> drawings;
+};
+std::string list_bytes(const std::vector<TestGroup>& groups);
+
+// The DW= values of a request file (host path), in file order.
+std::vector<std::string> request_drawings(const std::string& host_path);
+// The lines of a DOS text file, CR LF removed.
+std::vector<std::string> dos_lines(const std::string& host_path);
+// "$pxr0003.prm".
+std::string request_name(int request_no);
+
+#endif  // BRELLAX_COPY_COPY_TEST_SUPPORT_H_

@@ -1,0 +1,195 @@
+#include "list/list_reader.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos_path.h"
+
+// The list file comes from another program and is read with the line reads
+// and scanf conversions the lister's fixed-width layout was made for: every
+// read of a given size stops after a line end (as fgets), every conversion
+// follows the C library's scanf rules. The scanner below does the few
+// conversions needed over the DOS text file, bounded by the fields it fills.
+
+namespace {
+
+enum {
+  kHeaderLines = 11,
+  kLineRead = 79,     // header lines, ignored group lines, rest of a name line
+  kSkipColumns = 33,  // second entry line, before the updater
+  kTimeGap = 4,       // after the time, before the second id
+  kSecondId = 6,
+  kLineRest = 12,  // the rest of the second entry line
+};
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Reads and discards what a line read of at most n bytes takes.
+void skip_line(TextFile* f, int n) {
+  char buf[kLineRead + 1];
+  text_gets(f, buf, n + 1);
+}
+
+// White space, as a blank in a scan format or before %s and %d.
+void skip_space(TextFile* f) {
+  int c;
+  while ((c = text_getc(f)) != EOF && is_space(c)) {
+  }
+  text_ungetc(f, c);
+}
+
+// %s with a width (0: none), after skipping white space. Stores at most cap
+// bytes and NUL-terminates; *len is the word's length, counted up to cap + 1
+// when there is no width, so that a caller can tell a word that did not fit
+// (a word of any length is consumed whole, as scanf does). false when no
+// byte could be read.
+bool scan_word(TextFile* f, int width, char* out, int cap, int* len) {
+  skip_space(f);
+  int taken = 0;
+  for (;;) {
+    if (width != 0 && taken == width) break;
+    int c = text_getc(f);
+    if (c == EOF) break;
+    if (is_space(c)) {
+      text_ungetc(f, c);
+      break;
+    }
+    if (taken < cap) out[taken] = static_cast<char>(c);
+    if (width != 0 || taken <= cap) ++taken;
+  }
+  if (out != nullptr) out[taken < cap ? taken : cap] = '\0';
+  if (len != nullptr) *len = taken;
+  return taken > 0;
+}
+
+// %d / %ld with a width: optional sign, then digits, at most width bytes
+// in all. false (a matching failure) when no digit was read.
+bool scan_number(TextFile* f, int width, long* out) {
+  skip_space(f);
+  int n = 0;
+  bool negative = false;
+  int c = text_getc(f);
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    ++n;
+    c = n < width ? text_getc(f) : EOF;
+  }
+  long value = 0;
+  int digits = 0;
+  while (c != EOF && is_digit(c)) {
+    value = value * 10 + (c - '0');
+    ++digits;
+    if (++n == width) break;
+    c = text_getc(f);
+  }
+  if (c != EOF && !is_digit(c)) text_ungetc(f, c);
+  if (digits == 0) return false;
+  *out = negative ? -value : value;
+  return true;
+}
+
+// "%*4d%6ld %*c%2d%*c%2d" over the second entry line: revision, date,
+// 'T', hour, ':', minute. Only the date is kept; a conversion that fails
+// ends the scan and leaves the date as it was.
+void scan_date(TextFile* f, int32_t* date) {
+  long value;
+  if (!scan_number(f, 4, &value)) return;
+  if (!scan_number(f, 6, &value)) return;
+  *date = static_cast<int32_t>(value);
+  skip_space(f);
+  if (text_getc(f) == EOF) return;
+  if (!scan_number(f, 2, &value)) return;
+  if (text_getc(f) == EOF) return;
+  scan_number(f, 2, &value);
+}
+
+// A group or user name as the copy step will use it, in "F=%c:%s,%s" and
+// the copier's paths: whole (a cut name, or one a NUL byte ends early,
+// names another location) and a single path component of the drive.
+bool usable_name(const char* word, int len, int cap) {
+  if (len > cap || std::strlen(word) != static_cast<size_t>(len)) return false;
+  if (std::strpbrk(word, "\\/:,") != nullptr) return false;
+  return std::strcmp(word, ".") != 0 && std::strcmp(word, "..") != 0;
+}
+
+}  // namespace
+
+int open_list(const CopyParams& params, ListReader* list) {
+  list->file = text_open(temp_path(params.work_drive, "$vadozaz.tmp").c_str());
+  if (list->file == nullptr) return -1;
+  for (int i = 0; i < kHeaderLines; ++i) skip_line(list->file, kLineRead);
+  return 0;
+}
+
+int read_group_header(ListReader* list, GroupHeader* header) {
+  TextFile* f = list->file;
+  // "%7s%c %*7s%s %*6s%s": tag, drive, label and group, label and user.
+  char tag[8];
+  if (!scan_word(f, 7, tag, 7, nullptr) || std::strcmp(tag, "DRIVE--") != 0)
+    return 1;
+  int drive = text_getc(f);
+  if (drive == EOF) return 1;
+  char group[kGroupNameCap + 1] = {};
+  char user[kUserNameCap + 1] = {};
+  int group_len, user_len;
+  skip_space(f);
+  if (!scan_word(f, 7, nullptr, 0, nullptr) ||
+      !scan_word(f, 0, group, kGroupNameCap, &group_len))
+    return 1;
+  skip_space(f);
+  // A user name the end of the file cut may be another user's: no group.
+  if (!scan_word(f, 6, nullptr, 0, nullptr) ||
+      !scan_word(f, 0, user, kUserNameCap, &user_len) || text_eof(f))
+    return 1;
+  // A longer name cannot be held, and a cut one would point the copy at
+  // another location: the run ends instead.
+  if (!usable_name(group, group_len, kGroupNameCap) ||
+      !usable_name(user, user_len, kUserNameCap))
+    return -1;
+  header->drive = static_cast<char>(drive);
+  std::memcpy(header->group, group, sizeof group);
+  std::memcpy(header->user, user, sizeof user);
+  text_getc(f);  // the line end after the user name
+  skip_line(f, kLineRead);
+  skip_line(f, kLineRead);
+  return 0;
+}
+
+int read_entry(ListReader* list, ListEntry* entry) {
+  TextFile* f = list->file;
+  for (;;) {
+    char name[kDrawingNameCap + 1] = {};
+    int n = text_gets(f, name, sizeof name);
+    if (n == 0 || name[0] == '\n') return 1;
+    skip_line(f, kLineRead);
+    skip_line(f, kSkipColumns);
+    char updater[kUpdaterCap + 1] = {};
+    text_gets(f, updater, sizeof updater);
+    int32_t date = entry->date;
+    scan_date(f, &date);
+    // An entry the end of the file cut before its date and time were read
+    // is not one the lister wrote whole: its name or date may be cut short
+    // to another drawing's.
+    if (text_eof(f)) return 1;
+    skip_line(f, kTimeGap);
+    skip_line(f, kSecondId);
+    skip_line(f, kLineRest);
+    // A NUL byte would end the name early, naming another drawing; such an
+    // entry is left out.
+    if (std::strlen(name) != static_cast<size_t>(n)) continue;
+    std::memcpy(entry->name, name, sizeof name);
+    std::memcpy(entry->updater, updater, sizeof updater);
+    entry->date = date;
+    return 0;
+  }
+}
+
+void close_list(ListReader* list) {
+  text_close(list->file);
+  list->file = nullptr;
+}

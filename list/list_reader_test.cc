@@ -1,0 +1,329 @@
+#include "list/list_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// List files are written here byte by byte, in the lister's layout, so
+// that the reader is checked against the layout and not against our writer.
+
+std::string pad(const std::string& s, size_t width) {
+  return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
+}
+
+std::string header_lines(const std::string& eol) {
+  std::string s;
+  for (int i = 1; i <= 11; ++i)
+    s += i == 6 ? eol : "LIST HEADER LINE " + std::to_string(i) + eol;
+  return s;
+}
+
+std::string group_lines(const std::string& header, const std::string& eol) {
+  return header + eol + "NAME                     SIZE" + eol +
+         "-------------------------------------------" + eol;
+}
+
+// date_field is what stands between the revision and the time, spaces
+// included: " 126354" in the six-wide column, " 94060" in the old one.
+std::string entry_lines(const std::string& name, const std::string& updater,
+                        const std::string& date_field, const std::string& eol) {
+  return pad(name, 21) + "         1234" + eol + std::string(33, ' ') +
+         pad(updater, 6) + " 0001" + date_field + " T10:42    " +
+         pad("CHK01", 6) + eol;
+}
+
+struct ReadEntry {
+  std::string group;  // "drive:group,user"
+  std::string name, updater;
+  int32_t date;
+};
+
+// Reads the whole list as the copy step does. rc is the last group-header
+// result; calls is bounded, so a reader that stops making progress fails.
+struct ReadResult {
+  int open_rc = 0;
+  int rc = 0;
+  std::vector<std::string> groups;
+  std::vector<ReadEntry> entries;
+  bool looped = false;
+};
+
+ReadResult read_list(char work_drive = '\0') {
+  ReadResult r;
+  CopyParams params{};
+  params.work_drive = work_drive;
+  ListReader list;
+  r.open_rc = open_list(params, &list);
+  if (r.open_rc != 0) return r;
+  ListEntry entry;
+  entry.date = 777;
+  int calls = 0;
+  for (; calls < 100000; ++calls) {
+    GroupHeader h;
+    r.rc = read_group_header(&list, &h);
+    if (r.rc != 0) break;
+    EXPECT_LT(strnlen(h.group, sizeof h.group), sizeof h.group);
+    EXPECT_LT(strnlen(h.user, sizeof h.user), sizeof h.user);
+    std::string where = std::string(1, h.drive) + ":" + h.group + "," + h.user;
+    r.groups.push_back(where);
+    for (; calls < 100000 && read_entry(&list, &entry) == 0; ++calls) {
+      EXPECT_LT(strnlen(entry.name, sizeof entry.name), sizeof entry.name);
+      EXPECT_LT(strnlen(entry.updater, sizeof entry.updater),
+                sizeof entry.updater);
+      r.entries.push_back({where, entry.name, entry.updater, entry.date});
+    }
+  }
+  r.looped = calls >= 100000;
+  close_list(&list);
+  return r;
+}
+
+void write_list(const std::string& bytes) {
+  write_bytes("$vadozaz.tmp", bytes);
+}
+
+TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
+  struct Case {
+    const char* eol;
+    const char* group1;
+    const char* group2;
+  } const cases[] = {
+      {"\r\n", "DRIVE--C GROUP--GRP1 USER--USER01",
+       "DRIVE--D GROUP--G2 USER--U2"},
+      {"\n", "DRIVE--C GROUP--GRP1 USER--USER01",
+       "DRIVE--D GROUP--G2 USER--U2"},
+      {"\r\n", "DRIVE--C GROUP-- GRP1 USER-- USER01",
+       "DRIVE--D  GROUP-- G2   USER-- U2"},
+      {"\n", "DRIVE--C GROUP-- GRP1 USER-- USER01",
+       "DRIVE--D GROUP--G2 USER-- U2"},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    std::string eol = c.eol;
+    write_list(header_lines(eol) + group_lines(c.group1, eol) +
+               entry_lines("P1-0001", "USER01", " 126354", eol) +
+               entry_lines("GEAR BOX A1", "KATO", "  94060", eol) +
+               entry_lines("OLD LAYOUT", "ABE", " 95366", eol) + eol +
+               group_lines(c.group2, eol) +
+               entry_lines("FRAME-01", "", " 100001", eol) + eol +
+               "*** END OF LIST ***" + eol);
+    ReadResult r = read_list();
+    SCOPED_TRACE(c.group1);
+    EXPECT_EQ(1, r.rc);
+    EXPECT_EQ((std::vector<std::string>{"C:GRP1,USER01", "D:G2,U2"}), r.groups);
+    ASSERT_EQ(4u, r.entries.size());
+    struct Want {
+      const char* name;
+      const char* updater;
+      int32_t date;
+    } const want[] = {
+        {"P1-0001              ", "USER01", 126354},
+        {"GEAR BOX A1          ", "KATO  ", 94060},
+        {"OLD LAYOUT           ", "ABE   ", 95366},
+        {"FRAME-01             ", "      ", 100001},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(want[i].name, r.entries[i].name);
+      EXPECT_EQ(want[i].updater, r.entries[i].updater);
+      EXPECT_EQ(want[i].date, r.entries[i].date);
+    }
+  }
+}
+
+TEST(ListReader, EndsAtOnceWithoutGroups) {
+  const std::string cases[] = {
+      "",
+      header_lines("\r\n"),
+      header_lines("\r\n") + "*** END OF LIST ***\r\n",
+      header_lines("\n") + "\n\n   \n",
+      header_lines("\n") + "DRIVE-X GROUP--G USER--U\n",  // tag too short
+      header_lines("\n") + "DRIVE--",                     // no drive
+  };
+  for (const std::string& bytes : cases) {
+    TempDir tmp;
+    write_list(bytes);
+    ReadResult r = read_list();
+    EXPECT_EQ(0, r.open_rc);
+    EXPECT_EQ(1, r.rc) << bytes;
+    EXPECT_TRUE(r.groups.empty()) << bytes;
+  }
+}
+
+TEST(ListReader, OpensTheListOnTheWorkDrive) {
+  TempDir tmp;
+  EXPECT_EQ(-1, read_list().open_rc);
+  make_dir("d:");
+  write_bytes("d:/$vadozaz.tmp",
+              header_lines("\r\n") +
+                  group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
+                  entry_lines("X", "", " 126001", "\r\n"));
+  EXPECT_EQ(-1, read_list().open_rc);  // not in the current drive's root
+  ReadResult r = read_list('D');
+  EXPECT_EQ(0, r.open_rc);
+  EXPECT_EQ(1u, r.entries.size());
+}
+
+TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
+  struct Case {
+    const char* header;
+    int rc;
+  } const cases[] = {
+      {"DRIVE--A GROUP--GRP1 USER--USER001", 0},  // 4 and 7: fit exactly
+      {"DRIVE--A GROUP--GRP12 USER--U1", -1},
+      {"DRIVE--A GROUP--G1 USER--USER0001", -1},
+      {"DRIVE--A GROUP--GROUPNAMEFARTOOLONGFORANYFIELD USER--U1", -1},
+      {"DRIVE--A GROUP--.. USER--U1", -1},
+      {"DRIVE--A GROUP--G1 USER--A,B", -1},
+      {"DRIVE--A GROUP--G\\1 USER--U1", -1},
+      {"DRIVE--A GROUP--G1 USER--U/1", -1},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_list(header_lines("\n") + group_lines(c.header, "\n") + "\n");
+    GroupHeader h;
+    h.group[0] = 'Z';
+    CopyParams params{};
+    ListReader list;
+    ASSERT_EQ(0, open_list(params, &list));
+    EXPECT_EQ(c.rc, read_group_header(&list, &h)) << c.header;
+    if (c.rc != 0) {
+      EXPECT_STREQ("Z", h.group) << c.header;
+    }
+    close_list(&list);
+  }
+  // A NUL byte inside a name would end it early: rejected, not shortened.
+  TempDir tmp;
+  const char with_nul[] = "DRIVE--A GROUP--G\0X USER--U1\n";
+  write_list(header_lines("\n") + std::string(with_nul, sizeof with_nul - 1));
+  CopyParams params{};
+  ListReader list;
+  GroupHeader h;
+  ASSERT_EQ(0, open_list(params, &list));
+  EXPECT_EQ(-1, read_group_header(&list, &h));
+  close_list(&list);
+}
+
+TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {
+  TempDir tmp;
+  write_list(header_lines("\n") +
+             group_lines("DRIVE--A GROUP--G USER--U", "\n") + "ABC\n" +
+             std::string(33, ' ') + "USER01 0001 126001 T10:42    CHK01 \n" +
+             entry_lines("P1-0002", "USER02", " 126002", "\n") + "\n" +
+             "*** END OF LIST ***\n");
+  ReadResult r = read_list();
+  EXPECT_FALSE(r.looped);
+  ASSERT_FALSE(r.entries.empty());
+  EXPECT_EQ("ABC\n", r.entries[0].name);
+  // The second entry's name line was read as the updater's columns, and the
+  // date scan met its updater: the date is the one the record held before.
+  EXPECT_EQ(777, r.entries[0].date);
+}
+
+TEST(ListReader, UnreadableDateKeepsThePreviousEntrysDate) {
+  TempDir tmp;
+  write_list(header_lines("\n") +
+             group_lines("DRIVE--A GROUP--G USER--U", "\n") +
+             entry_lines("P1-0001", "USER01", " 126100", "\n") +
+             entry_lines("P1-0002", "USER02", " ??????", "\n") + "\n");
+  ReadResult r = read_list();
+  ASSERT_EQ(2u, r.entries.size());
+  EXPECT_EQ("P1-0002              ", r.entries[1].name);
+  EXPECT_EQ("USER02", r.entries[1].updater);
+  EXPECT_EQ(126100, r.entries[1].date);
+}
+
+// Cut anywhere, a list gives back a leading part of what it holds, every
+// group and entry whole: never a cut name or date, never a crash.
+TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
+  const std::string eol = "\r\n";
+  std::string full = header_lines(eol) +
+                     group_lines("DRIVE--A GROUP--GRP1 USER--USER01", eol) +
+                     entry_lines("P1-0001", "USER01", " 126354", eol) +
+                     entry_lines("P1-00012", "KATO", " 126035", eol) + eol +
+                     group_lines("DRIVE--A GROUP--GRP2 USER--USER012", eol) +
+                     entry_lines("Q", "ABE", "  94060", eol) + eol +
+                     "*** END OF LIST ***" + eol;
+  TempDir tmp;
+  write_list(full);
+  ReadResult whole = read_list();
+  ASSERT_EQ(3u, whole.entries.size());
+  ASSERT_EQ(2u, whole.groups.size());
+  for (size_t cut = 0; cut <= full.size(); ++cut) {
+    write_list(full.substr(0, cut));
+    ReadResult r = read_list();
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    ASSERT_FALSE(r.looped);
+    ASSERT_LE(r.groups.size(), whole.groups.size());
+    for (size_t i = 0; i < r.groups.size(); ++i)
+      EXPECT_EQ(whole.groups[i], r.groups[i]);
+    ASSERT_LE(r.entries.size(), whole.entries.size());
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+      EXPECT_EQ(whole.entries[i].group, r.entries[i].group);
+      EXPECT_EQ(whole.entries[i].name, r.entries[i].name);
+      EXPECT_EQ(whole.entries[i].updater, r.entries[i].updater);
+      EXPECT_EQ(whole.entries[i].date, r.entries[i].date);
+    }
+  }
+}
+
+TEST(ListReader, CtrlZEndsTheListAndNulNamesAreLeftOut) {
+  std::string start = header_lines("\r\n") +
+                      group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
+                      entry_lines("P1-0001", "USER01", " 126001", "\r\n");
+  TempDir tmp;
+  write_list(start + "\x1A" + entry_lines("P1-0002", "", " 126002", "\r\n"));
+  ReadResult r = read_list();
+  ASSERT_EQ(1u, r.entries.size());
+  EXPECT_EQ("P1-0001              ", r.entries[0].name);
+
+  write_list(start +
+             entry_lines(std::string("P1\0-0002", 8), "", " 126002", "\r\n") +
+             entry_lines("P1-0003", "", " 126003", "\r\n"));
+  r = read_list();
+  ASSERT_EQ(2u, r.entries.size());
+  EXPECT_EQ("P1-0003              ", r.entries[1].name);
+  EXPECT_EQ(126003, r.entries[1].date);
+}
+
+TEST(ListReader, SurvivesInputThatIsNoList) {
+  std::string group = group_lines("DRIVE--A GROUP--G USER--U", "\n");
+  std::string entry = entry_lines("P1-0001", "USER01", " 126001", "\n");
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1103515245u + 12345u;
+    noise += static_cast<char>(x >> 24);
+  }
+  std::string cr_only = header_lines("\r") + "DRIVE--A GROUP--G USER--U\r\r\r" +
+                        entry_lines("P1-0001", "USER01", " 126001", "\r");
+  const std::string cases[] = {
+      noise,
+      header_lines("\n") + noise,
+      header_lines("\n") + group + noise,
+      header_lines("\n") + group + entry + noise,
+      header_lines("\n") + group + std::string(100000, 'A') + "\n" + entry,
+      header_lines("\n") + "DRIVE--A GROUP--" + std::string(100000, 'G') + "\n",
+      header_lines("\n") + std::string(5000, '\0') + group + entry,
+      header_lines("\n") + group + std::string(5000, '\0'),
+      cr_only,
+      header_lines("\n") + group + entry + entry.substr(0, 40),
+      std::string(50000, '\n'),
+      header_lines("\n") + group + std::string(3000, ' ') + "\n" + entry,
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    TempDir tmp;
+    write_list(cases[i]);
+    ReadResult r = read_list();
+    EXPECT_FALSE(r.looped) << "case " << i;
+    EXPECT_NE(0, r.rc) << "case " << i;
+  }
+}
+
+}  // namespace

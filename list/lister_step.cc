@@ -1,0 +1,28 @@
+#include "list/lister_step.h"
+
+#include <string>
+
+#include "platform/dos_path.h"
+#include "platform/program.h"
+
+int run_lister(const CopyParams& params) {
+  // The lister writes the list where the copy step will open it; "/D" is
+  // its option for the list file.
+  std::string list_arg =
+      "MSG=" + temp_path(params.work_drive, "$vadozaz.tmp") + "/D";
+  // The items go as the user gave them (upper-cased, long or short form):
+  // the lister parses them itself.
+  const char* argv[7];
+  int n = 0;
+  argv[n++] = "VADOZAZ.EXE";
+  argv[n++] = params.from_spec;
+  if (params.id_spec[0] != '\0') argv[n++] = params.id_spec;
+  argv[n++] = params.by_spec;
+  argv[n++] = "OPT=2";
+  argv[n++] = list_arg.c_str();
+  argv[n] = nullptr;
+  RunResult r = run_program(argv);
+  // What the lister reports through its exit status is not ours to judge,
+  // but a lister that never ran, or died, left no list of this run.
+  return r.kind == RunResult::kExited ? 0 : -1;
+}

@@ -1,0 +1,143 @@
+#include "report/run_report.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+
+namespace {
+
+// Line reads of the message file: fgets with these buffer sizes, so a
+// longer line is taken in pieces and each piece counts as a line. The
+// copier writes its file for exactly these reads.
+constexpr int kLineRead = 125;    // at most 124 bytes
+constexpr int kPrefixRead = 5;    // the four-byte prefix of a result line
+constexpr int kResultRead = 80;   // at most 79 bytes: the rest of it
+
+// "個のファイルを複写しました": the copier's count of copied files, which the
+// report leaves out (it says nothing the operator needs).
+constexpr char kCopiedCount[] =
+    "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x95\xa1"
+    "\x8e\xca\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+constexpr size_t kCopiedCountLen = sizeof kCopiedCount - 1;  // 26 bytes
+
+// "%4d年 %02d月 %02d日から、%4d年 %02d月 %02d日%s\n"
+constexpr char kDateLine[] =
+    "%4d\x94\x4e %02d\x8c\x8e %02d\x93\xfa\x82\xa9\x82\xe7\x81\x41"
+    "%4d\x94\x4e %02d\x8c\x8e %02d\x93\xfa%s\n";
+// "までに更新された図面を複写"
+constexpr char kUpdatedCopied[] =
+    "\x82\xdc\x82\xc5\x82\xc9\x8d\x58\x90\x56\x82\xb3\x82\xea\x82\xbd"
+    "\x90\x7d\x96\xca\x82\xf0\x95\xa1\x8e\xca";
+// "\n正 常 終 了 し ま し た\n"
+constexpr char kEndedNormally[] =
+    "\n\x90\xb3 \x8f\xed \x8f\x49 \x97\xb9 \x82\xb5 \x82\xdc \x82\xb5 "
+    "\x82\xbd\n";
+// "\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド : %4d ）\n"
+constexpr char kEndedWithCode[] =
+    "\n\x8f\x88 \x97\x9d \x82\xf0 \x8f\x49 \x97\xb9 \x82\xb5 \x82\xdc "
+    "\x82\xb5 \x82\xbd \x81\x69 \x83\x8a\x83\x5e\x81\x7c\x83\x93\x83\x52"
+    "\x81\x7c\x83\x68 : %4d \x81\x6a\n";
+
+std::string message_path(const CopyParams& params) {
+  return temp_path(params.work_drive, "$dozazed.msg");
+}
+
+// The stored year counts from 1900 (94, or 126 for a today in 2026); the
+// report shows the full year so that dates after 1999 read right.
+int full_year(const DateYmd& date) { return 1900 + date.year; }
+
+// One fgets-style read; the buffer holds "" when nothing was read, so a
+// read at the end never shows the previous line again.
+void read_line(TextFile* f, char* buf, int size) {
+  buf[0] = '\0';
+  text_gets(f, buf, size);
+}
+
+void skip_lines(TextFile* f, int count) {
+  char buf[kLineRead];
+  for (int i = 0; i < count; ++i) read_line(f, buf, sizeof buf);
+}
+
+void copy_message_lines(TextFile* msg, TextFile* out) {
+  char buf[kLineRead];
+  for (;;) {
+    read_line(msg, buf, sizeof buf);
+    if (text_eof(msg) || std::strcmp(buf, "\n") == 0) return;
+    text_printf(out, "%s", buf);
+  }
+}
+
+void copy_result_lines(TextFile* msg, TextFile* out) {
+  char prefix[kPrefixRead];
+  char rest[kResultRead];
+  for (;;) {
+    read_line(msg, prefix, sizeof prefix);
+    if (text_eof(msg)) return;
+    read_line(msg, rest, sizeof rest);
+    // Drop the line end; a piece cut short by the 79-byte read, or a last
+    // line without one, loses nothing.
+    size_t len = std::strlen(rest);
+    if (len > 0 && rest[len - 1] == '\n') rest[len - 1] = '\0';
+    if (std::strncmp(rest, kCopiedCount, kCopiedCountLen) == 0) continue;
+    text_printf(out, "%s%s\n", prefix, rest);
+  }
+}
+
+}  // namespace
+
+int open_report(const CopyParams& params, RunReport* report) {
+  report->file = text_create(params.report_path, FileMode::kShared);
+  if (report->file == nullptr) return -1;
+  TextFile* f = report->file;
+  text_printf(f, "COMMAND-->BRELLAX\n\n");
+  text_printf(f, "     %s\n", params.from_spec);
+  text_printf(f, "     %s\n\n", params.to_spec);
+  const DateYmd& from = params.from_date;
+  const DateYmd& to = params.to_date;
+  text_printf(f, kDateLine, full_year(from), from.month, from.day,
+              full_year(to), to.month, to.day, kUpdatedCopied);
+  return 0;
+}
+
+int append_batch_header(const CopyParams& params, RunReport* report, int n) {
+  if (report->file == nullptr) return -1;
+  TextFile* msg = text_open(message_path(params).c_str());
+  if (msg == nullptr) return -1;
+  skip_lines(msg, n + 12);
+  char buf[kLineRead];
+  read_line(msg, buf, sizeof buf);
+  text_printf(report->file, "\n%s", buf);
+  read_line(msg, buf, sizeof buf);
+  text_printf(report->file, "%s\n", buf);
+  text_close(msg);
+  return 0;
+}
+
+int append_batch_messages(const CopyParams& params, RunReport* report,
+                          int n) {
+  if (report->file == nullptr) return -1;
+  std::string path = message_path(params);
+  TextFile* msg = text_open(path.c_str());
+  if (msg == nullptr) return -1;
+  skip_lines(msg, n + 15);
+  copy_message_lines(msg, report->file);
+  copy_result_lines(msg, report->file);
+  text_close(msg);
+  // The next batch's copier writes a fresh file; STATUS=0 keeps this one
+  // for inspection.
+  if (params.status != 0) remove_file(path.c_str());
+  return 0;
+}
+
+int finish_report(RunReport* report, int result) {
+  if (report->file == nullptr) return -1;
+  if (result == 0)
+    text_printf(report->file, "%s", kEndedNormally);
+  else
+    text_printf(report->file, kEndedWithCode, result);
+  int rc = text_close(report->file);
+  report->file = nullptr;
+  return rc == 0 ? 0 : -1;
+}
