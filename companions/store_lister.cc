@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <unordered_map>
 
 #include "companions/drawing_store.h"
@@ -130,12 +129,10 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
            path);
       continue;
     }
-    int64_t mtime;
+    int64_t mtime, size;
     LocalDate date;
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
-        ec) {
+        file_size(path, &size) != 0) {
       note("cannot read the date of the drawing, left out: ", path);
       continue;
     }

@@ -67,8 +67,11 @@ TEST(FileSystem, ListsSortedAndRenamesOverAnExistingFile) {
 
 TEST(FileSystem, FileTimesAndTheirLocalDates) {
   TempDir tmp;
-  write_bytes("f.dwg", "x");
+  write_bytes("f.dwg", "x\r\n");
   std::string f = host_path("\\f.dwg");
+  int64_t size = 0;
+  ASSERT_EQ(0, file_size(f, &size));
+  EXPECT_EQ(3, size);
   // Noon UTC keeps the local date the same in every time zone but the
   // farthest ones; the DateSerial of a drawing is taken from this date.
   const int64_t kNoon20260310 = 1773144000;  // 2026-03-10 12:00:00 UTC
@@ -83,4 +86,5 @@ TEST(FileSystem, FileTimesAndTheirLocalDates) {
   EXPECT_EQ(10, d.day);
   EXPECT_EQ(31 + 28 + 9, d.yday);
   EXPECT_EQ(-1, file_mtime(host_path("\\none.dwg"), &got));
+  EXPECT_EQ(-1, file_size(host_path("\\none.dwg"), &size));
 }

@@ -150,6 +150,15 @@ int file_mtime(const std::string& host, int64_t* seconds) {
   return 0;
 }
 
+int file_size(const std::string& host, int64_t* bytes) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(host.c_str(), GetFileExInfoStandard, &data))
+    return -1;
+  *bytes = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
+                                data.nFileSizeLow);
+  return 0;
+}
+
 int set_file_mtime(const std::string& host, int64_t seconds) {
   HANDLE h = CreateFileA(host.c_str(), FILE_WRITE_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -14,41 +14,17 @@ shift
 mkdir -p "$home"
 home=$(cd "$home" && pwd)
 
+. "$(dirname "$0")/wine_env.sh"
 export WINEPREFIX="$home/prefix"
-export WINEDEBUG=-all
-# No debugger on a crash (the tests crash a child on purpose), and no
-# offer to install Mono or Gecko.
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
 export BRELLAX_TEST_DRIVE=R
-wine=${BRELLAX_WINE:-/usr/lib/wine/wine64}
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || echo "$wine")
-wineserver=${wine%/*}/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
 exec 9>"$home/lock"
 flock 9
 
-# A Japanese system: ANSI code page 932, so that the byte-string Win32
-# calls take a Shift-JIS trail byte 0x5C as part of its character, not as a
-# backslash. Wine takes the code page from the locale; the locale is made
-# here from the system's sources when it is not installed.
-if [ -z "${BRELLAX_WINE_LANG+x}" ]; then
-  BRELLAX_WINE_LANG=ja_JP.UTF-8
-  if ! LANG=$BRELLAX_WINE_LANG locale 2>&1 | grep -q 'Cannot set'; then :
-  elif [ -d "$home/locale/$BRELLAX_WINE_LANG" ] ||
-       { mkdir -p "$home/locale" && localedef -i ja_JP -f UTF-8 "$home/locale/$BRELLAX_WINE_LANG" >/dev/null 2>&1; }; then
-    export LOCPATH="$home/locale"
-  else
-    echo "wine_run.sh: no ja_JP.UTF-8 locale (Debian: apt-get install locales)" >&2
-    BRELLAX_WINE_LANG=C.UTF-8
-  fi
-fi
-export LANG=$BRELLAX_WINE_LANG LC_ALL=$BRELLAX_WINE_LANG
+wine_env "$home"
 
 if [ ! -f "$WINEPREFIX/.brellax-ready" ]; then
-  rm -rf "$WINEPREFIX"
-  "$wine" wineboot --init 9>&- >/dev/null 2>&1 || true
-  "$wineserver" -w 9>&-
+  wine_prefix
   mkdir -p "$home/root"
   ln -sfn "$home/root" "$WINEPREFIX/dosdevices/r:"
   for l in a b d e f g h i j k l m n o p q s t u v w x y; do
