@@ -154,17 +154,27 @@ TEST(Copier, ExistingDestinationKeepsItsOtherDrawingsAndIndexEntries) {
   make_dir(kDst);
   write_bytes(kDst + "/OTHER", "other");
   write_bytes(kDst + "/P1-0001", "an older revision, longer than the new");
+  write_bytes(kDst + "/lower", "an older lower, in another case");
+  write_bytes(kDst + "/gear box a1", "an older gear box");
   write_bytes(kDst + "/$INDEX.TXT",
               "OTHER\tSATO\tX1\r\nLower\tSTALE\tX2\r\nP1-0001\tOLD\tX3\r\n");
   EXPECT_EQ(kCopierAllCopied,
             run_copier(std::string(kRequestHead) +
-                           "DW=P1-0001@@@@@@@@@@\nDW=LOWER@@@@@@@@@@@@\n",
+                           "DW=P1-0001@@@@@@@@@@\nDW=LOWER@@@@@@@@@@@@\n"
+                           "DW=GEAR@BOX@A1@@@@@@\n",
                        false));
   EXPECT_EQ(source_drawings()[0].bytes, read_bytes(kDst + "/P1-0001"));
   EXPECT_EQ("other", read_bytes(kDst + "/OTHER"));
+  // Replaced where it stands in another case, not copied beside it.
+  EXPECT_EQ("lower", read_bytes(kDst + "/lower"));
+  EXPECT_FALSE(file_exists(kDst + "/Lower"));
+  EXPECT_EQ("gear", read_bytes(kDst + "/gear box a1"));
+  EXPECT_FALSE(file_exists(kDst + "/GEAR BOX A1"));
   // P1-0001's entry replaced in its place; Lower has none at the source,
   // so its stale one goes.
-  EXPECT_EQ("OTHER\tSATO\tX1\r\nP1-0001\tUSER01\tCHK01\r\n",
+  // and GEAR BOX A1's is kept under the name its copy has there.
+  EXPECT_EQ("OTHER\tSATO\tX1\r\nP1-0001\tUSER01\tCHK01\r\n"
+            "gear box a1\tKATO\tCHK02\r\n",
             read_bytes(kDst + "/$INDEX.TXT"));
   EXPECT_FALSE(file_exists("$dozazed.msg"));
 }
