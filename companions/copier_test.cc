@@ -165,11 +165,13 @@ TEST(Copier, ExistingDestinationKeepsItsOtherDrawingsAndIndexEntries) {
                        false));
   EXPECT_EQ(source_drawings()[0].bytes, read_bytes(kDst + "/P1-0001"));
   EXPECT_EQ("other", read_bytes(kDst + "/OTHER"));
-  // Replaced where it stands in another case, not copied beside it.
+  // Replaced where it stands in another case, not copied beside it (the
+  // listing, not a lookup: Windows finds either case).
   EXPECT_EQ("lower", read_bytes(kDst + "/lower"));
-  EXPECT_FALSE(file_exists(kDst + "/Lower"));
   EXPECT_EQ("gear", read_bytes(kDst + "/gear box a1"));
-  EXPECT_FALSE(file_exists(kDst + "/GEAR BOX A1"));
+  EXPECT_EQ((std::vector<std::string>{"$INDEX.TXT", "OTHER", "P1-0001",
+                                      "gear box a1", "lower"}),
+            names_in(kDst));
   // P1-0001's entry replaced in its place; Lower has none at the source,
   // so its stale one goes.
   // and GEAR BOX A1's is kept under the name its copy has there.
@@ -200,7 +202,7 @@ TEST(Copier, RequestsThatCopyNothing) {
        kCopierBadRequest},
       {"source location missing", "F=A:NONE,USER01\nTO=B:G,U\n" + dw,
        kCopierSomeNotCopied},
-      {"destination drive missing", "F=A:GRP1,USER01\nTO=C:G,U\n" + dw,
+      {"destination drive missing", "F=A:GRP1,USER01\nTO=Q:G,U\n" + dw,
        kCopierSomeNotCopied},
       {"every drawing refused", std::string(kRequestHead) + "DW=..\nDW=$X\n",
        kCopierSomeNotCopied},
