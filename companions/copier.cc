@@ -19,6 +19,7 @@ struct Destination {
   bool tried = false;
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: ready
   std::string dir;
+  std::vector<DirEntry> entries;  // what is there, to replace in any case
   std::vector<IndexEntry> index;
 };
 
@@ -52,7 +53,8 @@ void prepare(const Location& to, Destination* dest) {
   }
   // An index that cannot be read must not be replaced by one that lacks
   // its entries: copy nothing there.
-  if (read_index(dest->dir, &dest->index) != 0)
+  if (list_directory(dest->dir, &dest->entries) != 0 ||
+      read_index(dest->dir, &dest->index) != 0)
     dest->failure = CopyOutcome::kIndexFailed;
 }
 
@@ -70,15 +72,23 @@ const DirEntry* find_drawing(const std::vector<DirEntry>& entries,
   return nullptr;
 }
 
-// Carries the source's index entry for name into the destination's (or
-// drops a stale one when the source has none): 0, or -1.
+// Carries the source's index entry for name into the destination's, under
+// the name the copy has there (or drops a stale one when the source has
+// none): 0, or -1.
 int carry_index_entry(const Source& src, const std::string& name,
-                      Destination* dest) {
-  const IndexEntry* from = find_index_entry(src.index, name);
+                      const std::string& dest_name, Destination* dest) {
+  const IndexEntry* source_entry = find_index_entry(src.index, name);
+  IndexEntry carried;
+  const IndexEntry* from = nullptr;
+  if (source_entry != nullptr) {
+    carried = *source_entry;
+    carried.name = dest_name;
+    from = &carried;
+  }
   std::vector<IndexEntry> index;
   bool changed = false, placed = false;
   for (const IndexEntry& e : dest->index) {
-    if (e.name != name) {
+    if (e.name != dest_name && e.name != name) {
       index.push_back(e);
       continue;
     }
@@ -99,7 +109,11 @@ CopyOutcome copy_one(const Source& src, const std::string& name,
                      Destination* dest) {
   std::string from = src.dir + "/" + name;
   std::string temp = dest->dir + "/" + kCopyTempName;
-  std::string to = dest->dir + "/" + name;
+  // A drawing already there under another case is the same drawing to
+  // DOS: replace it rather than leave two.
+  const DirEntry* there = find_drawing(dest->entries, name.c_str());
+  std::string dest_name = there != nullptr ? there->name : name;
+  std::string to = dest->dir + "/" + dest_name;
   int64_t mtime = 0;
   if (file_mtime(from, &mtime) != 0) return CopyOutcome::kReadFailed;
   CopyOutcome outcome = CopyOutcome::kCopied;
@@ -113,7 +127,9 @@ CopyOutcome copy_one(const Source& src, const std::string& name,
     remove_host_file(temp);
     return outcome;
   }
-  if (carry_index_entry(src, name, dest) != 0) return CopyOutcome::kIndexFailed;
+  if (there == nullptr) dest->entries.push_back({name, EntryType::kFile});
+  if (carry_index_entry(src, name, dest_name, dest) != 0)
+    return CopyOutcome::kIndexFailed;
   return CopyOutcome::kCopied;
 }
 

@@ -154,17 +154,29 @@ TEST(Copier, ExistingDestinationKeepsItsOtherDrawingsAndIndexEntries) {
   make_dir(kDst);
   write_bytes(kDst + "/OTHER", "other");
   write_bytes(kDst + "/P1-0001", "an older revision, longer than the new");
+  write_bytes(kDst + "/lower", "an older lower, in another case");
+  write_bytes(kDst + "/gear box a1", "an older gear box");
   write_bytes(kDst + "/$INDEX.TXT",
               "OTHER\tSATO\tX1\r\nLower\tSTALE\tX2\r\nP1-0001\tOLD\tX3\r\n");
   EXPECT_EQ(kCopierAllCopied,
             run_copier(std::string(kRequestHead) +
-                           "DW=P1-0001@@@@@@@@@@\nDW=LOWER@@@@@@@@@@@@\n",
+                           "DW=P1-0001@@@@@@@@@@\nDW=LOWER@@@@@@@@@@@@\n"
+                           "DW=GEAR@BOX@A1@@@@@@\n",
                        false));
   EXPECT_EQ(source_drawings()[0].bytes, read_bytes(kDst + "/P1-0001"));
   EXPECT_EQ("other", read_bytes(kDst + "/OTHER"));
+  // Replaced where it stands in another case, not copied beside it (the
+  // listing, not a lookup: Windows finds either case).
+  EXPECT_EQ("lower", read_bytes(kDst + "/lower"));
+  EXPECT_EQ("gear", read_bytes(kDst + "/gear box a1"));
+  EXPECT_EQ((std::vector<std::string>{"$INDEX.TXT", "OTHER", "P1-0001",
+                                      "gear box a1", "lower"}),
+            names_in(kDst));
   // P1-0001's entry replaced in its place; Lower has none at the source,
   // so its stale one goes.
-  EXPECT_EQ("OTHER\tSATO\tX1\r\nP1-0001\tUSER01\tCHK01\r\n",
+  // and GEAR BOX A1's is kept under the name its copy has there.
+  EXPECT_EQ("OTHER\tSATO\tX1\r\nP1-0001\tUSER01\tCHK01\r\n"
+            "gear box a1\tKATO\tCHK02\r\n",
             read_bytes(kDst + "/$INDEX.TXT"));
   EXPECT_FALSE(file_exists("$dozazed.msg"));
 }
@@ -190,7 +202,7 @@ TEST(Copier, RequestsThatCopyNothing) {
        kCopierBadRequest},
       {"source location missing", "F=A:NONE,USER01\nTO=B:G,U\n" + dw,
        kCopierSomeNotCopied},
-      {"destination drive missing", "F=A:GRP1,USER01\nTO=C:G,U\n" + dw,
+      {"destination drive missing", "F=A:GRP1,USER01\nTO=Q:G,U\n" + dw,
        kCopierSomeNotCopied},
       {"every drawing refused", std::string(kRequestHead) + "DW=..\nDW=$X\n",
        kCopierSomeNotCopied},

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <unordered_map>
 
 #include "companions/drawing_store.h"
+#include "companions/sjis.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
 
@@ -65,6 +65,11 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The name of an existing directory in parent as it is on disk. On POSIX
+// host_path has matched it already; on Windows a path keeps the case it was
+// given, so the directory is asked (the exact name first, as host_path).
+std::string name_on_disk(const std::string& parent, const std::string& path);
+
 bool is_dir(const std::string& path) {
   return entry_type(path) == EntryType::kDirectory;
 }
@@ -80,6 +85,16 @@ std::vector<std::string> subdirectories(const std::string& dir) {
   for (const DirEntry& e : entries)
     if (e.type == EntryType::kDirectory) names.push_back(e.name);
   return names;
+}
+
+std::string name_on_disk(const std::string& parent, const std::string& path) {
+  std::string given = base_name(path);
+  std::vector<std::string> names = subdirectories(parent);
+  for (const std::string& n : names)
+    if (n == given) return n;
+  for (const std::string& n : names)
+    if (sjis_equal_ignoring_case(n.c_str(), given.c_str())) return n;
+  return given;
 }
 
 // An id from the index that the list cannot carry is written blank (the
@@ -114,12 +129,10 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
            path);
       continue;
     }
-    int64_t mtime;
+    int64_t mtime, size;
     LocalDate date;
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
-        ec) {
+        file_size(path, &size) != 0) {
       note("cannot read the date of the drawing, left out: ", path);
       continue;
     }
@@ -193,7 +206,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       note("no such group: ", std::string(1, drive) + ":" + group);
       return out;
     }
-    groups.push_back(base_name(dir));
+    groups.push_back(name_on_disk(drive_dir, dir));
   }
 
   bool group_listed = false, user_found = false;
@@ -209,7 +222,8 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       users = subdirectories(location_dir(drive, g, ""));
     } else {
       std::string dir = location_dir(drive, g, user);
-      if (is_dir(dir)) users.push_back(base_name(dir));
+      if (is_dir(dir))
+        users.push_back(name_on_disk(location_dir(drive, g, ""), dir));
     }
     if (!users.empty()) user_found = true;
     for (const std::string& u : users) {

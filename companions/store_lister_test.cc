@@ -74,7 +74,8 @@ TEST(StoreLister, ListsTheLocationsFromGivenOrEveryName) {
   for (const Case& c : cases)
     EXPECT_EQ(c.want, locations(collect_groups('A', c.group, c.user)))
         << c.group << "," << c.user;
-  EXPECT_TRUE(collect_groups('Z', "*", "*").empty());
+  // Q: is no drive on either host (C: and Z: are drives under Wine).
+  EXPECT_TRUE(collect_groups('Q', "*", "*").empty());
 }
 
 // What the stand-in writes, the utility's reader reads back: every drawing

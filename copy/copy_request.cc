@@ -52,10 +52,16 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   if (write_request(path, params, batch, count) != 0) return -1;
 
   std::string request_arg = "P=" + path;
-  std::string message_arg = "m=" + temp_path(params.work_drive, kMessageFileName);
+  std::string message_path = temp_path(params.work_drive, kMessageFileName);
+  std::string message_arg = "m=" + message_path;
   const char* argv[4] = {kCopierName, request_arg.c_str(), nullptr, nullptr};
   // The copier writes its message file only when a report will read it.
-  if (params.report_path[0] != '\0') argv[2] = message_arg.c_str();
+  // One left by an earlier batch or run (STATUS=0 keeps it) must never be
+  // reported as this batch's: a copier that writes none leaves none.
+  if (params.report_path[0] != '\0') {
+    argv[2] = message_arg.c_str();
+    remove_file(message_path.c_str());
+  }
 
   // Its exit status carries nothing this run relies on; but a copier that
   // never ran, or was killed, did not copy the batch. Its request file is

@@ -145,3 +145,19 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
     EXPECT_EQ(c.request_kept, file_exists("$pxr0000.prm"));
   }
 }
+
+TEST(RunCopier, AnOldMessageFileNeverPassesForThisBatchs) {
+  for (bool report : {true, false}) {
+    SCOPED_TRACE(report ? "report asked for" : "no report");
+    TempDir tmp;
+    FakeCopier copier(tmp);  // writes no message file
+    write_bytes("$dozazed.msg", "messages of an earlier batch\r\n");
+    CopyParams p = copy_test_params();
+    std::strcpy(p.report_path, report ? "RUN.RPT" : "");
+    p.status = 0;
+    int request_no = 0;
+    ASSERT_EQ(0, run_copier(p, numbered_batch(1), 1, &request_no));
+    // Only a run that will read the message file clears the old one.
+    EXPECT_EQ(!report, file_exists("$dozazed.msg"));
+  }
+}

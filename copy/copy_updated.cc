@@ -136,7 +136,8 @@ static int copy_group(CopyLoop* loop) {
   loop->header_done = false;
   ListEntry entry;
   int count = 0;
-  while (read_entry(&loop->list, &entry) == 0) {
+  int entry_rc;
+  while ((entry_rc = read_entry(&loop->list, &entry)) == 0) {
     count = select_entry(*loop->params, &entry, &loop->batch, count,
                          loop->user_filter);
     if (count == kBatchSize) {
@@ -146,7 +147,9 @@ static int copy_group(CopyLoop* loop) {
     }
   }
   if (count > 0 && run_batch(loop, count) != 0) return -1;
-  return 0;
+  // A list cut inside a group: what it names is copied, but the drawings
+  // it lost are unknown, so the run must not end as a success.
+  return entry_rc < 0 ? -1 : 0;
 }
 
 int copy_updated(CopyParams* params) {
@@ -166,6 +169,8 @@ int copy_updated(CopyParams* params) {
   if (rc == 1) rc = 0;  // the groups ran out
 
   close_list(&loop.list);
-  if (loop.have_report) finish_report(&loop.report, rc);
+  // A report asked for and not written whole (a full disk) is a failure.
+  if (loop.have_report && finish_report(&loop.report, rc) != 0 && rc == 0)
+    rc = -1;
   return rc;
 }

@@ -205,20 +205,21 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   char tag[8];
   if (!scan_word(f, 7, tag, 7, nullptr) || std::strcmp(tag, "DRIVE--") != 0)
     return 1;
+  // From here on the end of the file means a list cut short.
   int drive = text_getc(f);
-  if (drive == EOF) return 1;
+  if (drive == EOF) return -1;
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};
   int group_len, user_len;
   skip_space(f);
   if (!scan_word(f, 7, nullptr, 0, nullptr) ||
       !scan_word(f, 0, group, kGroupNameCap, &group_len))
-    return 1;
+    return -1;
   skip_space(f);
-  // A user name the end of the file cut may be another user's: no group.
+  // A user name the end of the file cut may be another user's.
   if (!scan_word(f, 6, nullptr, 0, nullptr) ||
       !scan_word(f, 0, user, kUserNameCap, &user_len) || text_eof(f))
-    return 1;
+    return -1;
   // A longer name cannot be held, and a cut one would point the copy at
   // another location: the run ends instead.
   if (!usable_name(group, group_len, kGroupNameCap) ||
@@ -239,7 +240,10 @@ int read_entry(ListReader* list, ListEntry* entry) {
   for (;;) {
     char name[kDrawingNameCap + 1] = {};
     int n = text_gets(f, name, sizeof name);
-    if (n == 0 || name[0] == '\n') return 1;
+    // Every group the lister writes ends with a blank line; a file that
+    // ends before it was cut, and what it lost cannot be known.
+    if (n == 0) return -1;
+    if (name[0] == '\n') return 1;
     skip_line(f, kLineRead);
     skip_line(f, kSkipColumns);
     char updater[kUpdaterCap + 1] = {};
@@ -249,7 +253,7 @@ int read_entry(ListReader* list, ListEntry* entry) {
     // An entry the end of the file cut before its date and time were read
     // is not one the lister wrote whole: its name or date may be cut short
     // to another drawing's.
-    if (text_eof(f)) return 1;
+    if (text_eof(f)) return -1;
     skip_line(f, kTimeGap);
     skip_line(f, kSecondId);
     skip_line(f, kLineRest);

@@ -39,16 +39,18 @@ struct ListReader {
 // current drive) and skips its eleven header lines: 0, or -1.
 int open_list(const CopyParams& params, ListReader* list);
 // 0 with the next group's header; 1 when no group follows (the first word
-// is not "DRIVE--", or the file ends inside the header line); -1 when the
-// header names a group longer than 4 bytes or a user longer than 7, or a
-// name that is not one directory of the drive (holding a NUL, '\\', '/',
-// ':' or ',', or "." or ".."). Such a name is never cut, since a cut name
-// would point the copy at another location: the run ends instead.
+// is not "DRIVE--"); -1 when the file ends inside the header line (a list
+// cut short), or when the header names a group longer than 4 bytes or a
+// user longer than 7, or a name that is not one directory of the drive
+// (holding a NUL, '\\', '/', ':' or ',', or "." or ".."). Such a name is
+// never cut, since a cut name would point the copy at another location:
+// the run ends instead.
 int read_group_header(ListReader* list, GroupHeader* header);
-// 0 with the next drawing; 1 at the end of the group (a blank line) or of
-// the file. An entry the end of the file cuts before its date has been read
-// ends the list; an entry whose name holds a NUL byte is left out. A field
-// of a delivered entry that the read cannot fill keeps its previous value.
+// 0 with the next drawing; 1 at the end of the group (a blank line); -1
+// when the file ends inside the group, before its blank line: the lister
+// died or its disk filled, and the drawings it did not list are unknown.
+// An entry whose name holds a NUL byte is left out. A field of a delivered
+// entry that the read cannot fill keeps its previous value.
 int read_entry(ListReader* list, ListEntry* entry);
 void close_list(ListReader* list);
 

@@ -145,7 +145,6 @@ TEST(ListReader, EndsAtOnceWithoutGroups) {
       header_lines("\r\n") + "*** END OF LIST ***\r\n",
       header_lines("\n") + "\n\n   \n",
       header_lines("\n") + "DRIVE-X GROUP--G USER--U\n",  // tag too short
-      header_lines("\n") + "DRIVE--",                     // no drive
   };
   for (const std::string& bytes : cases) {
     TempDir tmp;
@@ -155,6 +154,10 @@ TEST(ListReader, EndsAtOnceWithoutGroups) {
     EXPECT_EQ(1, r.rc) << bytes;
     EXPECT_TRUE(r.groups.empty()) << bytes;
   }
+  // A tag and then the end of the file: a list cut short, not an empty one.
+  TempDir tmp;
+  write_list(header_lines("\n") + "DRIVE--");
+  EXPECT_EQ(-1, read_list().rc);
 }
 
 TEST(ListReader, OpensTheListOnTheWorkDrive) {

@@ -3,13 +3,18 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "platform/program.h"
 
 int run_lister(const CopyParams& params) {
   // The lister writes the list where the copy step will open it; "/D" is
   // its option for the list file.
-  std::string list_arg =
-      "MSG=" + temp_path(params.work_drive, "$vadozaz.tmp") + "/D";
+  const std::string list_path = temp_path(params.work_drive, "$vadozaz.tmp");
+  std::string list_arg = "MSG=" + list_path + "/D";
+  // A list left by an earlier run (STATUS=0 keeps it) must never pass for
+  // this run's: a lister that ends without writing one leaves none, and the
+  // copy step fails for want of it.
+  remove_file(list_path.c_str());
   // The items go as the user gave them (upper-cased, long or short form):
   // the lister parses them itself.
   const char* argv[7];

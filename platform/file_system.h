@@ -26,6 +26,9 @@ int make_directory(const std::string& host_dir);
 // Modification time in seconds since the epoch: 0, or -1.
 int file_mtime(const std::string& host_path, int64_t* seconds);
 int set_file_mtime(const std::string& host_path, int64_t seconds);
+// Size in bytes: 0, or -1. (Not std::filesystem: on Windows it reads a
+// narrow path in the C runtime's locale, not the ANSI code page.)
+int file_size(const std::string& host_path, int64_t* bytes);
 // Replaces to with from in one step: 0, or -1.
 int rename_file(const std::string& from, const std::string& to);
 int remove_host_file(const std::string& host_path);

@@ -69,6 +69,13 @@ int file_mtime(const std::string& host, int64_t* seconds) {
   return 0;
 }
 
+int file_size(const std::string& host, int64_t* bytes) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return -1;
+  *bytes = static_cast<int64_t>(st.st_size);
+  return 0;
+}
+
 int set_file_mtime(const std::string& host, int64_t seconds) {
   struct timespec times[2];
   times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);

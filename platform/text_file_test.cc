@@ -1,9 +1,6 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <filesystem>
 
 #include "tests/support/temp_dir.h"
 
@@ -36,35 +33,6 @@ TEST(TextFile, ReadsDropCrAndStopAtCtrlZ) {
   EXPECT_EQ(EOF, text_getc(f));
   text_close(f);
 }
-
-TEST(TextFile, OwnerOnlyFilesAreNotReadableByOthers) {
-  TempDir tmp;
-  write_bytes("old.prm", "x");
-  chmod("old.prm", 0644);
-  for (const char* name : {"\\NEW.PRM", "\\old.prm"}) {
-    TextFile* f = text_create(name, FileMode::kOwnerOnly);
-    ASSERT_NE(nullptr, f) << name;
-    text_puts(f, "ID=USER,SECRET\n");
-    ASSERT_EQ(0, text_close(f));
-  }
-  struct stat st;
-  ASSERT_EQ(0, stat("NEW.PRM", &st));
-  EXPECT_EQ(0600u, st.st_mode & 0777);
-  ASSERT_EQ(0, stat("old.prm", &st));
-  EXPECT_EQ(0600u, st.st_mode & 0777);
-}
-
-TEST(TextFile, FullDiskIsReportedAtClose) {
-  TempDir tmp;
-  std::error_code ec;
-  std::filesystem::create_symlink("/dev/full", "full.prm", ec);
-  if (ec) GTEST_SKIP() << "no /dev/full";
-  TextFile* f = text_create("\\full.prm", FileMode::kOwnerOnly);
-  ASSERT_NE(nullptr, f);
-  text_puts(f, "DW=A\n");
-  EXPECT_EQ(-1, text_close(f));
-}
-
 // The reads against a model of the convention, over a file several
 // buffers long with CRs at every offset and a Ctrl-Z near its end: line
 // reads of every size, byte reads between them, and in-place peeks.

@@ -67,9 +67,9 @@ TEST(Driver, SixteenItemsAreAccepted) {
 
 TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
   TempDir tmp;
-  // A stale list from an earlier STATUS=0 run must not be copied from.
-  write_bytes("$vadozaz.tmp", "stale\n");
   for (const char* lister : {"missing", "not executable", "killed"}) {
+    // A stale list from an earlier STATUS=0 run must not be copied from.
+    write_bytes("$vadozaz.tmp", "stale\n");
     std::string what = lister;
     if (what == "not executable") {
       write_bytes("VADOZAZ.EXE", "#!/bin/sh\nexit 0\n");
@@ -81,6 +81,6 @@ TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
     Captured r = run({"FROM=A:G1,U1", "TO=B:G1,U1", "FD=94-01-01"});
     EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out) << lister;
     EXPECT_EQ(255, r.status) << lister;
-    EXPECT_TRUE(file_exists("$vadozaz.tmp")) << lister;
+    EXPECT_FALSE(file_exists("$vadozaz.tmp")) << lister;
   }
 }

@@ -1,0 +1,70 @@
+#ifndef BRELLAX_FUZZ_PARAMS_CHECK_H_
+#define BRELLAX_FUZZ_PARAMS_CHECK_H_
+
+#include <cstring>
+#include <initializer_list>
+
+#include "fuzz/fuzz_check.h"
+#include "params/copy_params.h"
+
+inline bool starts_with(const char* s, const char* prefix) {
+  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+inline bool one_of(const char* s, const char* const* values) {
+  for (; *values != nullptr; ++values)
+    if (std::strcmp(s, *values) == 0) return true;
+  return false;
+}
+
+inline void check_no_lower(const char* s) {
+  for (; *s != '\0'; ++s) FUZZ_CHECK(!(*s >= 'a' && *s <= 'z'));
+}
+
+// What the rest of the run takes for granted about a record that came out
+// of the parser, whatever the items were: every field terminated inside
+// its array, the keyed fields holding their own key, the choice fields one
+// of their values, everything the user typed upper case.
+// rewritten: from_spec and to_spec were pointed at a list group, whose
+// names keep the case the lister wrote them in.
+inline void check_params(const CopyParams& p, bool rewritten = false) {
+  FUZZ_CHECK_FIELD(p.from_spec);
+  FUZZ_CHECK_FIELD(p.to_spec);
+  FUZZ_CHECK_FIELD(p.id_spec);
+  FUZZ_CHECK_FIELD(p.by_spec);
+  FUZZ_CHECK_FIELD(p.opt_spec);
+  FUZZ_CHECK_FIELD(p.report_path);
+  FUZZ_CHECK_FIELD(p.to_group);
+  FUZZ_CHECK_FIELD(p.user);
+
+  static const char* const kBy[] = {"BY=GUD", "BY=UD", "BY=GD", "B=GUD",
+                                    "B=UD",   "B=GD",  nullptr};
+  static const char* const kOpt[] = {"OPT=1", "OPT=2", "OPT=3", "OP=1",
+                                     "OP=2",  "OP=3",  nullptr};
+  FUZZ_CHECK(one_of(p.by_spec, kBy));
+  FUZZ_CHECK(one_of(p.opt_spec, kOpt));
+  FUZZ_CHECK(p.from_spec[0] == '\0' || starts_with(p.from_spec, "FROM=") ||
+             starts_with(p.from_spec, "F="));
+  FUZZ_CHECK(p.to_spec[0] == '\0' || starts_with(p.to_spec, "TO=") ||
+             starts_with(p.to_spec, "T="));
+  FUZZ_CHECK(p.id_spec[0] == '\0' || starts_with(p.id_spec, "ID=") ||
+             starts_with(p.id_spec, "I="));
+  // The list's updater column is compared six bytes wide.
+  FUZZ_CHECK(p.user[0] == '\0' || std::strlen(p.user) == kUserCap);
+  FUZZ_CHECK(std::strchr(p.to_group, ',') == nullptr);
+  if (!rewritten) {
+    check_no_lower(p.from_spec);
+    check_no_lower(p.to_spec);
+  }
+  for (const char* s : {p.id_spec, p.report_path, p.to_group, p.user})
+    check_no_lower(s);
+}
+
+// A fresh record as the driver makes it, every byte defined first so that
+// a field the parser forgets to terminate shows.
+inline void fresh_params(CopyParams* p) {
+  std::memset(p, 0, sizeof *p);
+  set_defaults(p);
+}
+
+#endif  // BRELLAX_FUZZ_PARAMS_CHECK_H_

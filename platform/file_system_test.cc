@@ -1,0 +1,90 @@
+// The file operations the program and the stand-in companions rely on, on
+// every host: a drive other than the current one, deletion statuses,
+// replacing rename, sorted listings and file times.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_path.h"
+#include "platform/local_date.h"
+#include "platform/text_file.h"
+#include "tests/support/temp_dir.h"
+
+TEST(FileSystem, TempFilesOnWorkDriveAndCurrentDrive) {
+  TempDir tmp;
+  make_dir("d:");
+  for (char drive : {'D', '\0'}) {
+    std::string path = temp_path(drive, "$pxr0000.prm");
+    TextFile* f = text_create(path.c_str(), FileMode::kOwnerOnly);
+    ASSERT_NE(nullptr, f) << path;
+    text_puts(f, "DW=A\n");
+    ASSERT_EQ(0, text_close(f));
+  }
+  EXPECT_EQ("DW=A\r\n", read_bytes("d:/$pxr0000.prm"));
+  EXPECT_EQ("DW=A\r\n", read_bytes("$pxr0000.prm"));
+
+  struct Case {
+    const char* dos;
+    int result;
+  } const cases[] = {
+      {"D:\\$pxr0000.prm", 0},
+      {"D:\\$pxr0000.prm", 1},  // already gone
+      {"\\$pxr0000.prm", 0},
+      {"\\NOWHERE\\$pxr0000.prm", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, remove_file(c.dos)) << c.dos;
+  EXPECT_FALSE(file_exists("d:/$pxr0000.prm"));
+  EXPECT_TRUE(file_exists("d:/"));
+}
+
+TEST(FileSystem, ListsSortedAndRenamesOverAnExistingFile) {
+  TempDir tmp;
+  make_dir("store/sub");
+  write_bytes("store/b.dwg", "b");
+  write_bytes("store/A.DWG", "a");
+  write_bytes("store/$INDEX.NEW", "new");
+  write_bytes("store/$INDEX.TXT", "old");
+  std::string dir = host_path("\\store");
+  EXPECT_EQ(0, make_directory(dir));  // exists already: fine
+  EXPECT_EQ(-1, make_directory(host_path("\\store\\b.dwg")));  // a file
+
+  EXPECT_EQ(0, rename_file(dir + "/$INDEX.NEW", dir + "/$INDEX.TXT"));
+  EXPECT_EQ("new", read_bytes("store/$INDEX.TXT"));
+  EXPECT_FALSE(file_exists("store/$INDEX.NEW"));
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(0, list_directory(dir, &entries));
+  std::vector<std::string> names;
+  for (const DirEntry& e : entries) names.push_back(e.name);
+  EXPECT_EQ((std::vector<std::string>{"$INDEX.TXT", "A.DWG", "b.dwg", "sub"}),
+            names);
+  EXPECT_EQ(EntryType::kDirectory, entries[3].type);
+  EXPECT_EQ(EntryType::kFile, entries[1].type);
+  EXPECT_EQ(-1, list_directory(dir + "/none", &entries));
+  EXPECT_EQ(0, remove_host_file(dir + "/A.DWG"));
+  EXPECT_EQ(-1, remove_host_file(dir + "/A.DWG"));
+}
+
+TEST(FileSystem, FileTimesAndTheirLocalDates) {
+  TempDir tmp;
+  write_bytes("f.dwg", "x\r\n");
+  std::string f = host_path("\\f.dwg");
+  int64_t size = 0;
+  ASSERT_EQ(0, file_size(f, &size));
+  EXPECT_EQ(3, size);
+  // Noon UTC keeps the local date the same in every time zone but the
+  // farthest ones; the DateSerial of a drawing is taken from this date.
+  const int64_t kNoon20260310 = 1773144000;  // 2026-03-10 12:00:00 UTC
+  ASSERT_EQ(0, set_file_mtime(f, kNoon20260310));
+  int64_t got = 0;
+  ASSERT_EQ(0, file_mtime(f, &got));
+  EXPECT_EQ(kNoon20260310, got);
+  LocalDate d;
+  ASSERT_EQ(0, local_date_of(got, &d));
+  EXPECT_EQ(126, d.year);
+  EXPECT_EQ(3, d.month);
+  EXPECT_EQ(10, d.day);
+  EXPECT_EQ(31 + 28 + 9, d.yday);
+  EXPECT_EQ(-1, file_mtime(host_path("\\none.dwg"), &got));
+  EXPECT_EQ(-1, file_size(host_path("\\none.dwg"), &size));
+}

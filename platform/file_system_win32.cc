@@ -1,0 +1,181 @@
+// Byte-string ("A") Win32 calls throughout: names are passed in the ANSI
+// code page unchanged, so Shift-JIS names work byte for byte on a Japanese
+// system.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// 100-nanosecond ticks between 1601-01-01 (FILETIME) and 1970-01-01.
+const int64_t kEpochTicks = 116444736000000000LL;
+const int64_t kTicksPerSecond = 10000000LL;
+
+int64_t seconds_of(const FILETIME& ft) {
+  int64_t ticks = static_cast<int64_t>(
+      (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+  int64_t d = ticks - kEpochTicks;
+  // Whole seconds, rounded down as stat() gives them (also before 1970).
+  int64_t s = d / kTicksPerSecond;
+  if (d % kTicksPerSecond < 0) --s;
+  return s;
+}
+
+FILETIME filetime_of(int64_t seconds) {
+  uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond + kEpochTicks);
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return ft;
+}
+
+// Our handles are never inherited: a companion started while the list and
+// the report are open must not keep them open (or locked) after we close.
+SECURITY_ATTRIBUTES no_inherit() {
+  SECURITY_ATTRIBUTES sa = {};
+  sa.nLength = sizeof sa;
+  sa.bInheritHandle = FALSE;
+  return sa;
+}
+
+bool not_found(DWORD err) {
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  char last = dir.back();
+  if (last == '\\' || last == '/' || last == ':') return dir + name;
+  return dir + "\\" + name;
+}
+
+}  // namespace
+
+FILE* open_host_file(const char* host, bool write, FileMode mode) {
+  // Owner-only has no plain counterpart here: a new file takes the ACL of
+  // its directory, which on a user's own drive is the user's (and the
+  // administrators'). The request files live in the root of the work
+  // drive; a site that shares that drive protects it with its ACL.
+  (void)mode;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = CreateFileA(host, write ? GENERIC_WRITE : GENERIC_READ, share, &sa,
+                         write ? CREATE_ALWAYS : OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
+                           _O_BINARY | (write ? _O_WRONLY : _O_RDONLY));
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  FILE* fp = _fdopen(fd, write ? "wb" : "rb");
+  if (fp == nullptr) _close(fd);  // closes the handle too
+  return fp;
+}
+
+int remove_file(const char* dos_path) {
+  if (DeleteFileA(host_path(dos_path).c_str())) return 0;
+  return not_found(GetLastError()) ? 1 : -1;
+}
+
+EntryType entry_type(const std::string& host) {
+  DWORD attr = GetFileAttributesA(host.c_str());
+  if (attr == INVALID_FILE_ATTRIBUTES) return EntryType::kOther;
+  if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // A symbolic link or junction: what it points at decides.
+    HANDLE h = CreateFileA(host.c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return EntryType::kOther;
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok) return EntryType::kOther;
+    attr = info.dwFileAttributes;
+  }
+  if (attr & FILE_ATTRIBUTE_DIRECTORY) return EntryType::kDirectory;
+  if (attr & FILE_ATTRIBUTE_DEVICE) return EntryType::kOther;
+  return EntryType::kFile;
+}
+
+int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
+  out->clear();
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(join(host_dir, "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) {
+    // An empty drive root has no "." entries to find.
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
+  }
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    EntryType type;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      type = entry_type(join(host_dir, name));
+    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      type = EntryType::kDirectory;
+    else
+      type = EntryType::kFile;
+    out->push_back({name, type});
+  } while (FindNextFileA(h, &fd));
+  DWORD err = GetLastError();
+  FindClose(h);
+  if (err != ERROR_NO_MORE_FILES) return -1;
+  std::sort(out->begin(), out->end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return 0;
+}
+
+int make_directory(const std::string& host_dir) {
+  if (CreateDirectoryA(host_dir.c_str(), nullptr)) return 0;
+  if (GetLastError() == ERROR_ALREADY_EXISTS &&
+      entry_type(host_dir) == EntryType::kDirectory)
+    return 0;
+  return -1;
+}
+
+int file_mtime(const std::string& host, int64_t* seconds) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(host.c_str(), GetFileExInfoStandard, &data))
+    return -1;
+  *seconds = seconds_of(data.ftLastWriteTime);
+  return 0;
+}
+
+int file_size(const std::string& host, int64_t* bytes) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(host.c_str(), GetFileExInfoStandard, &data))
+    return -1;
+  *bytes = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
+                                data.nFileSizeLow);
+  return 0;
+}
+
+int set_file_mtime(const std::string& host, int64_t seconds) {
+  HANDLE h = CreateFileA(host.c_str(), FILE_WRITE_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  FILETIME ft = filetime_of(seconds);
+  BOOL ok = SetFileTime(h, nullptr, &ft, &ft);
+  if (!CloseHandle(h)) ok = FALSE;
+  return ok ? 0 : -1;
+}
+
+int rename_file(const std::string& from, const std::string& to) {
+  // rename() refuses an existing target on Windows; the index is replaced.
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+
+int remove_host_file(const std::string& host) {
+  return DeleteFileA(host.c_str()) ? 0 : -1;
+}

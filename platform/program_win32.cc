@@ -1,0 +1,196 @@
+// Program start on Windows. Nothing goes through cmd.exe: the companions
+// are started by CreateProcessA with the full path found by our own search
+// and a command line that the child's C runtime splits back into exactly
+// our argument vector.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/command_line_win32.h"
+#include "platform/environment.h"
+#include "platform/program.h"
+
+namespace {
+
+bool is_file(const std::string& path) {
+  DWORD attr = GetFileAttributesA(path.c_str());
+  return attr != INVALID_FILE_ATTRIBUTES &&
+         (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+std::string full_path(const std::string& path) {
+  char buf[MAX_PATH * 4];
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+  if (n == 0 || n >= sizeof buf) return path;
+  return std::string(buf, n);
+}
+
+// The process environment as the child will receive it (the C runtime's
+// copy may differ from it if someone bypassed set_env).
+bool get_env(const char* name, std::string* value) {
+  DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
+  if (n == 0) return false;
+  value->assign(n, '\0');
+  n = GetEnvironmentVariableA(name, &(*value)[0], n);
+  value->resize(n);
+  return true;
+}
+
+bool has_directory(const char* name) {
+  return std::strpbrk(name, "\\/:") != nullptr;
+}
+
+// Quotes one argument for the Microsoft C runtime's splitting: white space
+// separates arguments; 2n backslashes before a quote are n backslashes and
+// a quote that opens or closes; 2n+1 backslashes before a quote are n
+// backslashes and a literal quote; other backslashes are literal. In a
+// double-byte code page (932 on a Japanese system) the runtime reads a lead
+// byte and its trail byte as one character, so a trail byte 0x5C (as in
+// "表" or "ソ") is never a backslash: counting it as one would add a
+// backslash and shift every argument after it.
+void append_quoted(std::string* cmd, const char* arg) {
+  if (*arg != '\0' && std::strpbrk(arg, " \t\n\v\"") == nullptr) {
+    *cmd += arg;
+    return;
+  }
+  *cmd += '"';
+  for (const char* p = arg;; ++p) {
+    size_t backslashes = 0;
+    while (*p == '\\') {
+      ++backslashes;
+      ++p;
+    }
+    if (*p == '\0') {
+      // They precede the closing quote: double them.
+      cmd->append(backslashes * 2, '\\');
+      break;
+    }
+    if (*p == '"') {
+      cmd->append(backslashes * 2 + 1, '\\');
+      *cmd += '"';
+    } else if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') {
+      cmd->append(backslashes, '\\');
+      *cmd += *p++;
+      *cmd += *p;
+    } else {
+      cmd->append(backslashes, '\\');
+      *cmd += *p;
+    }
+  }
+  *cmd += '"';
+}
+
+// What a batch file or a parent sees when a process is ended by an
+// unhandled exception (access violation 0xC0000005, stack overflow
+// 0xC00000FD, a fail-fast 0xC0000409, Ctrl-C 0xC000013A, ...) is the
+// NTSTATUS of it: severity "error", customer and reserved bits clear.
+// No program exits with such a value on purpose; exit(-1) is 0xFFFFFFFF and
+// stays a normal exit.
+bool is_exception_code(DWORD code) { return (code & 0xF0000000u) == 0xC0000000u; }
+
+}  // namespace
+
+std::string windows_command_line(const char* const argv[]) {
+  std::string cmd;
+  // The runtime reads the program name by other rules: up to the first
+  // blank, or between quotes, backslashes taken as they are.
+  bool blank = std::strpbrk(argv[0], " \t") != nullptr;
+  if (blank) cmd += '"';
+  cmd += argv[0];
+  if (blank) cmd += '"';
+  for (int i = 1; argv[i] != nullptr; ++i) {
+    cmd += ' ';
+    append_quoted(&cmd, argv[i]);
+  }
+  return cmd;
+}
+
+int find_program(const char* name, std::string* path) {
+  // The first file of that name is the program, as on DOS: one that cannot
+  // be run is reported as not started, not skipped.
+  if (has_directory(name)) {
+    if (!is_file(name)) return -1;
+    *path = full_path(name);
+    return 0;
+  }
+  if (is_file(name)) {
+    *path = full_path(name);
+    return 0;
+  }
+  std::string env;
+  if (!get_env("PATH", &env)) return -1;
+  size_t start = 0;
+  for (;;) {
+    size_t end = env.find(';', start);
+    std::string dir = env.substr(start, end == std::string::npos ? end : end - start);
+    // cmd.exe allows a quoted element ("C:\Program Files\Tools"); an empty
+    // one names nothing (the current directory was searched first).
+    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"')
+      dir = dir.substr(1, dir.size() - 2);
+    if (!dir.empty()) {
+      char last = dir.back();
+      std::string candidate =
+          dir + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + name;
+      if (is_file(candidate)) {
+        *path = full_path(candidate);
+        return 0;
+      }
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return -1;
+}
+
+RunResult run_program(const char* const argv[]) {
+  RunResult r;
+  std::string path;
+  if (find_program(argv[0], &path) != 0) {
+    r.kind = RunResult::kNotFound;
+    return r;
+  }
+  std::string cmd = windows_command_line(argv);
+  // Our own buffered output must come before the child's.
+  std::fflush(nullptr);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  // Handles inherited so that the child writes to our console or to the
+  // file a batch file redirected us to; our own files are not inheritable.
+  if (!CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0,
+                      nullptr, nullptr, &si, &pi)) {
+    r.kind = RunResult::kNotStarted;
+    r.code = static_cast<int>(GetLastError());
+    return r;
+  }
+  CloseHandle(pi.hThread);
+  DWORD code = 0;
+  if (WaitForSingleObject(pi.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(pi.hProcess, &code)) {
+    r.kind = RunResult::kNotStarted;
+    r.code = static_cast<int>(GetLastError());
+    CloseHandle(pi.hProcess);
+    return r;
+  }
+  CloseHandle(pi.hProcess);
+  r.kind = is_exception_code(code) ? RunResult::kSignalled : RunResult::kExited;
+  r.code = static_cast<int>(code);
+  return r;
+}
+
+int exit_status_for(int status) {
+  // MS-DOS handed a batch file the low byte of the status, so -1 was 255;
+  // Windows would hand it -1, which "IF ERRORLEVEL 1" does not catch.
+  return status & 0xFF;
+}
+
+int set_env(const char* name, const char* value) {
+  // Both copies: the C runtime's (getenv) and the process's, which
+  // CreateProcess hands to the child.
+  if (!SetEnvironmentVariableA(name, value)) {
+    if (value != nullptr || GetLastError() != ERROR_ENVVAR_NOT_FOUND) return -1;
+  }
+  return _putenv_s(name, value == nullptr ? "" : value) == 0 ? 0 : -1;
+}

@@ -1,0 +1,648 @@
+// Failing surroundings and hostile input, with the real utility run as a
+// process: the stand-in companions from the build, or shell-script fakes in
+// the test's directory where a stand-in cannot show the fault. Every case
+// asserts what a batch file sees (standard output, exit status) and that a
+// run ending with 0 copied every selected drawing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/program.h"
+#include "tests/support/run_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kNormalEnd[] = "\nProgram terminated .... Normally End.\n\n";
+const char kFailureEnd[] =
+    "\nProgram Terminated ( DOZAZED ) .... Return Code is -1\n\n";
+
+// The filesystem calls here never throw: a failure shows in the asserts.
+void remove_all(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+// Shift-JIS bytes of a text typed in UTF-8, line ends as a DOS text file
+// has them, converted by iconv rather than by anything under test.
+std::string cp932(const std::string& utf8) {
+  std::string dos;
+  for (char c : utf8) {
+    if (c == '\n') dos += '\r';
+    dos += c;
+  }
+  std::string iconv;
+  if (find_program("iconv", &iconv) != 0) return "iconv not found";
+  const std::string in = "iconv-input.txt";
+  write_bytes(in, dos);
+  Captured c = run_captured(iconv, {"iconv", "-f", "UTF-8", "-t", "CP932", in});
+  remove_all(in);
+  return c.out;
+}
+
+time_t noon(int year, int month, int mday) {
+  struct tm tm = {};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = mday;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
+// The list's day number of a date: years since 1900 * 1000 + day of year.
+int32_t serial_of(int year, int month, int mday) {
+  time_t t = noon(year, month, mday);
+  struct tm tm;
+  localtime_r(&t, &tm);
+  return tm.tm_year * 1000 + tm.tm_yday + 1;
+}
+
+struct Drawing {
+  std::string group, user, name;
+  int year, month, day;
+  std::string updater;
+  bool selected;  // by the standard items below
+};
+
+// Drawings on drive A: for FD=2026-01-01 TD=2026-06-30 USER=GUEST: two
+// batches in the first group, a name with inner spaces, both ends of the
+// range and a day outside each end, one left out for its updater.
+std::vector<Drawing> standard_store() {
+  std::vector<Drawing> d;
+  for (int i = 1; i <= 30; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P1-%04d", i);
+    d.push_back({"GRP1", "USER01", name, 2026, 3, 10, "USER01", true});
+  }
+  d.push_back({"GRP1", "USER01", "OLD-0001", 2025, 11, 20, "USER01", false});
+  d.push_back({"GRP1", "USER02", "GEAR BOX A1", 2026, 4, 1, "USER02", true});
+  d.push_back({"GRP1", "USER02", "SHAFT-22", 2026, 5, 15, "GUEST", false});
+  d.push_back({"GRP2", "KATO", "FRAME-01", 2026, 1, 1, "KATO", true});
+  d.push_back({"GRP2", "KATO", "FRAME-02", 2026, 6, 30, "KATO", true});
+  d.push_back({"GRP2", "KATO", "FRAME-03", 2025, 12, 31, "KATO", false});
+  return d;
+}
+
+const std::vector<std::string> kStandardItems = {
+    "FROM=A:*,*",    "TO=B:BACK,USER01", "BY=GUD",
+    "FD=2026-01-01", "TD=2026-06-30",    "USER=GUEST"};
+
+std::vector<std::string> with(std::vector<std::string> items,
+                              const std::vector<std::string>& more) {
+  items.insert(items.end(), more.begin(), more.end());
+  return items;
+}
+
+std::string content_of(const Drawing& d) {
+  return "drawing " + d.name + " of " + d.group + "/" + d.user + "\n";
+}
+
+// The store as the stand-ins keep it: a file per drawing with its update
+// time, and the index $INDEX.TXT (name TAB updater TAB second id, CR LF).
+void make_store(const std::vector<Drawing>& drawings) {
+  for (const Drawing& d : drawings) {
+    std::string dir = "a:/" + d.group + "/" + d.user;
+    make_dir(dir);
+    std::string path = dir + "/" + d.name;
+    write_bytes(path, content_of(d));
+    time_t when = noon(d.year, d.month, d.day);
+    struct utimbuf times = {when, when};
+    utime(path.c_str(), &times);
+    std::string index = read_bytes(dir + "/$INDEX.TXT");
+    write_bytes(dir + "/$INDEX.TXT",
+                index + d.name + "\t" + d.updater + "\tCHK01\r\n");
+  }
+}
+
+// Under BY=GUD each drawing goes to its own group and user on drive B:.
+// Empty when every selected drawing is there with its bytes and nothing
+// else was copied; otherwise what is wrong.
+std::string copy_errors(const std::vector<Drawing>& drawings) {
+  std::string errors;
+  for (const Drawing& d : drawings) {
+    std::string path = "b:/" + d.group + "/" + d.user + "/" + d.name;
+    bool there = file_exists(path);
+    if (d.selected && (!there || read_bytes(path) != content_of(d)))
+      errors += "missing: " + path + "\n";
+    if (!d.selected && there) errors += "copied though not selected: " + path + "\n";
+  }
+  return errors;
+}
+
+// Drawings on drive B:, the copier's own files left out.
+int copied_count() {
+  int n = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it("b:", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().filename().string()[0] != '$')
+      ++n;
+  return n;
+}
+
+bool nothing_copied() { return copied_count() == 0; }
+
+// Names in a directory that begin with '$': the temporary files.
+std::set<std::string> temporary_files(const std::string& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name[0] == '$') names.insert(name);
+  }
+  return names;
+}
+
+void write_script(const std::string& path, const std::string& body,
+                  mode_t mode = 0755) {
+  remove_all(path);
+  write_bytes(path, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), mode);
+}
+
+// A list file in the lister's layout, made here from the layout itself.
+struct ListedDrawing {
+  std::string name, updater;
+  int32_t date;
+};
+struct ListedGroup {
+  std::string group, user;
+  std::vector<ListedDrawing> drawings;
+};
+
+std::string padded(std::string s, size_t width) {
+  if (s.size() < width) s.resize(width, ' ');
+  return s;
+}
+
+std::string list_bytes(const std::vector<ListedGroup>& groups,
+                       bool with_end = true) {
+  std::string out;
+  for (int i = 1; i <= 11; ++i)
+    out += "VADOZAZ LIST HEADER " + std::to_string(i) + "\r\n";
+  char buf[96];
+  for (const ListedGroup& g : groups) {
+    out += "DRIVE--A GROUP--" + g.group + " USER--" + g.user + "\r\n";
+    out += "NAME                          SIZE\r\n";
+    out += "----------------------------------\r\n";
+    for (const ListedDrawing& d : g.drawings) {
+      std::snprintf(buf, sizeof buf, " %12lld\r\n", 1234LL);
+      out += padded(d.name, 21) + buf;
+      std::snprintf(buf, sizeof buf, " %04d %6ld T%02d:%02d", 1,
+                    static_cast<long>(d.date), 10, 30);
+      out += std::string(33, ' ') + padded(d.updater, 6) + buf + "    " +
+             padded("CHK01", 6) + "\r\n";
+    }
+    out += "\r\n";
+  }
+  if (with_end) out += "*** END OF LIST ***\r\n";
+  return out;
+}
+
+// The list the lister would write for a store, dates as its serials.
+std::string list_of(const std::vector<Drawing>& drawings) {
+  std::vector<ListedGroup> groups;
+  for (const Drawing& d : drawings) {
+    if (groups.empty() || groups.back().group != d.group ||
+        groups.back().user != d.user)
+      groups.push_back({d.group, d.user, {}});
+    groups.back().drawings.push_back(
+        {d.name, d.updater, serial_of(d.year, d.month, d.day)});
+  }
+  return list_bytes(groups);
+}
+
+class Faults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_dir("a:");
+    make_dir("b:");
+    make_dir("bin");
+    bin_ = tmp_.path() + "/bin";
+    log_ = tmp_.path() + "/argv.log";
+    // The stand-ins are reached through bin/, where a case replaces one.
+    use_standin("VADOZAZ.EXE");
+    use_standin("DOZAZED.EXE");
+    path_ = std::make_unique<ScopedEnv>("PATH", (bin_ + ":/usr/bin:/bin").c_str());
+    log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", log_.c_str());
+  }
+
+  void use_standin(const char* name) {
+    std::error_code ec;
+    fs::remove(bin_ + "/" + name, ec);
+    fs::create_symlink(built_program(name), bin_ + "/" + name, ec);
+  }
+  // A fake companion in place of the stand-in; "$REAL" in the body runs
+  // the stand-in itself.
+  void fake(const char* name, const std::string& body, mode_t mode = 0755) {
+    write_script(bin_ + "/" + name,
+                 "REAL='" + built_program(name) + "'\n" + body, mode);
+  }
+
+  Captured run(std::vector<std::string> items) {
+    items.insert(items.begin(), "brellax");
+    return run_captured(built_program("brellax"), items);
+  }
+
+  // How many times the stand-in copier ran (fakes that exec it included).
+  int copier_runs() {
+    std::string bytes = read_bytes(log_);
+    int runs = 0;
+    for (size_t at = 0; (at = bytes.find("DOZAZED.EXE\t", at)) != std::string::npos;
+         ++at)
+      if (at == 0 || bytes[at - 1] == '\n') ++runs;
+    return runs;
+  }
+
+  TempDir tmp_;
+  std::string bin_, log_;
+  std::unique_ptr<ScopedEnv> path_, log_env_;
+};
+
+}  // namespace
+
+TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
+  const std::vector<Drawing> store = standard_store();
+  make_store(store);
+  struct Case {
+    const char* what;
+    const char* program;
+    const char* body;  // nullptr: the program is missing
+    mode_t mode;
+    int status;
+    int copied_on_failure = 0;  // drawings copied before the run failed
+    bool stale_list = false;    // a list of an earlier STATUS=0 run lies there
+  } const cases[] = {
+      {"lister missing", "VADOZAZ.EXE", nullptr, 0, 255},
+      {"lister not executable", "VADOZAZ.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
+      // Its exit status is not examined; its list is what counts.
+      {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
+      {"lister exits 3, no list", "VADOZAZ.EXE", "exit 3\n", 0755, 255},
+      {"lister ends without a list, an old one there", "VADOZAZ.EXE",
+       "exit 0\n", 0755, 255, 0, true},
+      {"lister killed", "VADOZAZ.EXE", "kill -KILL $$\n", 0755, 255},
+      // A list written by a lister that was then killed may be partial.
+      {"lister lists, then killed", "VADOZAZ.EXE",
+       "\"$REAL\" \"$@\"\nkill -TERM $$\n", 0755, 255},
+      {"lister stalls 2 s", "VADOZAZ.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n", 0755, 0},
+      {"copier missing", "DOZAZED.EXE", nullptr, 0, 255},
+      {"copier not executable", "DOZAZED.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
+      {"copier copies, exits 3", "DOZAZED.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
+      {"copier killed", "DOZAZED.EXE", "kill -KILL $$\n", 0755, 255},
+      // The second batch dies: the first one's drawings are there, the run
+      // still fails.
+      {"copier killed at 2nd batch", "DOZAZED.EXE",
+       "case \"$1\" in *0001.prm) kill -SEGV $$;; esac\nexec \"$REAL\" \"$@\"\n",
+       0755, 255, 25},
+      {"copier stalls 2 s", "DOZAZED.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n", 0755, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove_all("b:");
+    make_dir("b:");
+    remove_all("$vadozaz.tmp");
+    if (c.stale_list) write_bytes("$vadozaz.tmp", list_of(store));
+    if (c.body == nullptr)
+      remove_all(bin_ + "/" + c.program);
+    else
+      fake(c.program, c.body, c.mode);
+    Captured r = run(with(kStandardItems, {"MSG=REPORT.TXT"}));
+    EXPECT_FALSE(r.signalled);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
+              r.out);
+    if (r.status == 0) {
+      EXPECT_EQ("", copy_errors(store));
+    } else {
+      EXPECT_EQ(c.copied_on_failure, copied_count());
+    }
+    use_standin(c.program);
+  }
+}
+
+TEST_F(Faults, CopierThatCannotCopyIsShownInTheReport) {
+  // The copier's own status is not examined: a batch it could not copy
+  // (here the destination drive is gone) ends the run normally, and the
+  // report carries the copier's reasons for every drawing.
+  make_store({{"GRP2", "KATO", "FRAME-01", 2026, 1, 1, "KATO", true}});
+  remove_all("b:");
+  Captured r = run(with(kStandardItems, {"MSG=REPORT.TXT"}));
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(fixture("banner.cp932") + kNormalEnd, r.out);
+  std::string report = read_bytes("REPORT.TXT");
+  EXPECT_NE(std::string::npos, report.find(cp932("FRAME-01")));
+  EXPECT_NE(std::string::npos, report.find(cp932("複写できません")));
+  EXPECT_NE(std::string::npos, report.find(cp932("個のファイルを複写できませんでした")));
+}
+
+void make_link(const char* target, const char* name) {
+  std::error_code ec;
+  fs::create_symlink(target, name, ec);
+}
+
+// Root may write where modes forbid it; /proc takes no new file from
+// anyone.
+void unwritable_work_drive() {
+  if (geteuid() == 0) {
+    make_link("/proc/self", "e:");
+  } else {
+    make_dir("e:");
+    chmod("e:", 0555);
+  }
+}
+
+TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
+  const std::vector<Drawing> store = standard_store();
+  make_store(store);
+  struct Case {
+    const char* what;
+    std::vector<std::string> items;
+    void (*prepare)();
+    int status;
+    int copier_runs;
+  } const cases[] = {
+      {"work drive missing", {"WORK=E"}, [] {}, 255, 0},
+      {"work drive not writable", {"WORK=E"}, unwritable_work_drive, 255, 0},
+      {"report in a folder that does not exist", {"MSG=\\NOWHERE\\RUN.TXT"},
+       [] {}, 255, 0},
+      // The report asked for cannot be written whole: not a success.
+      {"report on a full disk", {"MSG=/dev/full"}, [] {}, 255, 4},
+      {"request file cannot be created", {},
+       [] { make_dir("$pxr0000.prm"); }, 255, 0},
+      {"request file on a full disk", {},
+       [] { make_link("/dev/full", "$pxr0000.prm"); }, 255, 0},
+      {"second request file on a full disk", {},
+       [] { make_link("/dev/full", "$pxr0001.prm"); }, 255, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove_all("b:");
+    make_dir("b:");
+    for (const char* old : {"e:", "$pxr0000.prm", "$pxr0001.prm", "$vadozaz.tmp"})
+      remove_all(old);
+    remove_all(log_);
+    c.prepare();
+    Captured r = run(with(kStandardItems, c.items));
+    EXPECT_FALSE(r.signalled);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
+              r.out);
+    EXPECT_EQ(c.copier_runs, copier_runs());
+    if (c.copier_runs == 0) {
+      EXPECT_TRUE(nothing_copied());
+    }
+    if (r.status == 0) {
+      EXPECT_EQ("", copy_errors(store));
+    }
+  }
+  remove_all("e:");
+}
+
+TEST_F(Faults, MessageFileMissingEmptyOrShort) {
+  const std::vector<Drawing> store = standard_store();
+  make_store(store);
+  // The copier copies, then its message file is spoilt. The run goes on
+  // and the report keeps what could be read, never lines of another batch.
+  const std::string header = cp932(
+      "COMMAND-->BRELLAX\n\n     FROM=A:*,*\n     TO=B:BACK,USER01\n\n"
+      "2026年 01月 01日から、2026年 06月 30日までに更新された図面を複写\n");
+  const std::string end = cp932("\n正 常 終 了 し ま し た\n");
+  // Each group's first batch shows the two batch header lines.
+  auto per_group = [](const std::string& extract) {
+    return extract + extract + extract;
+  };
+  struct Case {
+    const char* what;
+    const char* spoil;
+    std::string report;
+  } const cases[] = {
+      {"missing", "rm -f '$dozazed.msg'\n", header + end},
+      {"empty", ": > '$dozazed.msg'\n", header + per_group("\r\n\r\n") + end},
+      {"five lines", "head -n 5 '$dozazed.msg' > msg.tmp\nmv msg.tmp '$dozazed.msg'\n",
+       header + per_group("\r\n\r\n") + end},
+      // The header lines are there, the messages and results are not.
+      {"cut after the batch header",
+       "n=$(grep -c '^DW=' \"$(printf '%s' \"$1\" | cut -c4-)\")\n"
+       "i=0; : > '$dozazed.msg'\n"
+       "while [ $i -lt $((n + 12)) ]; do echo filler >> '$dozazed.msg'; i=$((i+1)); done\n"
+       "printf 'FIRST %s\\r\\nSECOND\\r\\n' \"$n\" >> '$dozazed.msg'\n",
+       header + cp932("\nFIRST 25\nSECOND\n\n") + cp932("\nFIRST 1\nSECOND\n\n") +
+           cp932("\nFIRST 2\nSECOND\n\n") + end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove_all("b:");
+    make_dir("b:");
+    fake("DOZAZED.EXE", std::string("\"$REAL\" \"$@\"\n") + c.spoil);
+    Captured r = run(with(kStandardItems, {"MSG=REPORT.TXT"}));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(fixture("banner.cp932") + kNormalEnd, r.out);
+    EXPECT_EQ("", copy_errors(store));
+    EXPECT_EQ(c.report, read_bytes("REPORT.TXT"));
+  }
+}
+
+TEST_F(Faults, DamagedAndUnusualLists) {
+  // The lister is a fake that writes a prepared list; the stand-in copier
+  // copies from a store holding what the list names.
+  std::vector<Drawing> store;
+  std::vector<ListedGroup> groups;
+  auto add = [&](const std::string& group, const std::string& user,
+                 const std::string& name, int month, bool selected) {
+    store.push_back({group, user, name, 2026, month, 1, "USER01", selected});
+    if (groups.empty() || groups.back().group != group ||
+        groups.back().user != user)
+      groups.push_back({group, user, {}});
+    groups.back().drawings.push_back({name, "USER01", serial_of(2026, month, 1)});
+  };
+  for (int i = 1; i <= 5; ++i) add("GRP1", "USER01", "D-" + std::to_string(i), 3, true);
+  add("GRP2", "USER02", "E-1", 4, true);
+  const std::string whole = list_bytes(groups);
+  const size_t third = whole.find("D-3");
+  const size_t second_group = whole.find("DRIVE--A GROUP--GRP2");
+  // Cut in the middle of the third entry's second line; just before the
+  // third entry; inside the second group's header line; after the first
+  // group's blank line.
+  const std::string in_entry = whole.substr(0, whole.find("USER01", third) + 3);
+  const std::string between_entries = whole.substr(0, third);
+  const std::string in_header = whole.substr(0, second_group + 20);
+  const std::string after_group = whole.substr(0, second_group);
+
+  std::vector<Drawing> many_store;
+  std::vector<ListedGroup> many;
+  for (int i = 0; i < 600; ++i) {
+    std::string group = "G" + std::to_string(i);
+    // Every 100th group holds a drawing in the range, the rest one before it.
+    bool in_range = i % 100 == 0;
+    many.push_back({group, "U1", {{"M-" + std::to_string(i), "USER01",
+                                   in_range ? serial_of(2026, 2, 1)
+                                            : serial_of(2025, 2, 1)}}});
+    if (in_range)
+      many_store.push_back({group, "U1", "M-" + std::to_string(i), 2026, 2, 1,
+                            "USER01", true});
+  }
+
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<Drawing> store;
+    int status;
+    int copier_runs;
+  } const cases[] = {
+      {"whole", whole, store, 0, 2},
+      // A list that ends inside a group was cut short (a lister that died,
+      // a full disk): what it names is copied, what it lost is unknown, so
+      // the run fails.
+      {"cut inside an entry", in_entry, store, 255, 1},
+      {"cut between two entries", between_entries, store, 255, 1},
+      {"cut inside a group header", in_header, store, 255, 1},
+      // Cut just after a group, a list cannot be told from a whole one
+      // without an end line: the groups it holds are copied.
+      {"cut after a group", after_group,
+       {store.begin(), store.begin() + 5}, 0, 1},
+      {"groups with no entries",
+       list_bytes({{"GRP0", "USER00", {}}, groups[0], {"GRP9", "USER09", {}},
+                   groups[1]}),
+       store, 0, 2},
+      {"600 groups", list_bytes(many), many_store, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove_all("a:");
+    remove_all("b:");
+    make_dir("a:");
+    make_dir("b:");
+    remove_all(log_);
+    make_store(c.store);
+    write_bytes("prepared.lst", c.list);
+    fake("VADOZAZ.EXE", "cat '" + tmp_.path() + "/prepared.lst' > '$vadozaz.tmp'\n");
+    Captured r = run({"FROM=A:*,*", "TO=B:BACK,USER01", "BY=GUD",
+                      "FD=2026-01-01", "TD=2026-06-30"});
+    EXPECT_FALSE(r.signalled);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
+              r.out);
+    EXPECT_EQ(c.copier_runs, copier_runs());
+    if (r.status == 0) {
+      EXPECT_EQ("", copy_errors(c.store));
+    }
+  }
+}
+
+TEST_F(Faults, ItemsAtAndOnePastEveryCapacity) {
+  const std::vector<Drawing> store = {
+      {"GRP1", "USER01", "P-1", 2026, 3, 10, "USER01", true},
+      {"GRP1", "USER01", "P-2", 2026, 3, 11, "ABCDEF", false}};
+  make_store(store);
+  make_dir("e:");
+  const std::string path124 = std::string(120, 'R') + ".TXT";
+  const std::string name79 = std::string(75, 'N') + ".PRM";
+  const std::string name80 = std::string(76, 'O') + ".PRM";
+  // A line of 79 bytes (the longest), and one of 80.
+  write_bytes(name79, "M=" + std::string(73, 'Q') + ".TXT\r\nOPT=1\r\n");
+  write_bytes(name80, "M=" + std::string(74, 'Q') + ".TXT\r\nOPT=1\r\n");
+  write_bytes("LINE80.PRM", "M=" + std::string(74, 'Q') + ".TXT\r\n");
+  const std::vector<std::string> base = {"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01",
+                                         "FD=2026-01-01", "TD=2026-06-30",
+                                         "USER=ABCDEF"};
+  struct Case {
+    std::vector<std::string> items;
+    bool accepted;
+  } const cases[] = {
+      {base, true},  // FROM 18, TO 16 and USER 6 bytes, all at capacity
+      {with(base, {"FROM=A:GRP1,USER012"}), false},
+      {with(base, {"TO=B:GRP1,USER012"}), false},
+      {with(base, {"TO=B:GRPXX,U1"}), false},
+      {with(base, {"ID=USERID,PASSW"}), true},
+      {with(base, {"ID=USERID,PASSWD"}), false},
+      {with(base, {"MSG=" + path124}), true},
+      {with(base, {"MSG=" + path124 + "X"}), false},
+      {with(base, {"USER=ABCDEFG"}), false},
+      {with(base, {"P=" + name79}), true},
+      {with(base, {"P=" + name80}), false},
+      {with(base, {"P=LINE80.PRM"}), false},
+      // Sixteen items, each field at its capacity, the parameter file's
+      // line too.
+      {with(base, {"P=" + name79, "ID=USERID,PASSW", "MSG=" + path124,
+                   "BY=GUD", "OPT=3", "DM=#", "WORK=E", "STATUS=2", "B=GUD",
+                   "S=1", "UR=ABCDEF"}),
+       true},
+      {with(base, {"P=" + name79, "ID=USERID,PASSW", "MSG=" + path124,
+                   "BY=GUD", "OPT=3", "DM=#", "WORK=E", "STATUS=2", "B=GUD",
+                   "S=1", "UR=ABCDEF", "OP=1"}),
+       false},  // seventeen
+  };
+  const std::string usage = fixture("usage.cp932");
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& item : c.items) what += item + " ";
+    SCOPED_TRACE(what);
+    remove_all("b:");
+    make_dir("b:");
+    remove_all(log_);
+    Captured r = run(c.items);
+    EXPECT_FALSE(r.signalled);
+    if (c.accepted) {
+      EXPECT_EQ(0, r.status);
+      EXPECT_EQ(fixture("banner.cp932") + kNormalEnd, r.out);
+      EXPECT_EQ("", copy_errors(store));
+    } else {
+      EXPECT_EQ(100, r.status);
+      EXPECT_EQ(usage, r.out);
+      EXPECT_EQ(0, copier_runs());
+      EXPECT_FALSE(file_exists("$vadozaz.tmp"));
+    }
+  }
+  EXPECT_TRUE(file_exists(path124));
+}
+
+TEST_F(Faults, TemporaryFilesAreOwnerOnlyAndGoneAfterSuccess) {
+  const std::vector<Drawing> store = standard_store();
+  make_store(store);
+  make_dir("e:");
+  // With no umask at all, only the program's own choice of mode protects
+  // the request files, which carry the ID password.
+  mode_t old_umask = umask(0);
+  // An old request file that others could read is narrowed, not kept.
+  write_bytes("e:/$pxr0001.prm", "old\r\n");
+  chmod("e:/$pxr0001.prm", 0644);
+  Captured kept = run(with(kStandardItems, {"ID=USERID,PASSW", "WORK=E",
+                                            "MSG=REPORT.TXT", "STATUS=0"}));
+  umask(old_umask);
+  ASSERT_EQ(0, kept.status);
+  EXPECT_EQ("", copy_errors(store));
+  for (const char* name : {"$pxr0000.prm", "$pxr0001.prm", "$pxr0002.prm",
+                           "$pxr0003.prm"}) {
+    struct stat st;
+    std::string path = std::string("e:/") + name;
+    ASSERT_EQ(0, stat(path.c_str(), &st)) << name;
+    EXPECT_EQ(0600u, st.st_mode & 0777) << name;
+  }
+
+  // Any nonzero STATUS cleans up: nothing of the run's is left on the work
+  // drive nor on the current drive.
+  for (const char* status : {"STATUS=1", "S=2", "S=-1"}) {
+    SCOPED_TRACE(status);
+    remove_all("e:");
+    remove_all("b:");
+    make_dir("e:");
+    make_dir("b:");
+    Captured r = run(with(kStandardItems, {"ID=USERID,PASSW", "WORK=E",
+                                           "MSG=REPORT.TXT", status}));
+    ASSERT_EQ(0, r.status);
+    EXPECT_EQ("", copy_errors(store));
+    EXPECT_EQ(std::set<std::string>{}, temporary_files("e:"));
+    EXPECT_EQ(std::set<std::string>{}, temporary_files("."));
+  }
+}

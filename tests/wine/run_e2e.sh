@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Whole backups with the Windows build under Wine, as a batch file on a
+# Japanese Windows would run them: BRELLAX.EXE started in the root of the
+# current drive, the stand-in companions found through PATH, real drive
+# letters for the store (A:, B:, E:) and the work drive (D:).
+#
+#   tests/wine/run_e2e.sh BIN_DIR
+#
+# BIN_DIR holds BRELLAX.EXE, VADOZAZ.EXE and DOZAZED.EXE. Expected texts are
+# typed in UTF-8 and turned into code page 932 by iconv. Ends with the line
+# "N passed, N failed" and a nonzero status when anything failed.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(cd "$here/../.." && pwd)
+bin=$(cd "${1:?usage: run_e2e.sh BIN_DIR}" && pwd)
+for exe in BRELLAX.EXE VADOZAZ.EXE DOZAZED.EXE; do
+  [ -f "$bin/$exe" ] || { echo "run_e2e.sh: no $bin/$exe" >&2; exit 2; }
+done
+
+. "$here/wine_env.sh"
+work=$(mktemp -d /tmp/brellax-e2e.XXXXXX)
+export WINEPREFIX=$work/prefix
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  [ -n "${BRELLAX_E2E_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+wine_env "${BRELLAX_WINE_HOME:-$work}"
+wine_prefix || exit 2
+
+# Drives: R: is the current drive (the working directory of every run),
+# A: the source store, B: the destination, D: the work drive, E: a second
+# destination, T: and N: hold the stand-ins (N: without the copier).
+drive() {  # drive LETTER DIR
+  mkdir -p "$2"
+  ln -sfn "$2" "$WINEPREFIX/dosdevices/$1:"
+}
+drive r "$work/root"
+drive a "$work/a"
+drive b "$work/b"
+drive d "$work/d"
+drive e "$work/e"
+drive t "$work/tools"
+drive n "$work/nocopier"
+cp "$bin/VADOZAZ.EXE" "$bin/DOZAZED.EXE" "$work/tools/"
+cp "$bin/VADOZAZ.EXE" "$work/nocopier/"
+log=$work/argv.log
+export BRELLAX_STANDIN_LOG="Z:$log"
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+passed=0 failed=0
+check() {  # check WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what"
+  fi
+}
+same_bytes() {  # same_bytes EXPECTED_FILE GOT_FILE
+  [ -f "$2" ] && cmp -s "$1" "$2" && return 0
+  echo "  $2 is not as expected:"
+  diff <(od -c "$1") <(od -c "$2" 2>&1) | head -8 | sed 's/^/    /'
+  return 1
+}
+is_file() { [ -f "$1" ] || { echo "  missing: $1"; return 1; }; }
+no_file() { [ ! -e "$1" ] || { echo "  left behind: $1"; return 1; }; }
+same_time() { [ "$(stat -c %Y "$1")" = "$(stat -c %Y "$2" 2>/dev/null)" ] ||
+  { echo "  times differ: $1 $2"; return 1; }; }
+is_status() { [ "$status" = "$1" ] || { echo "  exit status $status, not $1"; return 1; }; }
+
+# Text as the program writes it: code page 932, CR LF line ends.
+cp932() { iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
+# One line of the stand-ins' argument log: each argument and a TAB.
+argv_line() { printf '%s\t' "$@" | iconv -f UTF-8 -t CP932; printf '\n'; }
+
+drawing() {  # drawing DIR NAME DATE UPDATER
+  mkdir -p "$work/$1"
+  printf 'drawing %s\r\n' "$2" > "$work/$1/$2"
+  touch -d "$3 12:00" "$work/$1/$2"
+  printf '%s\t%s\tCHK01\r\n' "$2" "$4" | iconv -f UTF-8 -t CP932 >> "$work/$1/\$INDEX.TXT"
+}
+
+run() {  # run PATH_FOR_WINDOWS ITEMS...: status, $work/out
+  local path=$1
+  shift
+  rm -f "$log"
+  (cd "$work/root" && WINEPATH=$path timeout 120 "$wine" "$bin/BRELLAX.EXE" "$@" \
+     </dev/null >"$work/out" 2>"$work/err")
+  status=$?
+}
+
+banner=$work/banner.expected
+cp932 < "$src/tests/fixtures/banner.utf8" > "$banner"
+normal_end=$work/normal.expected
+{ cat "$banner"; printf '\nProgram terminated .... Normally End.\n\n' | cp932; } > "$normal_end"
+failure_end=$work/failure.expected
+{ cat "$banner"; printf '\nProgram Terminated ( DOZAZED ) .... Return Code is -1\n\n' | cp932; } > "$failure_end"
+
+echo "== a backup of every group with a run report"
+drawing a/GRP1/USER01 P-1 2026-03-10 USER01
+drawing a/GRP1/USER01 P-2 2026-03-11 USER01
+drawing a/GRP1/USER01 OLD 2025-03-11 USER01
+drawing a/GRP2/KATO F-1 2026-05-01 KATO
+mkdir -p "$work/root/logs"
+# The PATH search: a missing folder first, then the stand-ins' drive.
+run 'Q:\none;T:\' 'FROM=A:*,*' TO=B:BACK,U1 BY=GUD FD=2026-01-01 TD=2026-06-30 \
+  'MSG=\LOGS\RUN.TXT'
+check "status 0" is_status 0
+check "standard output" same_bytes "$normal_end" "$work/out"
+for f in GRP1/USER01/P-1 GRP1/USER01/P-2 GRP2/KATO/F-1; do
+  check "copied $f" same_bytes "$work/a/$f" "$work/b/$f"
+  check "time of $f" same_time "$work/a/$f" "$work/b/$f"
+done
+check "OLD left out" no_file "$work/b/GRP1/USER01/OLD"
+cp932 < "$src/tests/fixtures/backup_report.utf8" > "$work/report.expected"
+check "run report" same_bytes "$work/report.expected" "$work/root/logs/RUN.TXT"
+for f in '$vadozaz.tmp' '$pxr0000.prm' '$pxr0001.prm' '$dozazed.msg'; do
+  check "$f deleted" no_file "$work/root/$f"
+done
+{
+  argv_line VADOZAZ.EXE 'FROM=A:*,*' BY=GUD OPT=2 'MSG=\$vadozaz.tmp/D'
+  argv_line DOZAZED.EXE 'P=\$pxr0000.prm' 'm=\$dozazed.msg'
+  argv_line DOZAZED.EXE 'P=\$pxr0001.prm' 'm=\$dozazed.msg'
+} > "$work/argv.expected"
+check "companion arguments" same_bytes "$work/argv.expected" "$log"
+
+echo "== WORK=D, STATUS=0, quoted items: an ID with a blank, a quote and a backslash, a MSG path with a blank"
+rm -rf "$work/root/"*
+run 'T:\' F=A:GRP1,USER01 T=E:SAVE,U2 FD=26-03-11 W=D S=0 'I=u1,p w"x\' \
+  'M=\REPORT DIR\RUN 1.TXT'
+# Each reached the program as one item (a split one would be refused with
+# the usage text); the MSG value, like every file name item, is the word
+# before the blank.
+check "status 0" is_status 0
+check "standard output" same_bytes "$normal_end" "$work/out"
+check "report \\REPORT" grep -q '^COMMAND-->BRELLAX' "$work/root/REPORT"
+check "message file kept on D:" is_file "$work/d/\$dozazed.msg"
+check "copied P-2 to E:" same_bytes "$work/a/GRP1/USER01/P-2" "$work/e/SAVE/U2/P-2"
+check "P-1 left out" no_file "$work/e/SAVE/U2/P-1"
+check "list kept on D:" is_file "$work/d/\$vadozaz.tmp"
+# The name field of the list is 21 wide: its padding up to position 17
+# reaches the copier as the space substitute.
+printf '%s\n' F=A:GRP1,USER01 T=E:SAVE,U2 OP=1 'I=U1,P W"X\' DM=@ \
+  "DW=P-2$(printf '@%.0s' $(seq 14))" | cp932 > "$work/request.expected"
+check "request D:\\\$pxr0000.prm" same_bytes "$work/request.expected" "$work/d/\$pxr0000.prm"
+check "nothing on the current drive" no_file "$work/root/\$pxr0000.prm"
+{
+  argv_line VADOZAZ.EXE F=A:GRP1,USER01 'I=U1,P W"X\' B=UD OPT=2 'MSG=D:\$vadozaz.tmp/D'
+  argv_line DOZAZED.EXE 'P=D:\$pxr0000.prm' 'm=D:\$dozazed.msg'
+} > "$work/argv.expected"
+check "companion arguments" same_bytes "$work/argv.expected" "$log"
+
+echo "== Shift-JIS group and drawing names (a trail byte 0x5C in each), $LANG"
+rm -rf "$work/root/"* "$work/d/"*
+drawing a/図面/USER01 ソケット 2026-04-01 USER01
+drawing a/図面/USER01 表 2026-04-02 USER01
+run 'T:\' FROM=A:図面,USER01 TO=B:図面,USER01 FD=2026-01-01 W=D
+check "status 0" is_status 0
+for f in ソケット 表; do
+  check "copied $f" same_bytes "$work/a/図面/USER01/$f" "$work/b/図面/USER01/$f"
+done
+{
+  argv_line VADOZAZ.EXE FROM=A:図面,USER01 B=UD OPT=2 'MSG=D:\$vadozaz.tmp/D'
+  argv_line DOZAZED.EXE 'P=D:\$pxr0000.prm'
+} > "$work/argv.expected"
+check "companion arguments" same_bytes "$work/argv.expected" "$log"
+
+echo "== a copier that is not there"
+rm -rf "$work/root/"* "$work/d/"*
+run 'N:\' FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01
+check "status 255" is_status 255
+check "standard output" same_bytes "$failure_end" "$work/out"
+# The request names what was not copied: it stays.
+check "request kept" is_file "$work/root/\$pxr0000.prm"
+
+echo "== a lister that is not there"
+rm -rf "$work/root/"*
+run 'Q:\none' FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01
+check "status 255" is_status 255
+check "standard output" same_bytes "$failure_end" "$work/out"
+
+echo "== a batch file's IF ERRORLEVEL 1 sees the failure"
+rm -rf "$work/root/"*
+cat > "$work/root/RUN.BAT" <<EOF
+@echo off
+$(winpath "$bin/BRELLAX.EXE") F=A:GRP1,USER01 T=B:GRP1,USER01 FD=2026-01-01 >NUL
+if errorlevel 1 echo CAUGHT %errorlevel%
+EOF
+sed -i 's/$/\r/' "$work/root/RUN.BAT"
+(cd "$work/root" && WINEPATH='N:\' timeout 120 "$wine" cmd /c 'R:\RUN.BAT' \
+   </dev/null >"$work/out" 2>"$work/err")
+check "ERRORLEVEL 255" grep -q 'CAUGHT 255' "$work/out"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
