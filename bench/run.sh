@@ -37,8 +37,9 @@ awk_script=$root/bench/select.awk
 work=$build/bench-work
 rm -rf "$work"
 mkdir -p "$work"
-# The no-op lister and copier come first on PATH, for the utility and for
-# the bare loop alike.
+# The stand-in lister and copier come first on PATH, for the utility and
+# for the bare loop alike. The lister links the list named by BENCH_LIST
+# into place, as the utility removes any old one before it starts it.
 export PATH="$noop_dir:$PATH"
 
 # The list's update dates span 2024-2025. The scan asks for 2026 (nothing
@@ -64,24 +65,22 @@ median() {  # of the numbers in a file, one a line
     END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# compare ROUNDS PER_ROUND WARMUP NAME...: runs the commands CMD[NAME] (each
-# run after PREP[NAME] when that is set) in turns, PER_ROUND runs of each a
-# round, so that a change in the machine's load falls on all of them alike.
-# WARMUP: runs of each before the first round, not counted. Sets R[n,NAME]
-# to the median of the rounds' medians, in seconds.
-declare -A CMD PREP R
+# compare ROUNDS PER_ROUND WARMUP NAME...: runs the commands CMD[NAME] in
+# turns, PER_ROUND runs of each a round, so that a change in the machine's
+# load falls on all of them alike. WARMUP: runs of each before the first
+# round, not counted. Sets R[n,NAME] to the median of the rounds' medians,
+# in seconds.
+declare -A CMD R
 compare() {
-  local rounds=$1 per=$2 warm=$3 r name csv prep
+  local rounds=$1 per=$2 warm=$3 r name csv
   shift 3
   for name; do : > "$tmpd/$name"; done
   for ((r = 0; r < rounds; r++)); do
     for name; do
-      prep=()
-      [ -n "${PREP[$name]:-}" ] && prep=(--prepare "${PREP[$name]}")
       csv=$tmpd/csv
       # (its warnings about noise are kept back unless it fails)
       if ! hyperfine -N --style none --runs "$per" \
-          --warmup $(( r == 0 ? warm : 0 )) "${prep[@]}" \
+          --warmup $(( r == 0 ? warm : 0 )) \
           --export-csv "$csv" "${CMD[$name]}" >/dev/null 2>"$tmpd/err"; then
         cat "$tmpd/err" >&2
         echo "bench: failed: ${CMD[$name]}" >&2
@@ -118,7 +117,7 @@ check_selection() {
   mkdir -p "$dir"
   cd "$dir"
   "$gen_list" --drawings=10000 --groups=38 "${spread[@]}" list.txt >/dev/null
-  ln -f list.txt "$list_name"
+  export BENCH_LIST=$dir/list.txt
   "$brellax" F=A:*,* T=B:BACK,USER01 B=GUD FD=2024-07-01 TD=2025-03-31 \
     UR=ABE S=0 >/dev/null
   cat '$pxr'*.prm | tr -d '\r' | sed -n 's/^DW=//p' > utility.txt
@@ -155,7 +154,7 @@ for n in "${sizes[@]}"; do
   big=$(( n >= 1000000 ))
 
   echo "$n drawings: list scan ..." >&2
-  ln -f list.txt "$list_name"
+  export BENCH_LIST=$dir/list.txt
   CMD[scan]=$(cmdline "$brellax" "${scan_items[@]}")
   CMD[wc]=$(cmdline wc -l list.txt)
   CMD[mawk]=$(cmdline mawk -v from=$scan_from -v to=$scan_to -v user=NOBODY \
@@ -163,12 +162,10 @@ for n in "${sizes[@]}"; do
   compare "$runs" $(( big ? 2 : 5 )) 1 scan wc mawk
   R[$n,scan_kib]=$(peak_kib 3 -- "$brellax" "${scan_items[@]}")
 
-  # STATUS=1: each request file is removed after its copier run, and the
-  # list at the end, so a fresh link to it is made before every run. Both
-  # sides run under /usr/bin/time, which gives the peak resident set of the
+  # STATUS=1: each request file is removed after its copier run. Both sides
+  # run under /usr/bin/time, which gives the peak resident set of the
   # utility's runs at the cost of one more process start each.
   echo "$n drawings: batch overhead ($batches batches) ..." >&2
-  PREP[batch]=$(cmdline ln -f list.txt "$list_name")
   CMD[batch]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/batch_rss" \
     "$brellax" "${batch_items[@]}")
   CMD[bare]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/bare_rss" \
@@ -188,7 +185,6 @@ for n in "${sizes[@]}"; do
     compare "$runs" $(( n <= 10000 ? 3 : 1 )) 1 batch bare bare_req
   fi
   R[$n,batch_kib]=$(median "$tmpd/batch_rss")
-  PREP[batch]=""
 
   # With S=0 every request file of the run stays in the root directory, and
   # each new one is looked up there first. One run each, and none for the
@@ -197,7 +193,6 @@ for n in "${sizes[@]}"; do
   if [ "$big" = 0 ]; then
     echo "$n drawings: batch run keeping its request files ..." >&2
     rm -f '$pxr'*.prm
-    ln -f list.txt "$list_name"
     t0=$EPOCHREALTIME
     "$brellax" "${batch_items[@]}" S=0 >/dev/null
     t1=$EPOCHREALTIME
