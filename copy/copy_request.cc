@@ -19,16 +19,23 @@ static std::string request_path(char work_drive, int request_no) {
 
 // The copier reads the lines in this order: source, destination, option,
 // the ID item when one was given, the space substitute, then the drawings.
+// (Written piece by piece rather than formatted: a run writes one request
+// file per batch.)
+static int write_line(TextFile* f, const char* key, const char* value) {
+  return text_puts(f, key) | text_puts(f, value) | text_puts(f, "\n");
+}
+
 static int write_request_lines(TextFile* f, const CopyParams& params,
                                const BatchTable& batch, int count) {
   int bad = 0;
-  bad |= text_printf(f, "%s\n", params.from_spec);
-  bad |= text_printf(f, "%s\n", params.to_spec);
-  bad |= text_printf(f, "%s\n", params.opt_spec);
-  if (params.id_spec[0] != '\0') bad |= text_printf(f, "%s\n", params.id_spec);
-  bad |= text_printf(f, "DM=%c\n", params.space_char);
+  bad |= write_line(f, "", params.from_spec);
+  bad |= write_line(f, "", params.to_spec);
+  bad |= write_line(f, "", params.opt_spec);
+  if (params.id_spec[0] != '\0') bad |= write_line(f, "", params.id_spec);
+  const char dm[] = {'D', 'M', '=', params.space_char, '\n'};
+  bad |= text_write(f, dm, sizeof dm);
   for (int i = 0; i < count && bad == 0; ++i)
-    bad |= text_printf(f, "DW=%s\n", batch.names[i]);
+    bad |= write_line(f, "DW=", batch.names[i]);
   return bad != 0 ? -1 : 0;
 }
 

@@ -93,8 +93,11 @@ int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
   if (user_filter && std::strncmp(params.user, entry->updater, kUserCap) == 0)
     return count;
   normalize_name(entry->name, params.space_char);
-  std::snprintf(batch->names[count], sizeof batch->names[count], "%s",
-                entry->name);
+  size_t len = kDrawingNameCap;
+  if (const void* end = std::memchr(entry->name, '\0', kDrawingNameCap))
+    len = static_cast<size_t>(static_cast<const char*>(end) - entry->name);
+  std::memcpy(batch->names[count], entry->name, len);
+  batch->names[count][len] = '\0';
   return count + 1;
 }
 

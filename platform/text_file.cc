@@ -137,10 +137,28 @@ static int flush_buffer(TextFile* f) {
 }
 
 int text_write(TextFile* f, const char* data, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
+  // Runs up to each line end are copied whole; a request file is written
+  // for every batch of a run.
+  while (n > 0) {
+    const void* lf = std::memchr(data, '\n', n);
+    size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data)
+                    : n;
+    while (run > 0) {
+      if (f->len == sizeof f->buf && flush_buffer(f) != 0) return -1;
+      size_t room = sizeof f->buf - f->len;
+      size_t take = run < room ? run : room;
+      std::memcpy(f->buf + f->len, data, take);
+      f->len += take;
+      data += take;
+      n -= take;
+      run -= take;
+    }
+    if (lf == nullptr) break;
     if (f->len + 2 > sizeof f->buf && flush_buffer(f) != 0) return -1;
-    if (data[i] == '\n') f->buf[f->len++] = '\r';
-    f->buf[f->len++] = data[i];
+    f->buf[f->len++] = '\r';
+    f->buf[f->len++] = '\n';
+    ++data;
+    --n;
   }
   return f->error ? -1 : 0;
 }
