@@ -176,13 +176,13 @@ for n in "${sizes[@]}"; do
   CMD[bare_req]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/bare_rss" \
     "$bare_loop" --request=598 "$batches" DOZAZED.EXE)
   : > "$tmpd/batch_rss"
-  # The small list's runs are short and the noisiest: three a round. The
+  # The small list's runs are short and the noisiest: five a round. The
   # large list's are long: three rounds, and no third reference.
   if [ "$big" = 1 ]; then
     compare $(( runs > 3 ? 3 : runs )) 1 0 batch bare
     R[$n,bare_req]=""
   else
-    compare "$runs" $(( n <= 10000 ? 3 : 1 )) 1 batch bare bare_req
+    compare "$runs" $(( n <= 10000 ? 5 : 1 )) 1 batch bare bare_req
   fi
   R[$n,batch_kib]=$(median "$tmpd/batch_rss")
 
