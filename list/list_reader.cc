@@ -157,6 +157,7 @@ long fixed_date(const char* q) {
 int read_entry_in_place(TextFile* f, ListEntry* entry) {
   const char* p;
   size_t avail = text_peek(f, kEntryPeek, &p);
+  if (avail == 0) return 1;
   size_t second, after;
   // The name read takes 21 bytes of the first line, the rest read what is
   // left of it with its line end (at most kLineRead bytes).

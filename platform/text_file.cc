@@ -57,6 +57,7 @@ int text_refill(TextFile* f) {
 }
 
 size_t text_peek(TextFile* f, size_t want, const char** data) {
+  *data = f->buf + f->pos;
   if (f->eof || f->writing || f->pushback >= 0) return 0;
   if (want > sizeof f->buf / 2) want = sizeof f->buf / 2;
   if (f->len - f->pos < want && !f->ctrl_z) {
