@@ -18,15 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Noon local time of a calendar day, as seconds since the epoch.
 time_t day(int year, int month, int mday) {
-  struct tm tm = {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = mday;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
+  return static_cast<time_t>(local_noon(year, month, mday));
 }
 
 // The store as the stand-ins keep it: drive/group/user directories, one

@@ -50,13 +50,7 @@ std::string cp932(const std::string& utf8) {
 }
 
 time_t noon(int year, int month, int mday) {
-  struct tm tm = {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = mday;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
+  return static_cast<time_t>(local_noon(year, month, mday));
 }
 
 // The list's day number of a date: years since 1900 * 1000 + day of year.

@@ -38,4 +38,8 @@ class ScopedEnv {
   bool had_ = false;
 };
 
+// Noon local time of a calendar day, in seconds since the epoch: a drawing's
+// update date is its file's modification time taken as a local date.
+long long local_noon(int year, int month, int mday);
+
 #endif  // BRELLAX_TESTS_SUPPORT_TEMP_DIR_H_
