@@ -3,6 +3,23 @@
 #                      a generated locale between runs
 #   wine_prefix        makes $WINEPREFIX (a new one takes a few seconds)
 
+# Whether the locale loads (with LOCPATH=$2 when it is not empty).
+locale_loads() {
+  local out
+  out=$(LOCPATH=${2:-} LANG=$1 LC_ALL=$1 locale charmap 2>&1) || return 1
+  ! printf '%s' "$out" | grep -q 'Cannot set' && [ "$out" = UTF-8 ]
+}
+
+make_locale() {
+  local home=$1 lang=$2 temp
+  mkdir -p "$home/locale" || return 1
+  temp=$home/locale/.new-$$
+  rm -rf "$temp" "$home/locale/$lang"
+  localedef -i "${lang%%.*}" -f UTF-8 "$temp" >/dev/null 2>&1
+  [ -f "$temp/LC_CTYPE" ] && mv "$temp" "$home/locale/$lang" &&
+    locale_loads "$lang" "$home/locale"
+}
+
 wine_env() {
   local home=$1
   wine=${BRELLAX_WINE:-/usr/lib/wine/wine64}
@@ -19,10 +36,10 @@ wine_env() {
   # character, not as a backslash. Wine takes the code page from the
   # locale, made here from the system's sources when it is not installed.
   local lang=${BRELLAX_WINE_LANG:-ja_JP.UTF-8}
-  if LANG=$lang LC_ALL=$lang locale 2>&1 | grep -q 'Cannot set'; then
-    if [ -d "$home/locale/$lang" ] ||
-       { mkdir -p "$home/locale" &&
-         localedef -i "${lang%%.*}" -f UTF-8 "$home/locale/$lang" >/dev/null 2>&1; }; then
+  if ! locale_loads "$lang" ""; then
+    # Made aside and moved into place, and checked before use: a locale that
+    # does not load leaves Wine without a charset for non-ASCII file names.
+    if locale_loads "$lang" "$home/locale" || make_locale "$home" "$lang"; then
       export LOCPATH="$home/locale"
     else
       echo "wine_env: no $lang locale (Debian: apt-get install locales)" >&2
@@ -34,8 +51,19 @@ wine_env() {
 }
 
 wine_prefix() {
-  rm -rf "$WINEPREFIX"
-  "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
-  "$wineserver" -w 9>&-
-  [ -d "$WINEPREFIX/dosdevices" ] || { echo "wine_prefix: no prefix made" >&2; return 1; }
+  local try
+  for try in 1 2 3; do
+    rm -rf "$WINEPREFIX"
+    "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
+    "$wineserver" -w 9>&-
+    # A prefix made on a loaded machine can come out without its settings;
+    # a Japanese locale must have given it code page 932.
+    if [ -d "$WINEPREFIX/dosdevices" ] &&
+       { [ "${LANG%%_*}" != ja ] ||
+         grep -q '"ACP"="932"' "$WINEPREFIX/system.reg" 2>/dev/null; }; then
+      return 0
+    fi
+  done
+  echo "wine_prefix: no usable prefix made" >&2
+  return 1
 }
