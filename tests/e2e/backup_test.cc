@@ -2,7 +2,6 @@
 // PATH, over a directory drawing store in a temporary working directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <ctime>
@@ -10,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/drawing_store_builder.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
@@ -22,18 +22,9 @@ time_t day(int year, int month, int mday) {
   return static_cast<time_t>(local_noon(year, month, mday));
 }
 
-// The store as the stand-ins keep it: drive/group/user directories, one
-// file per drawing, and the index "$INDEX.TXT" (name TAB updater TAB second
-// id, CR LF) beside the drawings.
 void drawing(const std::string& dir, const std::string& name, time_t when,
              const std::string& updater = "") {
-  make_dir(dir);
-  write_bytes(dir + "/" + name, "drawing " + name + "\n");
-  struct utimbuf times = {when, when};
-  utime((dir + "/" + name).c_str(), &times);
-  std::string index = read_bytes(dir + "/$INDEX.TXT");
-  write_bytes(dir + "/$INDEX.TXT",
-              index + name + "\t" + updater + "\tCHK01\r\n");
+  add_drawing(dir, name, "drawing " + name + "\n", when, updater);
 }
 
 time_t mtime_of(const std::string& path) {

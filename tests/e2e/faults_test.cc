@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <ctime>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/program.h"
+#include "tests/support/drawing_store_builder.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -101,21 +101,10 @@ std::string content_of(const Drawing& d) {
   return "drawing " + d.name + " of " + d.group + "/" + d.user + "\n";
 }
 
-// The store as the stand-ins keep it: a file per drawing with its update
-// time, and the index $INDEX.TXT (name TAB updater TAB second id, CR LF).
 void make_store(const std::vector<Drawing>& drawings) {
-  for (const Drawing& d : drawings) {
-    std::string dir = "a:/" + d.group + "/" + d.user;
-    make_dir(dir);
-    std::string path = dir + "/" + d.name;
-    write_bytes(path, content_of(d));
-    time_t when = noon(d.year, d.month, d.day);
-    struct utimbuf times = {when, when};
-    utime(path.c_str(), &times);
-    std::string index = read_bytes(dir + "/$INDEX.TXT");
-    write_bytes(dir + "/$INDEX.TXT",
-                index + d.name + "\t" + d.updater + "\tCHK01\r\n");
-  }
+  for (const Drawing& d : drawings)
+    add_drawing("a:/" + d.group + "/" + d.user, d.name, content_of(d),
+                noon(d.year, d.month, d.day), d.updater);
 }
 
 // Under BY=GUD each drawing goes to its own group and user on drive B:.

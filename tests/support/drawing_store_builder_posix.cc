@@ -1,0 +1,18 @@
+#include "tests/support/drawing_store_builder.h"
+
+#include <utime.h>
+
+#include "tests/support/temp_dir.h"
+
+void add_drawing(const std::string& user_dir, const std::string& name,
+                 const std::string& content, time_t when,
+                 const std::string& updater) {
+  make_dir(user_dir);
+  std::string path = user_dir + "/" + name;
+  write_bytes(path, content);
+  struct utimbuf times = {when, when};
+  utime(path.c_str(), &times);
+  std::string index = read_bytes(user_dir + "/$INDEX.TXT");
+  write_bytes(user_dir + "/$INDEX.TXT",
+              index + name + "\t" + updater + "\tCHK01\r\n");
+}
