@@ -2,6 +2,7 @@
 #define BRELLAX_PLATFORM_LOCAL_DATE_H_
 
 #include <cstdint>
+#include <ctime>
 
 // A calendar date broken down in local time, as the C library's tm gives it.
 struct LocalDate {
@@ -14,5 +15,8 @@ struct LocalDate {
 LocalDate local_today();
 // The local date of a time in seconds since the epoch; 0, or -1.
 int local_date_of(int64_t seconds, LocalDate* out);
+
+// Host-specific: the C library's local-time breakdown of that time; 0, or -1.
+int local_tm(int64_t seconds, struct tm* out);
 
 #endif  // BRELLAX_PLATFORM_LOCAL_DATE_H_
