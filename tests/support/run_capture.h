@@ -5,11 +5,13 @@
 #include <vector>
 
 // Runs a program by its path with the given arguments (argv[0] included)
-// in the working directory, standard output captured, and waits.
+// in the working directory, standard output and standard error captured
+// (each to its own file, as a batch file's "> out 2> err"), and waits.
 struct Captured {
   int status = -1;      // exit status as the shell sees it (0-255)
   bool signalled = false;
   std::string out;      // standard output, bytes as written
+  std::string err;      // standard error, bytes as written
 };
 Captured run_captured(const std::string& program,
                       const std::vector<std::string>& argv);

@@ -43,11 +43,13 @@ HANDLE inheritable(const char* path, DWORD access, DWORD disposition) {
 Captured run_captured(const std::string& program,
                       const std::vector<std::string>& argv) {
   Captured c;
-  char dir[MAX_PATH], out_name[MAX_PATH];
+  char dir[MAX_PATH], out_name[MAX_PATH], err_name[MAX_PATH];
   if (GetTempPathA(sizeof dir, dir) == 0 ||
-      GetTempFileNameA(dir, "brx", 0, out_name) == 0)
+      GetTempFileNameA(dir, "brx", 0, out_name) == 0 ||
+      GetTempFileNameA(dir, "bre", 0, err_name) == 0)
     return c;
   HANDLE out = inheritable(out_name, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = inheritable(err_name, GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
   std::vector<const char*> args;
   for (const std::string& a : argv) args.push_back(a.c_str());
@@ -59,10 +61,10 @@ Captured run_captured(const std::string& program,
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = in;
   si.hStdOutput = out;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  si.hStdError = err;
   PROCESS_INFORMATION pi = {};
   std::fflush(nullptr);
-  if (out != INVALID_HANDLE_VALUE &&
+  if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
       CreateProcessA(program.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0,
                      nullptr, nullptr, &si, &pi)) {
     WaitForSingleObject(pi.hProcess, INFINITE);
@@ -76,9 +78,12 @@ Captured run_captured(const std::string& program,
     c.status = c.signalled ? -1 : static_cast<int>(code);
   }
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
   if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
   c.out = without_cr_lf(read_bytes(out_name));
+  c.err = without_cr_lf(read_bytes(err_name));
   DeleteFileA(out_name);
+  DeleteFileA(err_name);
   return c;
 }
 

@@ -1,0 +1,26 @@
+#ifndef BRELLAX_PLATFORM_DIAGNOSTIC_H_
+#define BRELLAX_PLATFORM_DIAGNOSTIC_H_
+
+// One line per problem on the standard error, "<program>: <text>", so that
+// an operator reading a batch job's log learns why a run failed. The
+// standard output stays as batch files expect it, byte for byte.
+
+// The prefix of every line: "brellax", "VADOZAZ", "DOZAZED". Set once at
+// program start.
+void set_program_name(const char* name);
+
+// Writes the line and returns rc, for `return fail(-1, "...", ...)`.
+int fail(int rc, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// Writes the line; for problems that do not end what the caller does.
+void note(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+#endif  // BRELLAX_PLATFORM_DIAGNOSTIC_H_
