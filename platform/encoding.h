@@ -1,0 +1,43 @@
+#ifndef BRELLAX_PLATFORM_ENCODING_H_
+#define BRELLAX_PLATFORM_ENCODING_H_
+
+#include <cstddef>
+#include <string>
+
+// Code page 932 (Shift-JIS) inside, the host's own encoding at every edge.
+// Every text the program and its companions exchange (items, list, request
+// and message files, the report, a redirected standard output) stays code
+// page 932 byte for byte; only where a text meets the host is it converted.
+//
+// A "host name" is what the file-system calls of platform/ take and give:
+// POSIX: UTF-8 (the convention of every Linux file system and locale);
+// Windows: code page 932 text, which the platform calls turn into UTF-16
+// for the wide Win32 calls, so that the system's ANSI code page never
+// matters.
+
+// 0 with the host form of a code-page-932 text; -1 when it has none (not
+// valid code page 932). The caller reports the name and leaves it out.
+int cp932_to_host(const std::string& cp932, std::string* host);
+// 0 with the code-page-932 form of a host text; -1 when it has none (a
+// character code page 932 lacks, or text that is not valid in the host's
+// encoding): such a name cannot be listed, never guessed.
+int host_to_cp932(const std::string& host, std::string* cp932);
+
+// Replaces the command-line arguments by their code-page-932 form, before
+// anything reads them. POSIX: when the locale's codeset is UTF-8, each
+// argument that is valid UTF-8 and has a code-page-932 form is converted;
+// any other argument is taken as it is (scripts that pass Shift-JIS bytes
+// keep working). Windows: the wide command line, converted.
+void arguments_to_cp932(int* argc, char*** argv);
+
+// Writes code-page-932 text to the standard output: converted for a
+// terminal (POSIX, UTF-8 locale) or a console (Windows), byte for byte
+// into a file or a pipe. 0, or -1 on a write error.
+int write_output(const char* text, size_t n);
+int print_output(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+#endif  // BRELLAX_PLATFORM_ENCODING_H_
