@@ -2,7 +2,9 @@
 #define BRELLAX_PLATFORM_TEXT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Files in the MS-DOS text convention, on every host, because the companion
 // programs read and write them: writing turns each "\n" into CR LF; reading
@@ -20,7 +22,9 @@ struct TextFile {
   bool eof = false;     // a read met the end of the file (as feof)
   bool error = false;   // a read or write failed
   bool ctrl_z = false;  // the buffer ends at a Ctrl-Z: nothing more to read
+  bool over_limit = false;  // the file holds more than limit bytes
   int pushback = -1;
+  uint64_t limit = UINT64_MAX, taken = 0;  // bytes the reads may take
   size_t pos = 0, len = 0;
   char buf[1 << 16];
 };
@@ -32,6 +36,18 @@ TextFile* text_create(const char* dos_path, FileMode mode);
 // The same for a path already mapped to the host (the stand-in companions).
 TextFile* text_open_host(const char* host);
 TextFile* text_create_host(const char* host, FileMode mode);
+// A temporary file of this run, made new: never an existing file (one
+// planted there, a FIFO) nor through a symbolic link; owner-only, and not
+// inherited by the companions. nullptr with *reason.
+TextFile* text_create_new_host(const char* host, std::string* reason);
+// A temporary file a companion of this run wrote, for reading: a regular
+// file, not reached through a link, and on POSIX owned by this user with
+// no other name. Reads stop after limit bytes; text_over_limit() then
+// tells that the file holds more. nullptr with *reason, left empty when
+// no file of that name is there.
+TextFile* text_open_own_host(const char* host, uint64_t limit,
+                             std::string* reason);
+inline bool text_over_limit(const TextFile* f) { return f->over_limit; }
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 
@@ -87,7 +103,11 @@ int text_printf(TextFile* f, const char* format, ...)
     ;
 
 // Host-specific: opens the mapped path, binary, for reading or for
-// writing (truncating), with the permissions of mode. nullptr on failure.
+// writing (truncating), with the permissions of mode, never through a
+// symbolic link, never a FIFO. nullptr on failure.
 FILE* open_host_file(const char* host, bool write, FileMode mode);
+// The host halves of text_create_new_host and text_open_own_host.
+FILE* create_new_host_file(const char* host, std::string* reason);
+FILE* open_own_host_file(const char* host, std::string* reason);
 
 #endif  // BRELLAX_PLATFORM_TEXT_FILE_H_
