@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,15 @@ TextFile* text_create_host(const char* host, FileMode mode) {
 }
 
 TextFile* text_create_new_host(const char* host, std::string* reason) {
-  return wrap(create_new_host_file(host, reason), true);
+  FILE* fp = nullptr;
+  errno = 0;
+  int rc = open_new_host_file(host, FileMode::kOwnerOnly, &fp);
+  if (rc == 0) return wrap(fp, true);
+  if (rc == 1)
+    *reason = "another file of that name was made meanwhile";
+  else
+    *reason = errno != 0 ? std::strerror(errno) : "it cannot be created";
+  return nullptr;
 }
 
 TextFile* text_open_own_host(const char* host, uint64_t limit,
@@ -32,6 +41,13 @@ TextFile* text_open_own_host(const char* host, uint64_t limit,
   TextFile* f = wrap(open_own_host_file(host, reason), false);
   if (f != nullptr) f->limit = limit;
   return f;
+}
+
+int text_create_new(const char* dos_path, FileMode mode, TextFile** out) {
+  FILE* fp = nullptr;
+  int rc = open_new_host_file(host_path(dos_path).c_str(), mode, &fp);
+  *out = rc == 0 ? wrap(fp, true) : nullptr;
+  return rc;
 }
 
 TextFile* text_open(const char* dos_path) {
