@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
 
@@ -95,7 +96,9 @@ int write_list_end(TextFile* f) {
 
 int write_list_file(const char* dos_path, const std::string& source,
                     const std::vector<ListedGroup>& groups) {
-  TextFile* f = text_create(dos_path, FileMode::kOwnerOnly);
+  // The exact name: brellax reads back only the file of that name.
+  const std::string host = host_path_exact_name(dos_path);
+  TextFile* f = text_create_host(host.c_str(), FileMode::kOwnerOnly);
   if (f == nullptr) return -1;
   int rc = write_list_header(f, source);
   for (size_t g = 0; g < groups.size() && rc == 0; ++g) {
@@ -109,6 +112,6 @@ int write_list_file(const char* dos_path, const std::string& source,
   if (text_close(f) != 0) rc = -1;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc != 0) remove_file(dos_path);
+  if (rc != 0) remove_host_file(host);
   return rc;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "companions/sjis.h"
+#include "platform/dos_path.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -141,7 +142,9 @@ void put_request(TextFile* f, const char* request_path,
 int write_message_file(const char* dos_path, const char* request_path,
                        const CopyRequest& request, int request_rc,
                        const std::vector<DrawingResult>& results) {
-  TextFile* f = text_create(dos_path, FileMode::kShared);
+  // The exact name: brellax reads back only the file of that name.
+  TextFile* f =
+      text_create_host(host_path_exact_name(dos_path).c_str(), FileMode::kShared);
   if (f == nullptr) return -1;
   put_request(f, request_path, request);
   put_line(f, "     %s  %s", kSource, location_text(request.from_item));

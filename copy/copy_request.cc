@@ -6,6 +6,7 @@
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 #include "platform/program.h"
 #include "platform/temp_file.h"
 #include "platform/text_file.h"
@@ -22,6 +23,7 @@ static std::string request_name(int request_no) {
 // A file of the run that is done with: one left behind would keep the ID
 // password (or an old batch's messages) in the root.
 static void remove_done(const std::string& host) {
+  untrack_temp_file(host);
   std::string reason;
   if (remove_host_entry(host, &reason) < 0)
     note("cannot remove the temporary file %s: %s", host.c_str(),
@@ -73,6 +75,9 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   const std::string name = request_name(*request_no);
   const std::string host = temp_host_path(params.work_drive, name.c_str());
   if (write_request(host, params, batch, count) != 0) return -1;
+  // An interrupted run takes the request file (and its password) along,
+  // unless STATUS=0 keeps every file for inspection.
+  if (params.status != 0) track_temp_file(host);
 
   // The copier gets the DOS texts; the files are ours under their host
   // paths.
@@ -83,20 +88,27 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   // The copier writes its message file only when a report will read it.
   // One left by an earlier batch or run (STATUS=0 keeps it) must never be
   // reported as this batch's: a copier that writes none leaves none.
+  const std::string message_host =
+      temp_host_path(params.work_drive, kMessageFileName);
   if (params.report_path[0] != '\0') {
     argv[2] = message_arg.c_str();
-    if (remove_old_temp(temp_host_path(params.work_drive, kMessageFileName)) !=
-        0) {
+    if (remove_old_temp(message_host) != 0) {
       remove_done(host);
       return -1;
     }
+    if (params.status != 0) track_temp_file(message_host);
   }
 
   // Its exit status carries nothing this run relies on; but a copier that
   // never ran, or was killed, did not copy the batch. Its request file is
   // kept then: it names the drawings that were not copied.
   RunResult r = run_program(argv);
-  if (r.kind != RunResult::kExited) return -1;
+  // The report step removes the message file after its extract.
+  untrack_temp_file(message_host);
+  if (r.kind != RunResult::kExited) {
+    untrack_temp_file(host);
+    return -1;
+  }
 
   if (params.status != 0) remove_done(host);
   ++*request_no;

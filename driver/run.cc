@@ -5,14 +5,45 @@
 #include "list/lister_step.h"
 #include "params/copy_params.h"
 #include "params/param_items.h"
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/temp_file.h"
 
 enum { kMinArgc = 2, kMaxArgc = 17 };  // 1 to 16 items, the program counted
+
+// A second run on the same work root waits this long for the first to end
+// before it gives up: long enough for a short run, short enough for a
+// batch job to fail where an operator sees it.
+constexpr int kWorkLockWaitMs = 10 * 1000;
 
 static int reject(int rc) {
   print_usage();
   return rc;
+}
+
+// A report on one of the run's temporary files would be removed with it,
+// or read as the list or the copier's messages.
+static bool report_on_temp_file(const CopyParams& params) {
+  if (params.report_path[0] == '\0') return false;
+  std::string report = host_path(params.report_path);
+  return is_temp_file_name(host_name_of(report)) &&
+         same_directory(host_dir_of(report),
+                        work_root_host_path(params.work_drive));
+}
+
+// One run at a time per work root: the temporary files have fixed names,
+// and two runs there would read each other's lists and requests.
+static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
+  const std::string root = work_root_host_path(params.work_drive);
+  int rc = lock_directory(root, kWorkLockName, kWorkLockWaitMs, lock);
+  if (rc == 1)
+    return fail(-1, "another run is using the work root %s (waited %d s)",
+                root.c_str(), kWorkLockWaitMs / 1000);
+  if (rc != 0) return fail(-1, "cannot lock the work root %s", root.c_str());
+  return 0;
 }
 
 int run_brellax(int argc, char** argv) {
@@ -25,16 +56,28 @@ int run_brellax(int argc, char** argv) {
   // must not read it as success.
   if (params.from_date.serial > params.to_date.serial)
     return reject(kParamError);
+  if (report_on_temp_file(params)) {
+    // (The path itself may hold Shift-JIS bytes: the line stays ASCII.)
+    fail(kParamError, "the report (MSG=) names one of the run's temporary "
+         "files");
+    return reject(kParamError);
+  }
 
   print_banner();
-  rc = run_lister(params);
+  // Held from before the lister until the last temporary file is gone.
+  DirectoryLock lock;
+  rc = lock_work_root(params, &lock);
+  if (rc == 0) rc = run_lister(params);
   if (rc == 0) rc = copy_updated(&params);
+  leave_if_interrupted();
   if (rc != 0) {
+    unlock_directory(&lock);
     print_failure_end(rc);
     return rc;
   }
   if (params.status != 0)
     remove_host_file(temp_host_path(params.work_drive, "$vadozaz.tmp"));
+  unlock_directory(&lock);
   print_normal_end();
   return 0;
 }

@@ -48,6 +48,16 @@ std::string join(const std::string& base, const std::string& name) {
 
 }  // namespace
 
+std::string host_dir_of(const std::string& host) {
+  size_t cut = host.rfind('/');
+  return cut == std::string::npos ? "." : host.substr(0, cut + 1);
+}
+
+std::string host_name_of(const std::string& host) {
+  size_t cut = host.rfind('/');
+  return cut == std::string::npos ? host : host.substr(cut + 1);
+}
+
 std::string host_path(const char* dos_path) {
   const char* p = dos_path;
   std::string base;  // "" stands for the working directory
