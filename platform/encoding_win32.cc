@@ -108,6 +108,12 @@ void arguments_to_cp932(int* argc, char*** argv) {
   *argv = pointers.data();
 }
 
+void companion_arguments_to_cp932(int* argc, char*** argv) {
+  // The utility wrote them in code page 932; CreateProcessW carried them
+  // as UTF-16.
+  arguments_to_cp932(argc, argv);
+}
+
 int write_output(const char* text, size_t n) {
   HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
