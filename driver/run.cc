@@ -27,8 +27,10 @@ int run_brellax(int argc, char** argv) {
     return reject(kParamError);
 
   print_banner();
-  rc = run_lister(params);
-  if (rc == 0) rc = copy_updated(&params);
+  // A lister that ended with a status of its own may still have left a
+  // list that reads whole: what it names is copied, and the run fails.
+  int lister_rc = run_lister(params);
+  rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
   if (rc != 0) {
     print_failure_end(rc);
     return rc;
