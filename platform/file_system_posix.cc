@@ -27,6 +27,37 @@ FILE* open_host_file(const char* host, bool write, FileMode mode) {
   return fp;
 }
 
+int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+  *out = nullptr;
+  mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
+  // O_EXCL refuses any name that is there, a symbolic link included (it
+  // is never followed); O_NOFOLLOW says so again for older kernels.
+  int fd = open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                perm);
+  if (fd < 0) return errno == EEXIST ? 1 : -1;
+  *out = fdopen(fd, "wb");
+  if (*out != nullptr) return 0;
+  close(fd);
+  unlink(host);
+  return -1;
+}
+
+FILE* append_host_file(const char* host, FileMode mode) {
+  mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
+  // O_NONBLOCK: a FIFO planted under the name must not hold us up; it is
+  // refused below with every other file that is not a regular one.
+  int fd = open(host,
+                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
+                    O_NONBLOCK,
+                perm);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* fp = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "ab");
+  if (fp == nullptr) close(fd);
+  return fp;
+}
+
 int remove_file(const char* dos_path) {
   if (unlink(host_path(dos_path).c_str()) == 0) return 0;
   return errno == ENOENT ? 1 : -1;
@@ -74,6 +105,53 @@ int file_size(const std::string& host, int64_t* bytes) {
   if (stat(host.c_str(), &st) != 0) return -1;
   *bytes = static_cast<int64_t>(st.st_size);
   return 0;
+}
+
+static void fill_stamp(const struct stat& st, FileStamp* out) {
+  out->size = static_cast<int64_t>(st.st_size);
+  out->mtime = static_cast<int64_t>(st.st_mtim.tv_sec);
+  out->mtime_finer = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  out->ctime = static_cast<int64_t>(st.st_ctim.tv_sec);
+  out->ctime_finer = static_cast<int64_t>(st.st_ctim.tv_nsec);
+  out->file_id = static_cast<uint64_t>(st.st_ino);
+  out->volume = static_cast<uint64_t>(st.st_dev);
+}
+
+int file_stamp(const std::string& host, FileStamp* out) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return -1;
+  fill_stamp(st, out);
+  return 0;
+}
+
+int open_file_stamp(FILE* fp, FileStamp* out) {
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0) return -1;
+  fill_stamp(st, out);
+  return 0;
+}
+
+int sync_open_file(FILE* fp) {
+  if (fflush(fp) != 0) return -1;
+  return fsync(fileno(fp)) == 0 ? 0 : -1;
+}
+
+int set_open_file_mtime(FILE* fp, int64_t seconds) {
+  if (fflush(fp) != 0) return -1;
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  return futimens(fileno(fp), times) == 0 ? 0 : -1;
+}
+
+int sync_directory(const std::string& host_dir) {
+  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int rc = fsync(fd);
+  // Some file systems keep no directory data of their own to flush.
+  bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
+  close(fd);
+  return ok ? 0 : -1;
 }
 
 int set_file_mtime(const std::string& host, int64_t seconds) {

@@ -23,6 +23,13 @@ TextFile* text_create_host(const char* host, FileMode mode) {
   return wrap(open_host_file(host, true, mode), true);
 }
 
+int text_create_new(const char* dos_path, FileMode mode, TextFile** out) {
+  FILE* fp = nullptr;
+  int rc = open_new_host_file(host_path(dos_path).c_str(), mode, &fp);
+  *out = rc == 0 ? wrap(fp, true) : nullptr;
+  return rc;
+}
+
 TextFile* text_open(const char* dos_path) {
   return text_open_host(host_path(dos_path).c_str());
 }

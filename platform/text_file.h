@@ -32,6 +32,12 @@ TextFile* text_create(const char* dos_path, FileMode mode);
 // The same for a path already mapped to the host (the stand-in companions).
 TextFile* text_open_host(const char* host);
 TextFile* text_create_host(const char* host, FileMode mode);
+// Creates a file that is not there yet, never through a link, for a file
+// in a place others may write (the work root, a shared destination): 0
+// with *out; 1 when the name is taken by anything at all (a file, a
+// directory, a FIFO, a symbolic link, even a dangling one), so that what is
+// written is always this program's own new file; -1 on any other failure.
+int text_create_new(const char* dos_path, FileMode mode, TextFile** out);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 
@@ -89,5 +95,10 @@ int text_printf(TextFile* f, const char* format, ...)
 // Host-specific: opens the mapped path, binary, for reading or for
 // writing (truncating), with the permissions of mode. nullptr on failure.
 FILE* open_host_file(const char* host, bool write, FileMode mode);
+// Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
+int open_new_host_file(const char* host, FileMode mode, FILE** out);
+// Binary, for appending, made with the permissions of mode when missing;
+// only a regular file, never reached through a link. nullptr on failure.
+FILE* append_host_file(const char* host, FileMode mode);
 
 #endif  // BRELLAX_PLATFORM_TEXT_FILE_H_
