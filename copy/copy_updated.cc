@@ -138,10 +138,14 @@ static int run_batch(CopyLoop* loop, int count) {
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
   // with a status of its own wrote this batch's, saying what failed.
+  // A missing message file only leaves the extract out; one that is not
+  // the copier's, or is larger than any it writes, ends the run.
   if (loop->have_report && rc >= 0) {
-    if (!loop->header_done)
-      append_batch_header(*loop->params, &loop->report, count);
-    append_batch_messages(*loop->params, &loop->report, count);
+    if (!loop->header_done &&
+        append_batch_header(*loop->params, &loop->report, count) < 0)
+      return -1;
+    if (append_batch_messages(*loop->params, &loop->report, count) < 0)
+      return -1;
     loop->header_done = true;
   }
   if (rc == 1) loop->failed = true;

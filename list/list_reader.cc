@@ -6,6 +6,7 @@
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/os_error.h"
+#include "platform/temp_file.h"
 
 // The list file comes from another program and is read with the line reads
 // and scanf conversions the lister's fixed-width layout was made for: every
@@ -193,7 +194,10 @@ bool usable_name(const char* word, int len, int cap) {
   return std::strcmp(word, ".") != 0 && std::strcmp(word, "..") != 0;
 }
 
-int cut_in_header() { return fail(-1, "the list is cut short in a group header"); }
+int cut_in_header(const ListReader& list) {
+  return fail(-1, "the list file %s ends inside a group header",
+              list.path.c_str());
+}
 
 int unusable_name(const char* what, const char* name, int len, int cap) {
   return fail(-1, "the list names a %s \"%s%s\" that it cannot hold: at most "
@@ -204,11 +208,11 @@ int unusable_name(const char* what, const char* name, int len, int cap) {
 }  // namespace
 
 int open_list(const CopyParams& params, ListReader* list) {
-  const std::string path = temp_path(params.work_drive, "$vadozaz.tmp");
-  list->file = text_open(path.c_str());
-  if (list->file == nullptr)
-    return fail(-1, "cannot open the list file %s: %s", path.c_str(),
-                os_error_text(last_os_error()).c_str());
+  list->path = temp_host_path(params.work_drive, "$vadozaz.tmp");
+  int rc = open_temp(list->path, kListFileLimit, &list->file);
+  if (rc == 1)
+    return fail(-1, "the lister left no list file %s", list->path.c_str());
+  if (rc != 0) return -1;
   // The lister writes its eleven header lines before anything else: a file
   // that ends before the last of them (empty, one line of error text, a
   // folder in its place) is no list of the source, and must not pass for
@@ -221,10 +225,10 @@ int open_list(const CopyParams& params, ListReader* list) {
     bool unreadable = list->file->error;
     close_list(list);
     if (unreadable)
-      return fail(-1, "cannot read the list file %s: %s", path.c_str(),
+      return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),
                   os_error_text(err).c_str());
     return fail(-1, "the list file %s is cut short in its header lines",
-                path.c_str());
+                list->path.c_str());
   }
   return 0;
 }
@@ -233,23 +237,45 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   TextFile* f = list->file;
   // "%7s%c %*7s%s %*6s%s": tag, drive, label and group, label and user.
   char tag[8];
-  if (!scan_word(f, 7, tag, 7, nullptr) || std::strcmp(tag, "DRIVE--") != 0)
+  int tag_len = 0;
+  bool got_tag = scan_word(f, 7, tag, 7, &tag_len);
+  // Whatever the reads met at a list longer than any real one was cut.
+  if (text_over_limit(f))
+    return check_temp_limit(f, list->path, kListFileLimit);
+  if (!got_tag) return 1;
+  if (std::strcmp(tag, "DRIVE--") != 0) {
+    // A first word that the end of the file cut inside the tag is a list
+    // cut short, not the word after its last group.
+    if (text_eof(f) && std::strncmp(tag, "DRIVE--", tag_len) == 0)
+      return fail(-1, "the list file %s ends inside a group header",
+                  list->path.c_str());
     return 1;
+  }
   // From here on the end of the file means a list cut short.
   int drive = text_getc(f);
-  if (drive == EOF) return cut_in_header();
+  if (drive == EOF)
+    return fail(-1, "the list file %s ends inside a group header",
+                list->path.c_str());
+  // The drive goes into "F=%c:" of every request file: anything but a
+  // letter (a line end, where a header lost its drive) would break the
+  // request's lines. DOS drive letters ignore case; the copier gets the
+  // upper-case one, as every item is upper-cased.
+  if (drive >= 'a' && drive <= 'z') drive -= 'a' - 'A';
+  if (drive < 'A' || drive > 'Z')
+    return fail(-1, "the list file %s has a group header without a drive "
+                "letter", list->path.c_str());
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};
   int group_len, user_len;
   skip_space(f);
   if (!scan_word(f, 7, nullptr, 0, nullptr) ||
       !scan_word(f, 0, group, kGroupNameCap, &group_len))
-    return cut_in_header();
+    return cut_in_header(*list);
   skip_space(f);
   // A user name the end of the file cut may be another user's.
   if (!scan_word(f, 6, nullptr, 0, nullptr) ||
       !scan_word(f, 0, user, kUserNameCap, &user_len) || text_eof(f))
-    return cut_in_header();
+    return cut_in_header(*list);
   // A longer name cannot be held, and a cut one would point the copy at
   // another location: the run ends instead.
   if (!usable_name(group, group_len, kGroupNameCap))

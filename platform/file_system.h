@@ -33,6 +33,9 @@ int file_size(const std::string& host_path, int64_t* bytes);
 // Replaces to with from in one step: 0, or -1.
 int rename_file(const std::string& from, const std::string& to);
 int remove_host_file(const std::string& host_path);
+// Removes a host file: 0 removed, 1 nothing of that name was there, -1
+// error with *reason.
+int remove_host_entry(const std::string& host_path, std::string* reason);
 
 // What tells that a file changed: a copy taken while its source was being
 // rewritten must not pass for a copy of it. Equal stamps of one path taken
