@@ -46,8 +46,20 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   return 0;
 }
 
+// "seventeen items (at most 16)": the count in words as an operator would
+// say it, in figures past twenty.
+static int reject_count(int items) {
+  static const char* const kWords[] = {"seventeen", "eighteen", "nineteen",
+                                       "twenty"};
+  if (items < 1) return fail(kParamError, "no items given (1 to 16)");
+  if (items <= 20)
+    return fail(kParamError, "%s items (at most 16)", kWords[items - 17]);
+  return fail(kParamError, "%d items (at most 16)", items);
+}
+
 int run_brellax(int argc, char** argv) {
-  if (argc < kMinArgc || argc > kMaxArgc) return reject(kParamError);
+  if (argc < kMinArgc || argc > kMaxArgc)
+    return reject(reject_count(argc - 1));
   CopyParams params;
   set_defaults(&params);
   int rc = load_params(argc, argv, &params);
@@ -55,20 +67,22 @@ int run_brellax(int argc, char** argv) {
   // An empty date range copies nothing: a rejected run, and a batch file
   // must not read it as success.
   if (params.from_date.serial > params.to_date.serial)
-    return reject(kParamError);
-  if (report_on_temp_file(params)) {
+    return reject(fail(kParamError, "FDATE after TDATE: nothing to copy"));
+  if (report_on_temp_file(params))
     // (The path itself may hold Shift-JIS bytes: the line stays ASCII.)
-    fail(kParamError, "the report (MSG=) names one of the run's temporary "
-         "files");
-    return reject(kParamError);
-  }
+    return reject(fail(kParamError, "the report (MSG=) names one of the "
+                       "run's temporary files"));
 
   print_banner();
   // Held from before the lister until the last temporary file is gone.
   DirectoryLock lock;
   rc = lock_work_root(params, &lock);
-  if (rc == 0) rc = run_lister(params);
-  if (rc == 0) rc = copy_updated(&params);
+  // A lister that ended with a status of its own may still have left a
+  // list that reads whole: what it names is copied, and the run fails.
+  if (rc == 0) {
+    int lister_rc = run_lister(params);
+    rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+  }
   leave_if_interrupted();
   if (rc != 0) {
     unlock_directory(&lock);

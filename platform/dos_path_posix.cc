@@ -48,6 +48,15 @@ std::string join(const std::string& base, const std::string& name) {
 
 }  // namespace
 
+std::string host_path_exact_name(const char* dos_path) {
+  std::string dos = dos_path;
+  size_t cut = dos.find_last_of("\\/:");
+  if (cut == std::string::npos) return dos;  // in the working directory
+  std::string dir = host_path(dos.substr(0, cut + 1).c_str());
+  if (dir.back() != '/') dir += '/';
+  return dir + dos.substr(cut + 1);
+}
+
 std::string host_dir_of(const std::string& host) {
   size_t cut = host.rfind('/');
   return cut == std::string::npos ? "." : host.substr(0, cut + 1);

@@ -6,6 +6,11 @@
 // already ignores case.
 std::string host_path(const char* dos_path) { return dos_path; }
 
+// The file system ignores case: the name is the file's whatever its case.
+std::string host_path_exact_name(const char* dos_path) {
+  return host_path(dos_path);
+}
+
 // "X:name" is a name in drive X's current directory: the colon ends the
 // directory part as a separator does.
 std::string host_dir_of(const std::string& host) {
