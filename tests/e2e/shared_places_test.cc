@@ -338,3 +338,159 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
     }
   }
 }
+
+namespace {
+
+const uid_t kAttacker = 65534;  // another user who can write the work root
+const uid_t kOtherVictim = 2001;
+
+// What the attacker plants under a temporary name, as that user would
+// (made here by root, then given to the attacker). evil/ is the
+// attacker's own folder: evil/stolen a file the attacker reads, evil/bait
+// one the attacker owns.
+struct Plant {
+  const char* what;
+  void (*plant)(const std::string& name);
+};
+
+void give_away(const std::string& path) {
+  lchown(path.c_str(), kAttacker, kAttacker);
+}
+
+const Plant kPlants[] = {
+    {"FIFO",
+     [](const std::string& name) {
+       mkfifo(name.c_str(), 0666);
+       give_away(name);
+     }},
+    {"link to the attacker's file",
+     [](const std::string& name) {
+       symlink("evil/stolen", name.c_str());
+       give_away(name);
+     }},
+    {"link to the victim's file",
+     [](const std::string& name) {
+       symlink("mine/victim.txt", name.c_str());
+       give_away(name);
+     }},
+    {"hard link to the attacker's file",
+     [](const std::string& name) { link("evil/bait", name.c_str()); }},
+    {"the attacker's own file",
+     [](const std::string& name) {
+       write_bytes(name, "ATTACKER\r\n");
+       chmod(name.c_str(), 0666);
+       give_away(name);
+     }},
+    {"directory",
+     [](const std::string& name) {
+       mkdir(name.c_str(), 0777);
+       give_away(name);
+     }},
+};
+
+// Every file the attacker owns or can read through a planted link.
+std::string attackers_bytes() {
+  std::string all = read_bytes("evil/stolen") + read_bytes("evil/bait");
+  std::error_code ec;
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    struct stat st;
+    std::string name = it->path().filename().string();
+    if (name[0] == '$' && lstat(name.c_str(), &st) == 0 &&
+        st.st_uid == kAttacker && S_ISREG(st.st_mode))
+      all += read_bytes(name);
+  }
+  return all;
+}
+
+}  // namespace
+
+TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
+  std::string setpriv;
+  if (geteuid() != 0 || find_program("setpriv", &setpriv) != 0)
+    GTEST_SKIP() << "needs root and setpriv to act as two users";
+  const Location l = {"GRP1", "USER01", 30};  // two batches
+  make_store(l, 200);
+  // A location the attacker's forged list would send the copy to.
+  add_drawing("a:/EVIL/HACK", "LOOT", "loot", local_noon(2026, 3, 10), "KATO");
+  make_dir("evil");
+  make_dir("mine");
+  const std::string brellax = built_program("brellax");
+  std::vector<std::string> items = items_for(l, "B");
+  items.push_back("ID=USERID," + std::string(kPassword));
+  items.push_back("MSG=REPORT.TXT");
+  const std::string forged =
+      "forged list\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "DRIVE--A GROUP--EVIL USER--HACK\r\n\r\n\r\n"
+      "LOOT                          4\r\n"
+      "                                 KATO   0000 126069 T00:00    CHK01 \r\n"
+      "\r\n";
+
+  // A sticky root (as /tmp): only the owner removes a file; a plain
+  // world-writable one: anyone removes anything.
+  const struct {
+    uid_t victim;
+    mode_t root_mode;
+  } runs[] = {{0, 01777}, {kOtherVictim, 01777}, {kOtherVictim, 0777}};
+  for (const auto& run_as : runs) {
+    const uid_t victim = run_as.victim;
+    chmod(".", run_as.root_mode);
+    for (const char* name : {"$vadozaz.tmp", "$pxr0000.prm", "$dozazed.msg"}) {
+      for (const Plant& p : kPlants) {
+        SCOPED_TRACE(std::string(p.what) + " as " + name + ", victim uid " +
+                     std::to_string(victim) + ", root mode " +
+                     std::to_string(run_as.root_mode));
+        std::error_code ec;
+        for (const char* old : {"b:", "REPORT.TXT", "$vadozaz.tmp",
+                                "$pxr0000.prm", "$pxr0001.prm", "$dozazed.msg"})
+          fs::remove_all(old, ec);
+        make_dir("b:");
+        write_bytes("evil/stolen", "");
+        write_bytes("evil/bait", forged);
+        chmod("evil/stolen", 0666);
+        for (const char* f : {"evil", "evil/stolen", "evil/bait"})
+          give_away(f);
+        write_bytes("mine/victim.txt", "the victim's own\r\n");
+        p.plant(name);
+        // The attacker waits at the FIFO's other end.
+        struct stat planted;
+        int fifo = lstat(name, &planted) == 0 && S_ISFIFO(planted.st_mode)
+                       ? open(name, O_RDONLY | O_NONBLOCK)
+                       : -1;
+        std::vector<std::string> argv = {"brellax"};
+        std::string program = brellax;
+        if (victim != 0) {
+          for (const char* d : {"a:", "b:", "mine"}) {
+            for (fs::recursive_directory_iterator it(d, ec), end;
+                 !ec && it != end; it.increment(ec))
+              lchown(it->path().c_str(), victim, victim);
+            lchown(d, victim, victim);
+          }
+          program = setpriv;
+          argv = {"setpriv", "--reuid=" + std::to_string(victim),
+                  "--regid=" + std::to_string(victim), "--clear-groups",
+                  brellax};
+        }
+        argv.insert(argv.end(), items.begin(), items.end());
+        Captured r = run_captured(program, argv);
+
+        if (r.status == 0) {
+          EXPECT_EQ("", check_copies(l, "b:", 200, false));
+        } else {
+          EXPECT_EQ(255, r.status);
+          EXPECT_TRUE(contains(r.err, "brellax: ")) << r.err;
+          EXPECT_EQ("", check_copies(l, "b:", 200, true));
+        }
+        EXPECT_FALSE(file_exists("b:/EVIL")) << "the forged list was used";
+        EXPECT_FALSE(contains(attackers_bytes(), kPassword));
+        if (fifo >= 0) {
+          char buf[256];
+          EXPECT_LE(read(fifo, buf, sizeof buf), 0) << "the FIFO got bytes";
+          close(fifo);
+        }
+        EXPECT_EQ(forged, read_bytes("evil/bait"));
+        EXPECT_EQ("the victim's own\r\n", read_bytes("mine/victim.txt"));
+      }
+    }
+  }
+}
