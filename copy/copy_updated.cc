@@ -120,10 +120,14 @@ static int run_batch(CopyLoop* loop, int count) {
   int rc = run_copier(*loop->params, loop->batch, count, &loop->request_no);
   // A batch that was not copied left no messages of its own: whatever
   // message file lies there belongs to an earlier batch.
+  // A missing message file only leaves the extract out; one that is not
+  // the copier's, or is larger than any it writes, ends the run.
   if (loop->have_report && rc == 0) {
-    if (!loop->header_done)
-      append_batch_header(*loop->params, &loop->report, count);
-    append_batch_messages(*loop->params, &loop->report, count);
+    if (!loop->header_done &&
+        append_batch_header(*loop->params, &loop->report, count) < 0)
+      return -1;
+    if (append_batch_messages(*loop->params, &loop->report, count) < 0)
+      return -1;
     loop->header_done = true;
   }
   return rc;

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "copy/copy_test_support.h"
+#include "tests/support/full_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -252,6 +253,7 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
     bool write_list;
     int want_runs;
     bool report_written;
+    bool full_work_drive = false;  // W:, a small file system filled up
   } const cases[] = {
       {"list missing", "exit 0\n", two_groups, "B=UD", "RUN.RPT", nullptr,
        false, 0, false},
@@ -260,8 +262,7 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
       {"second request file cannot be created", "exit 0\n", two_groups, "B=UD",
        "RUN.RPT", [] { make_dir("$pxr0001.prm"); }, true, 1, true},
       {"request file cannot be written whole", "exit 0\n", two_groups, "B=UD",
-       "RUN.RPT", [] { fs::create_symlink("/dev/full", "$pxr0000.prm"); },
-       true, 0, true},
+       "RUN.RPT", nullptr, true, 0, true, true},
       // A message file of an earlier run must not pass for this batch's.
       {"copier missing", nullptr, two_groups, "B=UD", "RUN.RPT",
        [] {
@@ -291,7 +292,19 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
     std::strcpy(p.by_spec, c.by);
     std::strcpy(p.report_path, c.report_path);
     p.status = 0;
-    if (c.write_list) write_bytes("$vadozaz.tmp", list_bytes(c.groups));
+    std::unique_ptr<SmallDisk> disk;
+    if (c.full_work_drive) {
+      disk.reset(new SmallDisk(tmp.path() + "/w:"));
+      if (!disk->mounted()) {
+        std::printf("case skipped: cannot mount a small file system\n");
+        continue;
+      }
+      p.work_drive = 'W';
+    }
+    if (c.write_list)
+      write_bytes(p.work_drive ? "w:/$vadozaz.tmp" : "$vadozaz.tmp",
+                  list_bytes(c.groups));
+    if (disk) disk->fill();
 
     EXPECT_EQ(-1, copy_updated(&p));
     if (copier) {

@@ -34,7 +34,7 @@ int run_brellax(int argc, char** argv) {
     return rc;
   }
   if (params.status != 0)
-    remove_file(temp_path(params.work_drive, "$vadozaz.tmp").c_str());
+    remove_host_file(temp_host_path(params.work_drive, "$vadozaz.tmp"));
   print_normal_end();
   return 0;
 }

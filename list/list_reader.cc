@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/temp_file.h"
 
 // The list file comes from another program and is read with the line reads
 // and scanf conversions the lister's fixed-width layout was made for: every
@@ -194,8 +196,11 @@ bool usable_name(const char* word, int len, int cap) {
 }  // namespace
 
 int open_list(const CopyParams& params, ListReader* list) {
-  list->file = text_open(temp_path(params.work_drive, "$vadozaz.tmp").c_str());
-  if (list->file == nullptr) return -1;
+  list->path = temp_host_path(params.work_drive, "$vadozaz.tmp");
+  int rc = open_temp(list->path, kListFileLimit, &list->file);
+  if (rc == 1)
+    return fail(-1, "the lister left no list file %s", list->path.c_str());
+  if (rc != 0) return -1;
   for (int i = 0; i < kHeaderLines; ++i) skip_line(list->file, kLineRead);
   return 0;
 }
@@ -204,11 +209,33 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   TextFile* f = list->file;
   // "%7s%c %*7s%s %*6s%s": tag, drive, label and group, label and user.
   char tag[8];
-  if (!scan_word(f, 7, tag, 7, nullptr) || std::strcmp(tag, "DRIVE--") != 0)
+  int tag_len = 0;
+  bool got_tag = scan_word(f, 7, tag, 7, &tag_len);
+  // Whatever the reads met at a list longer than any real one was cut.
+  if (text_over_limit(f))
+    return check_temp_limit(f, list->path, kListFileLimit);
+  if (!got_tag) return 1;
+  if (std::strcmp(tag, "DRIVE--") != 0) {
+    // A first word that the end of the file cut inside the tag is a list
+    // cut short, not the word after its last group.
+    if (text_eof(f) && std::strncmp(tag, "DRIVE--", tag_len) == 0)
+      return fail(-1, "the list file %s ends inside a group header",
+                  list->path.c_str());
     return 1;
+  }
   // From here on the end of the file means a list cut short.
   int drive = text_getc(f);
-  if (drive == EOF) return -1;
+  if (drive == EOF)
+    return fail(-1, "the list file %s ends inside a group header",
+                list->path.c_str());
+  // The drive goes into "F=%c:" of every request file: anything but a
+  // letter (a line end, where a header lost its drive) would break the
+  // request's lines. DOS drive letters ignore case; the copier gets the
+  // upper-case one, as every item is upper-cased.
+  if (drive >= 'a' && drive <= 'z') drive -= 'a' - 'A';
+  if (drive < 'A' || drive > 'Z')
+    return fail(-1, "the list file %s has a group header without a drive "
+                "letter", list->path.c_str());
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};
   int group_len, user_len;

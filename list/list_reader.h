@@ -2,6 +2,7 @@
 #define BRELLAX_LIST_LIST_READER_H_
 
 #include <cstdint>
+#include <string>
 
 #include "params/copy_params.h"
 #include "platform/text_file.h"
@@ -33,6 +34,7 @@ struct ListReader {
   // file's buffer, the rest field by field; tests turn this off to compare
   // the two.
   bool in_place = true;
+  std::string path;  // host path, for the lines that name it
 };
 
 // Opens the list file $vadozaz.tmp in the root of the work drive (or the

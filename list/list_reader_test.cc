@@ -187,6 +187,12 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
       {"DRIVE--A GROUP--G1 USER--A,B", -1},
       {"DRIVE--A GROUP--G\\1 USER--U1", -1},
       {"DRIVE--A GROUP--G1 USER--U/1", -1},
+      // The drive goes into "F=%c:" of a request file: a letter only.
+      {"DRIVE--\r", -1},
+      {"DRIVE--1 GROUP--G1 USER--U1", -1},
+      {"DRIVE--: GROUP--G1 USER--U1", -1},
+      {"DRIVE--\x82 GROUP--G1 USER--U1", -1},
+      {"DRIVE--Z GROUP--G1 USER--U1", 0},
   };
   for (const Case& c : cases) {
     TempDir tmp;
@@ -212,6 +218,41 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
   ASSERT_EQ(0, open_list(params, &list));
   EXPECT_EQ(-1, read_group_header(&list, &h));
   close_list(&list);
+}
+
+TEST(ListReader, ListCutInsideTheGroupTagIsCutShort) {
+  struct Case {
+    const char* end;  // what follows the first group
+    int rc;
+  } const cases[] = {
+      {"", 1},
+      {"*** END OF LIST ***\n", 1},
+      {"D", -1},
+      {"DRIV", -1},
+      {"  DRIVE-", -1},
+      {"DRIVE--", -1},
+      {"DRIV\n", 1},  // a whole line: a word that is not the tag
+      {"DRIVEX", 1},
+      {"DRAWING", 1},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_list(header_lines("\n") +
+               group_lines("DRIVE--A GROUP--G USER--U", "\n") +
+               entry_lines("P1-0001", "USER01", " 126001", "\n") + "\n" +
+               c.end);
+    ReadResult r = read_list();
+    EXPECT_EQ(c.rc, r.rc) << c.end;
+    EXPECT_EQ(1u, r.entries.size()) << c.end;
+  }
+}
+
+TEST(ListReader, LowerCaseDriveIsTheDriveLetter) {
+  TempDir tmp;
+  write_list(header_lines("\n") +
+             group_lines("DRIVE--c GROUP--G USER--U", "\n") + "\n");
+  ReadResult r = read_list();
+  EXPECT_EQ(std::vector<std::string>{"C:G,U"}, r.groups);
 }
 
 TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {

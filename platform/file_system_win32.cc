@@ -55,6 +55,27 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
 }
 
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A stream over a handle of ours; the handle is closed on failure.
+FILE* stream_of(HANDLE h, const char* how) {
+  bool reading = how[0] == 'r';
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
+                           _O_BINARY | (reading ? _O_RDONLY : _O_WRONLY) |
+                               (how[0] == 'a' ? _O_APPEND : 0));
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  FILE* fp = _fdopen(fd, how);
+  if (fp == nullptr) _close(fd);  // closes the handle too
+  return fp;
+}
+
+HANDLE handle_of(FILE* fp) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp)));
+}
+
 }  // namespace
 
 FILE* open_host_file(const char* host, bool write, FileMode mode) {
@@ -64,20 +85,51 @@ FILE* open_host_file(const char* host, bool write, FileMode mode) {
   // drive; a site that shares that drive protects it with its ACL.
   (void)mode;
   SECURITY_ATTRIBUTES sa = no_inherit();
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE h = CreateFileA(host, write ? GENERIC_WRITE : GENERIC_READ, share, &sa,
-                         write ? CREATE_ALWAYS : OPEN_EXISTING,
+  HANDLE h = CreateFileA(host, write ? GENERIC_WRITE : GENERIC_READ, kShareAll,
+                         &sa, write ? CREATE_ALWAYS : OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
-                           _O_BINARY | (write ? _O_WRONLY : _O_RDONLY));
-  if (fd < 0) {
+  return stream_of(h, write ? "wb" : "rb");
+}
+
+int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+  (void)mode;  // the directory's ACL, as for open_host_file
+  *out = nullptr;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  // CREATE_NEW fails on any name that is there, a link included; a link is
+  // never followed to make its target.
+  HANDLE h = CreateFileA(host, GENERIC_WRITE, kShareAll, &sa, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? 1 : -1;
+  }
+  *out = stream_of(h, "wb");
+  if (*out != nullptr) return 0;
+  DeleteFileA(host);
+  return -1;
+}
+
+FILE* append_host_file(const char* host, FileMode mode) {
+  (void)mode;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  HANDLE h = CreateFileA(host, FILE_APPEND_DATA | SYNCHRONIZE, kShareAll, &sa,
+                         OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  // Only a plain file: a link planted under the name was opened as itself
+  // and is refused, as is a device or a pipe.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes &
+       (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
     CloseHandle(h);
     return nullptr;
   }
-  FILE* fp = _fdopen(fd, write ? "wb" : "rb");
-  if (fp == nullptr) _close(fd);  // closes the handle too
-  return fp;
+  return stream_of(h, "ab");
 }
 
 int remove_file(const char* dos_path) {
@@ -156,6 +208,59 @@ int file_size(const std::string& host, int64_t* bytes) {
     return -1;
   *bytes = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                                 data.nFileSizeLow);
+  return 0;
+}
+
+static void fill_stamp(const BY_HANDLE_FILE_INFORMATION& info,
+                       FileStamp* out) {
+  *out = FileStamp();
+  out->size = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  int64_t ticks = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
+  out->mtime = seconds_of(info.ftLastWriteTime);
+  out->mtime_finer = ticks % kTicksPerSecond;
+  out->file_id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                 info.nFileIndexLow;
+  out->volume = info.dwVolumeSerialNumber;
+}
+
+int file_stamp(const std::string& host, FileStamp* out) {
+  HANDLE h = CreateFileA(host.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!ok) return -1;
+  fill_stamp(info, out);
+  return 0;
+}
+
+int open_file_stamp(FILE* fp, FileStamp* out) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle_of(fp), &info)) return -1;
+  fill_stamp(info, out);
+  return 0;
+}
+
+int sync_open_file(FILE* fp) {
+  if (fflush(fp) != 0) return -1;
+  return FlushFileBuffers(handle_of(fp)) ? 0 : -1;
+}
+
+int set_open_file_mtime(FILE* fp, int64_t seconds) {
+  if (fflush(fp) != 0) return -1;
+  FILETIME ft = filetime_of(seconds);
+  return SetFileTime(handle_of(fp), nullptr, &ft, &ft) ? 0 : -1;
+}
+
+int sync_directory(const std::string& host_dir) {
+  // NTFS logs the rename with the file system's metadata; a directory
+  // handle cannot be flushed without rights a user rarely has.
+  (void)host_dir;
   return 0;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/program.h"
 #include "tests/support/drawing_store_builder.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -240,11 +241,19 @@ class Faults : public ::testing::Test {
 
   // How many times the stand-in copier ran (fakes that exec it included).
   int copier_runs() {
+    // A fake that runs "$REAL" logs the stand-in's full path first.
     std::string bytes = read_bytes(log_);
     int runs = 0;
-    for (size_t at = 0; (at = bytes.find("DOZAZED.EXE\t", at)) != std::string::npos;
-         ++at)
-      if (at == 0 || bytes[at - 1] == '\n') ++runs;
+    for (size_t at = 0; at < bytes.size();) {
+      size_t tab = bytes.find('\t', at), end = bytes.find('\n', at);
+      if (end == std::string::npos) end = bytes.size();
+      std::string program = bytes.substr(at, std::min(tab, end) - at);
+      const std::string name = "DOZAZED.EXE";
+      if (program.size() >= name.size() &&
+          program.compare(program.size() - name.size(), name.size(), name) == 0)
+        ++runs;
+      at = end + 1;
+    }
     return runs;
   }
 
@@ -354,6 +363,10 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
     void (*prepare)();
     int status;
     int copier_runs;
+    // E: a small file system, which these fakes (the stand-in, then what
+    // the body adds) fill up.
+    const char* lister = nullptr;
+    const char* copier = nullptr;
   } const cases[] = {
       {"work drive missing", {"WORK=E"}, [] {}, 255, 0},
       {"work drive not writable", {"WORK=E"}, unwritable_work_drive, 255, 0},
@@ -363,10 +376,14 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
       {"report on a full disk", {"MSG=/dev/full"}, [] {}, 255, 4},
       {"request file cannot be created", {},
        [] { make_dir("$pxr0000.prm"); }, 255, 0},
-      {"request file on a full disk", {},
-       [] { make_link("/dev/full", "$pxr0000.prm"); }, 255, 0},
-      {"second request file on a full disk", {},
-       [] { make_link("/dev/full", "$pxr0001.prm"); }, 255, 1},
+      {"request file on a full disk", {"WORK=E"}, [] {}, 255, 0,
+       "\"$REAL\" \"$@\" && dd if=/dev/zero of=e:/fill bs=4096 2>/dev/null\n"
+       "exit 0\n"},
+      // The first request file keeps its space through a second name.
+      {"second request file on a full disk", {"WORK=E"}, [] {}, 255, 1, nullptr,
+       "\"$REAL\" \"$@\"\n"
+       "case \"$1\" in *0000.prm) ln 'e:/$pxr0000.prm' e:/kept\n"
+       "  dd if=/dev/zero of=e:/fill bs=4096 2>/dev/null;; esac\nexit 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,7 +393,20 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
       remove_all(old);
     remove_all(log_);
     c.prepare();
+    std::unique_ptr<SmallDisk> disk;
+    if (c.lister || c.copier) {
+      disk.reset(new SmallDisk("e:"));
+      if (!disk->mounted()) {
+        std::printf("case skipped: cannot mount a small file system\n");
+        continue;
+      }
+      if (c.lister) fake("VADOZAZ.EXE", c.lister);
+      if (c.copier) fake("DOZAZED.EXE", c.copier);
+    }
     Captured r = run(with(kStandardItems, c.items));
+    use_standin("VADOZAZ.EXE");
+    use_standin("DOZAZED.EXE");
+    SCOPED_TRACE(r.err);
     EXPECT_FALSE(r.signalled);
     EXPECT_EQ(c.status, r.status);
     EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
