@@ -124,7 +124,8 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
       {"request cannot be written whole", 'F', "exit 0\n", true, -1, 0, false},
       {"copier missing", '\0', nullptr, false, -1, 0, true},
       {"copier killed by a signal", '\0', "kill -9 $$\n", false, -1, 1, true},
-      {"copier exit status is not examined", '\0', "exit 7\n", false, 0, 1, false},
+      // Not all copied: the run goes on, the request names what to look for.
+      {"copier ends with status 7", '\0', "exit 7\n", false, 1, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,7 +148,7 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
     int request_no = 0;
 
     EXPECT_EQ(c.want_rc, run_copier(p, numbered_batch(25), 25, &request_no));
-    EXPECT_EQ(c.want_rc == 0 ? 1 : 0, request_no);
+    EXPECT_EQ(c.want_rc >= 0 ? 1 : 0, request_no);
     if (copier) {
       EXPECT_EQ(static_cast<size_t>(c.want_runs), copier->runs().size());
     }

@@ -319,6 +319,57 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
   }
 }
 
+// Failures that leave the rest worth copying: every batch is still run,
+// the report closes with -1 and carries each batch's messages, the
+// result is -1.
+TEST(CopyUpdated, FailuresThatLetTheRestBeCopied) {
+  const std::string fails_second =
+      std::string(kMessageWritingCopier) +
+      "case \"$1\" in *0001.prm) exit 1;; esac\n";
+  // "A" and "A@" both become A followed by sixteen '@'.
+  std::vector<TestDrawing> alike = {{"A", "XYZ", 94150},
+                                    {"B", "XYZ", 94150},
+                                    {"A@", "XYZ", 94150}};
+  const std::string a = "A" + std::string(16, '@');
+  const std::string b = "B" + std::string(16, '@');
+  struct Case {
+    const char* what;
+    std::string copier;
+    std::vector<TestGroup> groups;
+    bool list_incomplete;
+    std::vector<size_t> batch_sizes;
+    std::vector<std::string> first_batch;  // when not empty
+  } const cases[] = {
+      {"copier fails at the second of three batches", fails_second,
+       {{'A', "G1", "U1", drawings("D", 30)}, {'A', "G2", "U2", drawings("E", 2)}},
+       false, {25, 5, 2}, {}},
+      {"lister said its list is incomplete", kMessageWritingCopier,
+       {{'A', "G1", "U1", drawings("D", 3)}}, true, {3}, {}},
+      {"two names that normalize alike", kMessageWritingCopier,
+       {{'A', "G1", "U1", alike}}, false, {2}, {a, b}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    FakeCopier copier(tmp, c.copier);
+    CopyParams p = copy_test_params();
+    std::strcpy(p.report_path, "RUN.RPT");
+    p.status = 0;
+    write_bytes("$vadozaz.tmp", list_bytes(c.groups));
+    EXPECT_EQ(-1, copy_updated(&p, c.list_incomplete));
+    ASSERT_EQ(c.batch_sizes.size(), copier.runs().size());
+    for (size_t i = 0; i < c.batch_sizes.size(); ++i) {
+      std::string name = request_name(static_cast<int>(i));
+      EXPECT_EQ(c.batch_sizes[i], request_drawings(name).size()) << name;
+      EXPECT_TRUE(contains(read_bytes("RUN.RPT"), "MSG " + name)) << name;
+    }
+    if (!c.first_batch.empty()) {
+      EXPECT_EQ(c.first_batch, request_drawings(request_name(0)));
+    }
+    EXPECT_TRUE(ends_with(read_bytes("RUN.RPT"), kFailedEnd));
+  }
+}
+
 // Nothing lost: over many generated lists, every drawing the list dates in
 // the range and the USER item does not leave out is requested exactly
 // once, in list order, in batches of at most 25 that never mix groups,

@@ -5,6 +5,7 @@
 
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/os_error.h"
 #include "platform/temp_file.h"
 
 // The list file comes from another program and is read with the line reads
@@ -202,6 +203,17 @@ bool usable_name(const char* word, int len, int cap) {
   return std::strcmp(word, ".") != 0 && std::strcmp(word, "..") != 0;
 }
 
+int cut_in_header(const ListReader& list) {
+  return fail(-1, "the list file %s ends inside a group header",
+              list.path.c_str());
+}
+
+int unusable_name(const char* what, const char* name, int len, int cap) {
+  return fail(-1, "the list names a %s \"%s%s\" that it cannot hold: at most "
+              "%d characters, one folder name",
+              what, name, len > cap ? "..." : "", cap);
+}
+
 }  // namespace
 
 int open_list(const CopyParams& params, ListReader* list) {
@@ -210,7 +222,23 @@ int open_list(const CopyParams& params, ListReader* list) {
   if (rc == 1)
     return fail(-1, "the lister left no list file %s", list->path.c_str());
   if (rc != 0) return -1;
-  for (int i = 0; i < kHeaderLines; ++i) skip_line(list->file, kLineRead);
+  // The lister writes its eleven header lines before anything else: a file
+  // that ends before the last of them (empty, one line of error text, a
+  // folder in its place) is no list of the source, and must not pass for
+  // one that names no drawing.
+  for (int i = 0; i < kHeaderLines; ++i) {
+    char line[kLineRead + 1];
+    int n = text_gets(list->file, line, sizeof line);
+    if (n > 0 && (line[n - 1] == '\n' || !text_eof(list->file))) continue;
+    int err = last_os_error();
+    bool unreadable = list->file->error;
+    close_list(list);
+    if (unreadable)
+      return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),
+                  os_error_text(err).c_str());
+    return fail(-1, "the list file %s is cut short in its header lines",
+                list->path.c_str());
+  }
   return 0;
 }
 
@@ -251,17 +279,18 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   skip_space(f);
   if (!scan_word(f, 7, nullptr, 0, nullptr) ||
       !scan_word(f, 0, group, kGroupNameCap, &group_len))
-    return -1;
+    return cut_in_header(*list);
   skip_space(f);
   // A user name the end of the file cut may be another user's.
   if (!scan_word(f, 6, nullptr, 0, nullptr) ||
       !scan_word(f, 0, user, kUserNameCap, &user_len) || text_eof(f))
-    return -1;
+    return cut_in_header(*list);
   // A longer name cannot be held, and a cut one would point the copy at
   // another location: the run ends instead.
-  if (!usable_name(group, group_len, kGroupNameCap) ||
-      !usable_name(user, user_len, kUserNameCap))
-    return -1;
+  if (!usable_name(group, group_len, kGroupNameCap))
+    return unusable_name("group", group, group_len, kGroupNameCap);
+  if (!usable_name(user, user_len, kUserNameCap))
+    return unusable_name("user", user, user_len, kUserNameCap);
   header->drive = static_cast<char>(drive);
   std::memcpy(header->group, group, sizeof group);
   std::memcpy(header->user, user, sizeof user);

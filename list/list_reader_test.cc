@@ -140,7 +140,6 @@ TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
 
 TEST(ListReader, EndsAtOnceWithoutGroups) {
   const std::string cases[] = {
-      "",
       header_lines("\r\n"),
       header_lines("\r\n") + "*** END OF LIST ***\r\n",
       header_lines("\n") + "\n\n   \n",
@@ -158,6 +157,32 @@ TEST(ListReader, EndsAtOnceWithoutGroups) {
   TempDir tmp;
   write_list(header_lines("\n") + "DRIVE--");
   EXPECT_EQ(-1, read_list().rc);
+}
+
+TEST(ListReader, AListWithoutItsElevenHeaderLinesIsCutShort) {
+  const std::string eleven = header_lines("\r\n");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool directory;
+    int open_rc;
+  } const cases[] = {
+      {"empty", "", false, -1},
+      {"one line of error text", "VADOZAZ: disk full\r\n", false, -1},
+      {"ten header lines and part of the eleventh", eleven.substr(0, eleven.rfind("HEADER")), false, -1},
+      {"the eleventh without its line end", eleven.substr(0, eleven.size() - 2),
+       false, -1},
+      {"a folder in its place", "", true, -1},
+      {"eleven header lines", eleven, false, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    if (c.directory)
+      make_dir("$vadozaz.tmp");
+    else
+      write_list(c.bytes);
+    EXPECT_EQ(c.open_rc, read_list().open_rc) << c.what;
+  }
 }
 
 TEST(ListReader, OpensTheListOnTheWorkDrive) {
@@ -371,7 +396,8 @@ TEST(ListReader, SurvivesInputThatIsNoList) {
     write_list(cases[i]);
     ReadResult r = read_list();
     EXPECT_FALSE(r.looped) << "case " << i;
-    EXPECT_NE(0, r.rc) << "case " << i;
+    // Refused at its header lines or at its groups, never read as a list.
+    EXPECT_TRUE(r.open_rc != 0 || r.rc != 0) << "case " << i;
   }
 }
 

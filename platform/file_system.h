@@ -16,6 +16,11 @@ enum class EntryType { kOther, kFile, kDirectory };
 struct DirEntry {
   std::string name;
   EntryType type = EntryType::kOther;  // symbolic links followed
+  // The name has no code page 932 form (Windows: a character that code
+  // page 932 lacks), so no call can name the entry: name holds it with '?'
+  // for such characters, good for a message only. Such an entry cannot be
+  // listed. (POSIX names are always usable as host names: false.)
+  bool unconvertible = false;
 };
 
 // The entries of a directory, "." and ".." left out, sorted by name bytes.

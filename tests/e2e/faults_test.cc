@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -278,8 +279,10 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
   } const cases[] = {
       {"lister missing", "VADOZAZ.EXE", nullptr, 0, 255},
       {"lister not executable", "VADOZAZ.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
-      // Its exit status is not examined; its list is what counts.
-      {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
+      // It says its list is incomplete: what the list names is copied, and
+      // the run fails.
+      {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755,
+       255, 33},
       {"lister exits 3, no list", "VADOZAZ.EXE", "exit 3\n", 0755, 255},
       {"lister ends without a list, an old one there", "VADOZAZ.EXE",
        "exit 0\n", 0755, 255, 0, true},
@@ -290,7 +293,9 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
       {"lister stalls 2 s", "VADOZAZ.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n", 0755, 0},
       {"copier missing", "DOZAZED.EXE", nullptr, 0, 255},
       {"copier not executable", "DOZAZED.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
-      {"copier copies, exits 3", "DOZAZED.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
+      // Every batch is still run; the run fails at its end.
+      {"copier copies, exits 3", "DOZAZED.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755,
+       255, 33},
       {"copier killed", "DOZAZED.EXE", "kill -KILL $$\n", 0755, 255},
       // The second batch dies: the first one's drawings are there, the run
       // still fails.
@@ -324,15 +329,18 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
 }
 
 TEST_F(Faults, CopierThatCannotCopyIsShownInTheReport) {
-  // The copier's own status is not examined: a batch it could not copy
-  // (here the destination drive is gone) ends the run normally, and the
-  // report carries the copier's reasons for every drawing.
+  // A batch the copier could not copy (here the destination drive is gone)
+  // fails the run, and the report carries the copier's reasons for every
+  // drawing, then the closing line with -1.
   make_store({{"GRP2", "KATO", "FRAME-01", 2026, 1, 1, "KATO", true}});
   remove_all("b:");
   Captured r = run(with(kStandardItems, {"MSG=REPORT.TXT"}));
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ(fixture("banner.cp932") + kNormalEnd, r.out);
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
   std::string report = read_bytes("REPORT.TXT");
+  const std::string closing =
+      cp932("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
+  EXPECT_EQ(closing, report.substr(report.size() - std::min(report.size(), closing.size())));
   EXPECT_NE(std::string::npos, report.find(cp932("FRAME-01")));
   EXPECT_NE(std::string::npos, report.find(cp932("複写できません")));
   EXPECT_NE(std::string::npos, report.find(cp932("個のファイルを複写できませんでした")));
