@@ -30,7 +30,7 @@ int list_store_directory(const std::string& host_dir,
   if (list_directory(host_dir, &entries) != 0) return -1;
   for (const DirEntry& e : entries) {
     StoreEntry s;
-    if (host_to_cp932(e.name, &s.name) != 0) {
+    if (e.unconvertible || host_to_cp932(e.name, &s.name) != 0) {
       if (unlisted != nullptr) unlisted->push_back(e.name);
       continue;
     }

@@ -268,11 +268,14 @@ int run_vadozaz(int argc, char** argv) {
                  "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
     return 2;
   }
+  int left_out = 0;
   std::vector<ListedGroup> groups =
-      collect_groups(args.drive, args.group, args.user);
+      collect_groups(args.drive, args.group, args.user, &left_out);
   if (write_list_file(args.list_path.c_str(), args.source, groups) != 0) {
     fail("cannot write the list file ", args.list_path);
     return 1;
   }
-  return 0;
+  // The utility copies what the list names and still fails the run: a
+  // backup that left drawings out is no success.
+  return left_out > 0 ? 3 : 0;
 }

@@ -33,7 +33,8 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
                                         int* left_out = nullptr);
 
 // The whole program after its arguments were logged: 0 when the list was
-// written, 1 when it could not be, 2 for wrong arguments.
+// written whole, 1 when it could not be written, 2 for wrong arguments, 3
+// when it was written without some names it could not list.
 int run_vadozaz(int argc, char** argv);
 
 #endif  // BRELLAX_COMPANIONS_STORE_LISTER_H_

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -22,20 +21,10 @@ bool is_lead_byte(unsigned char c) {
 }
 
 // A component of code page 932 text in the host's UTF-8: 0, or -1 (told on
-// the standard error, the path in ASCII with other bytes as \xNN).
+// the standard error, which shows the bytes that have no form as \xNN).
 int to_host_name(const char* dos_path, std::string* part) {
   if (cp932_to_host(*part, part) == 0) return 0;
-  std::string shown;
-  for (const char* q = dos_path; *q != '\0'; ++q) {
-    unsigned char c = static_cast<unsigned char>(*q);
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    if (c >= 0x20 && c < 0x7F)
-      shown += *q;
-    else
-      shown += hex;
-  }
-  note("%s: not code page 932 text, no such file name", shown.c_str());
+  note("%s: not code page 932 text, no such file name", dos_path);
   return -1;
 }
 

@@ -170,8 +170,9 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
     ScopedEnv locale("LC_ALL", c.locale);
     std::string out;
     if (c.terminal) {
-      // The terminal turns each line end into CR LF.
-      std::string command = "'" + built_program("brellax") + "'";
+      // The terminal turns each line end into CR LF; the standard error
+      // (why the run was refused) would share it.
+      std::string command = "'" + built_program("brellax") + "' 2>/dev/null";
       Captured r = run_captured("/usr/bin/script",
                                 {"script", "-qec", command, "/dev/null"});
       for (char ch : r.out)

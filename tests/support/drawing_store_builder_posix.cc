@@ -18,5 +18,8 @@ void add_drawing(const std::string& user_dir, const std::string& name,
   std::string line = name + "\t" + updater + "\tCHK01\r\n";
   bool ascii = true;
   for (unsigned char c : line) ascii = ascii && c < 0x80;
-  write_bytes(user_dir + "/$INDEX.TXT", index + (ascii ? line : cp932_of(line)));
+  // A name with no code page 932 form has no line there either.
+  std::string cp932 = line;
+  if (ascii || try_cp932_of(line, &cp932))
+    write_bytes(user_dir + "/$INDEX.TXT", index + cp932);
 }
