@@ -6,7 +6,27 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/diagnostic.h"
+#include "platform/encoding.h"
+
 namespace {
+
+// Below a file, so that every open, create, stat or delete of it, and of
+// anything a caller joins onto it, fails (ENOTDIR): a path with no host
+// form must never become some other existing path.
+const char kNoHostPath[] = "/dev/null/no-host-form";
+
+bool is_lead_byte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// A component of code page 932 text in the host's UTF-8: 0, or -1 (told on
+// the standard error, which shows the bytes that have no form as \xNN).
+int to_host_name(const char* dos_path, std::string* part) {
+  if (cp932_to_host(*part, part) == 0) return 0;
+  note("%s: not code page 932 text, no such file name", dos_path);
+  return -1;
+}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -49,12 +69,23 @@ std::string join(const std::string& base, const std::string& name) {
 }  // namespace
 
 std::string host_path_exact_name(const char* dos_path) {
-  std::string dos = dos_path;
-  size_t cut = dos.find_last_of("\\/:");
-  if (cut == std::string::npos) return dos;  // in the working directory
-  std::string dir = host_path(dos.substr(0, cut + 1).c_str());
+  // Where the last component begins: after the last separator (never a
+  // second byte of a double-byte character) or after a drive's colon.
+  size_t start = 0;
+  if (dos_path[0] != '\0' && dos_path[1] == ':') start = 2;
+  for (size_t i = start; dos_path[i] != '\0'; ++i) {
+    unsigned char c = static_cast<unsigned char>(dos_path[i]);
+    if (c == '\\' || c == '/')
+      start = i + 1;
+    else if (is_lead_byte(c) && dos_path[i + 1] != '\0')
+      ++i;
+  }
+  std::string name = dos_path + start;
+  if (to_host_name(dos_path, &name) != 0) return kNoHostPath;
+  if (start == 0) return name;  // in the working directory
+  std::string dir = host_path(std::string(dos_path, start).c_str());
   if (dir.back() != '/') dir += '/';
-  return dir + dos.substr(cut + 1);
+  return dir + name;
 }
 
 std::string host_dir_of(const std::string& host) {
@@ -83,14 +114,21 @@ std::string host_path(const char* dos_path) {
   }
   std::string part;
   for (;; ++p) {
-    if (*p == '\\' || *p == '/' || *p == '\0') {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\\' || c == '/' || c == '\0') {
       if (!part.empty()) parts.push_back(part);
       part.clear();
-      if (*p == '\0') break;
+      if (c == '\0') break;
+    } else if (is_lead_byte(c) && p[1] != '\0') {
+      // ソ (83 5C) and 表 (95 5C): the second byte is never a separator.
+      part += *p++;
+      part += *p;
     } else {
       part += *p;
     }
   }
+  for (std::string& s : parts)
+    if (to_host_name(dos_path, &s) != 0) return kNoHostPath;
   if (parts.empty()) return base.empty() ? "." : base;
 
   // The exact text first: a store of a million drawings must not cost a
