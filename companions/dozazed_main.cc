@@ -2,8 +2,10 @@
 // within the directory drawing store.
 #include "companions/arg_log.h"
 #include "companions/dozazed.h"
+#include "platform/diagnostic.h"
 
 int main(int argc, char** argv) {
+  set_program_name("DOZAZED");
   log_arguments(argc, argv);
   return run_dozazed(argc, argv);
 }

@@ -42,6 +42,16 @@ int open_new_host_file(const char* host, FileMode mode, FILE** out) {
   return -1;
 }
 
+FILE* open_regular_host_file(const char* host) {
+  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* fp = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "rb");
+  if (fp == nullptr) close(fd);
+  return fp;
+}
+
 FILE* append_host_file(const char* host, FileMode mode) {
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_NONBLOCK: a FIFO planted under the name must not hold us up; it is

@@ -111,6 +111,29 @@ int open_new_host_file(const char* host, FileMode mode, FILE** out) {
   return -1;
 }
 
+// Only a plain file on a disk: a link opened as itself (reparse point
+// not followed) is refused, as is a device or a pipe.
+static bool plain_disk_file(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileType(h) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(h, &info) &&
+         !(info.dwFileAttributes &
+           (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+FILE* open_regular_host_file(const char* host) {
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  HANDLE h = CreateFileA(host, GENERIC_READ, kShareAll, &sa, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (!plain_disk_file(h)) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  return stream_of(h, "rb");
+}
+
 FILE* append_host_file(const char* host, FileMode mode) {
   (void)mode;
   SECURITY_ATTRIBUTES sa = no_inherit();
@@ -119,13 +142,7 @@ FILE* append_host_file(const char* host, FileMode mode) {
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  // Only a plain file: a link planted under the name was opened as itself
-  // and is refused, as is a device or a pipe.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(h) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes &
-       (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+  if (!plain_disk_file(h)) {
     CloseHandle(h);
     return nullptr;
   }
