@@ -14,6 +14,11 @@ namespace {
 
 CopyPassHook pass_hook = nullptr;
 
+// A save in progress has quiet moments too (between emptying a drawing and
+// writing it again): a copy is kept only of a source that has not changed
+// for this long, watched from before it was read.
+const int kSettleMs = 200;
+
 // The user directory copies go to, made when the first drawing is ready
 // to go there (a request whose drawings are all refused leaves no trace).
 struct Destination {
@@ -150,6 +155,21 @@ int copy_stream(FILE* in, FILE* out, int64_t* copied) {
 
 enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };
 
+// Whether the source is still the file whose stamp was taken before its
+// `copied` bytes were read (the same file, size and times), and has been
+// for kSettleMs since its last change (or its time cannot be judged).
+bool held_still(const std::string& from, const FileStamp& before,
+                int64_t copied) {
+  if (copied != before.size) return false;
+  for (;;) {
+    FileStamp now;
+    if (file_stamp(from, &now) != 0 || !same_stamp(before, now)) return false;
+    int64_t age = stamp_age_ms(now);
+    if (age < 0 || age >= kSettleMs) return true;
+    pause_ms(static_cast<int>(kSettleMs - age));
+  }
+}
+
 // One copy of the source as it is now, written aside and put in place
 // under `to` only when the source did not change while it was read: the
 // same file (a save may replace it), the same size and times, and every
@@ -158,7 +178,7 @@ Pass copy_pass(const std::string& from, const std::string& dir,
                const std::string& to, int pass) {
   FILE* in = open_host_file(from.c_str(), false, FileMode::kShared);
   if (in == nullptr) return Pass::kReadFailed;
-  FileStamp before, after;
+  FileStamp before;
   AsideFile aside;
   if (open_file_stamp(in, &before) != 0) {
     std::fclose(in);
@@ -172,8 +192,7 @@ Pass copy_pass(const std::string& from, const std::string& dir,
   int rc = copy_stream(in, aside.fp, &copied);
   std::fclose(in);
   if (pass_hook != nullptr) pass_hook(from, pass);
-  if (rc == 0 && (file_stamp(from, &after) != 0 ||
-                  !same_stamp(before, after) || copied != before.size)) {
+  if (rc == 0 && !held_still(from, before, copied)) {
     discard_aside(&aside);
     return Pass::kChanged;
   }

@@ -141,6 +141,20 @@ int open_file_stamp(FILE* fp, FileStamp* out) {
   return 0;
 }
 
+int64_t stamp_age_ms(const FileStamp& s) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t ns = (static_cast<int64_t>(now.tv_sec) - s.ctime) * 1000000000LL +
+               (static_cast<int64_t>(now.tv_nsec) - s.ctime_finer);
+  return ns >= 0 ? ns / 1000000 : -1;
+}
+
+void pause_ms(int ms) {
+  struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
 int sync_open_file(FILE* fp) {
   if (fflush(fp) != 0) return -1;
   return fsync(fileno(fp)) == 0 ? 0 : -1;

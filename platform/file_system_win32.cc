@@ -263,6 +263,18 @@ int open_file_stamp(FILE* fp, FileStamp* out) {
   return 0;
 }
 
+int64_t stamp_age_ms(const FileStamp& s) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  int64_t now_ticks = static_cast<int64_t>(
+      (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+  int64_t then_ticks = (s.mtime * kTicksPerSecond + kEpochTicks) + s.mtime_finer;
+  int64_t d = now_ticks - then_ticks;
+  return d >= 0 ? d / 10000 : -1;
+}
+
+void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
 int sync_open_file(FILE* fp) {
   if (fflush(fp) != 0) return -1;
   return FlushFileBuffers(handle_of(fp)) ? 0 : -1;
