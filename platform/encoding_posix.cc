@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,24 +170,4 @@ int write_output(const char* text, size_t n) {
                  converted.size()
              ? 0
              : -1;
-}
-
-int print_output(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  char small[512];
-  int n = std::vsnprintf(small, sizeof small, format, args);
-  va_end(args);
-  int rc = -1;
-  if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-    rc = write_output(small, static_cast<size_t>(n));
-  } else if (n >= 0) {
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::vsnprintf(big.data(), big.size(), format, again);
-    rc = write_output(big.data(), static_cast<size_t>(n));
-  }
-  va_end(again);
-  return rc;
 }

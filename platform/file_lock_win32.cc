@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/encoding_win32.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 
@@ -25,10 +26,14 @@ bool held_elsewhere(DWORD err) {
 
 int lock_directory(const std::string& host_dir, const char* windows_name,
                    int wait_ms, DirectoryLock* lock) {
-  DWORD attr = GetFileAttributesA(host_dir.c_str());
+  // Names in code page 932, whatever the ANSI code page (wide calls).
+  std::wstring dir, path;
+  if (cp932_to_wide(host_dir, &dir) != 0 ||
+      cp932_to_wide(join(host_dir, windows_name), &path) != 0)
+    return -1;
+  DWORD attr = GetFileAttributesW(dir.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))
     return -1;
-  std::string path = join(host_dir, windows_name);
   SECURITY_ATTRIBUTES sa = {};
   sa.nLength = sizeof sa;
   sa.bInheritHandle = FALSE;  // a companion must not hold our lock
@@ -36,7 +41,7 @@ int lock_directory(const std::string& host_dir, const char* windows_name,
     // No sharing: a second opener fails until the holder closes. Closing
     // (or the holder's end, however it comes) deletes the file, so nothing
     // stays behind; a link planted under the name is opened, not followed.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                            0, &sa, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE |
                                FILE_FLAG_OPEN_REPARSE_POINT,

@@ -16,6 +16,11 @@ enum class EntryType { kOther, kFile, kDirectory };
 struct DirEntry {
   std::string name;
   EntryType type = EntryType::kOther;  // symbolic links followed
+  // The name has no code page 932 form (Windows: a character that code
+  // page 932 lacks), so no call can name the entry: name holds it with '?'
+  // for such characters, good for a message only. Such an entry cannot be
+  // listed. (POSIX names are always usable as host names: false.)
+  bool unconvertible = false;
 };
 
 // The entries of a directory, "." and ".." left out, sorted by name bytes.
@@ -33,6 +38,9 @@ int file_size(const std::string& host_path, int64_t* bytes);
 // Replaces to with from in one step: 0, or -1.
 int rename_file(const std::string& from, const std::string& to);
 int remove_host_file(const std::string& host_path);
+// Removes a host file: 0 removed, 1 nothing of that name was there, -1
+// error with *reason.
+int remove_host_entry(const std::string& host_path, std::string* reason);
 
 // What tells that a file changed: a copy taken while its source was being
 // rewritten must not pass for a copy of it. Equal stamps of one path taken

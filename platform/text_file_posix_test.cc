@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_dir.h"
 
 TEST(TextFile, OwnerOnlyFilesAreNotReadableByOthers) {
@@ -28,10 +29,10 @@ TEST(TextFile, OwnerOnlyFilesAreNotReadableByOthers) {
 
 TEST(TextFile, FullDiskIsReportedAtClose) {
   TempDir tmp;
-  std::error_code ec;
-  std::filesystem::create_symlink("/dev/full", "full.prm", ec);
-  if (ec) GTEST_SKIP() << "no /dev/full";
-  TextFile* f = text_create("\\full.prm", FileMode::kOwnerOnly);
+  SmallDisk disk(tmp.path() + "/full");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system";
+  disk.fill();
+  TextFile* f = text_create("\\full\\x.prm", FileMode::kOwnerOnly);
   ASSERT_NE(nullptr, f);
   text_puts(f, "DW=A\n");
   EXPECT_EQ(-1, text_close(f));
