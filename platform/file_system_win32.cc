@@ -179,8 +179,10 @@ static bool plain_disk_file(HANDLE h) {
 }
 
 FILE* open_regular_host_file(const char* host) {
+  std::wstring name = wide(host);
+  if (!valid(name)) return nullptr;
   SECURITY_ATTRIBUTES sa = no_inherit();
-  HANDLE h = CreateFileA(host, GENERIC_READ, kShareAll, &sa, OPEN_EXISTING,
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, &sa, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
