@@ -98,11 +98,13 @@ int write_list_end(TextFile* f) {
 
 int write_list_file(const char* dos_path, const std::string& source,
                     const std::vector<ListedGroup>& groups) {
-  // The exact name: brellax reads back only the file of that name.
-  const std::string host = host_path_exact_name(dos_path);
-  TextFile* f = text_create_host(host.c_str(), FileMode::kOwnerOnly);
-  if (f == nullptr) return -1;
-  int rc = write_list_header(f, source);
+  // The work root may be shared: whatever stands there under the list's
+  // name is not this run's list, and must neither be written through nor
+  // taken for one.
+  TextFile* f = nullptr;
+  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &f);
+  if (rc != 0) return rc;
+  rc = write_list_header(f, source);
   for (size_t g = 0; g < groups.size() && rc == 0; ++g) {
     const ListedGroup& group = groups[g];
     rc = write_group_header(f, group.drive, group.group, group.user);
@@ -114,6 +116,6 @@ int write_list_file(const char* dos_path, const std::string& source,
   if (text_close(f) != 0) rc = -1;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc != 0) remove_host_file(host);
+  if (rc != 0) remove_host_file(host_path_exact_name(dos_path));
   return rc;
 }
