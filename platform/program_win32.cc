@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/command_line_win32.h"
 #include "platform/environment.h"
@@ -192,5 +193,8 @@ int set_env(const char* name, const char* value) {
   if (!SetEnvironmentVariableA(name, value)) {
     if (value != nullptr || GetLastError() != ERROR_ENVVAR_NOT_FOUND) return -1;
   }
-  return _putenv_s(name, value == nullptr ? "" : value) == 0 ? 0 : -1;
+  // _putenv, not _putenv_s: Windows XP's msvcrt has no _putenv_s. It
+  // copies the text; "NAME=" removes the variable.
+  std::string entry = std::string(name) + "=" + (value == nullptr ? "" : value);
+  return _putenv(entry.c_str()) == 0 ? 0 : -1;
 }

@@ -165,6 +165,23 @@ TEST_F(Backup, CompanionsGetTheirArgumentsAsTheUtilityBuiltThem) {
   }
 }
 
+// The list pads names with spaces, so "ABC " cannot be told from "ABC":
+// the lister leaves it out and says so, and "ABC" is copied once, itself.
+TEST_F(Backup, ADrawingNameEndingInASpaceIsNeverCopiedAsAnother) {
+  drawing("a:/GRP1/USER01", "ABC ", day(2026, 3, 10), "USER01");
+  drawing("a:/GRP1/USER01", "ABC", day(2026, 3, 10), "USER01");
+  Captured r = run({"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01", "FD=26-01-01",
+                    "STATUS=0"});
+  ASSERT_EQ(0, r.status) << r.out;
+  EXPECT_NE(std::string::npos, r.err.find("ABC ")) << r.err;
+  EXPECT_EQ((std::set<std::string>{"ABC"}), drawings_in("b:/GRP1/USER01"));
+  EXPECT_EQ("drawing ABC\n", read_bytes("b:/GRP1/USER01/ABC"));
+  std::vector<std::string> requested;
+  for (const std::string& line : crlf_lines(read_bytes("$pxr0000.prm")))
+    if (line.rfind("DW=", 0) == 0) requested.push_back(line.substr(0, 6));
+  EXPECT_EQ(std::vector<std::string>{"DW=ABC"}, requested);
+}
+
 TEST_F(Backup, ReportInALowerCaseFolderThatExists) {
   // Items are upper-cased; the folder is found as it exists.
   make_dir("logs");
