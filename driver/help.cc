@@ -1,9 +1,9 @@
 #include "driver/help.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "driver/usage.h"
+#include "platform/encoding.h"
 
 // Both come from the build (driver/CMakeLists.txt).
 #ifndef BRELLAX_VERSION
@@ -27,7 +27,7 @@ HelpRequest help_request(int argc, char** argv) {
 
 void print_help() {
   print_usage_example();
-  std::fputs(
+  static const char kSummary[] =
       "\n"
       "Usage: brellax ITEM...    (1 to 16 KEY=value items, either case)\n"
       "Copies the drawings of a location updated within a date range.\n"
@@ -47,11 +47,11 @@ void print_help() {
       "  STATUS= S=  0 keeps the temporary files\n"
       "\n"
       "Exit status: 0 when every selected drawing was copied, nonzero\n"
-      "otherwise (see brellax(1)). brellax --version shows the version.\n",
-      stdout);
+      "otherwise (see brellax(1)). brellax --version shows the version.\n";
+  write_output(kSummary, sizeof kSummary - 1);
 }
 
 void print_version() {
   print_product_line();
-  std::printf("brellax %s, build %s\n", BRELLAX_VERSION, BRELLAX_BUILD_VERSION);
+  print_output("brellax %s, build %s\n", BRELLAX_VERSION, BRELLAX_BUILD_VERSION);
 }

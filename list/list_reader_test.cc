@@ -140,7 +140,6 @@ TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
 
 TEST(ListReader, EndsAtOnceWithoutGroups) {
   const std::string cases[] = {
-      "",
       header_lines("\r\n"),
       header_lines("\r\n") + "*** END OF LIST ***\r\n",
       header_lines("\n") + "\n\n   \n",
@@ -158,6 +157,32 @@ TEST(ListReader, EndsAtOnceWithoutGroups) {
   TempDir tmp;
   write_list(header_lines("\n") + "DRIVE--");
   EXPECT_EQ(-1, read_list().rc);
+}
+
+TEST(ListReader, AListWithoutItsElevenHeaderLinesIsCutShort) {
+  const std::string eleven = header_lines("\r\n");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool directory;
+    int open_rc;
+  } const cases[] = {
+      {"empty", "", false, -1},
+      {"one line of error text", "VADOZAZ: disk full\r\n", false, -1},
+      {"ten header lines and part of the eleventh", eleven.substr(0, eleven.rfind("HEADER")), false, -1},
+      {"the eleventh without its line end", eleven.substr(0, eleven.size() - 2),
+       false, -1},
+      {"a folder in its place", "", true, -1},
+      {"eleven header lines", eleven, false, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    if (c.directory)
+      make_dir("$vadozaz.tmp");
+    else
+      write_list(c.bytes);
+    EXPECT_EQ(c.open_rc, read_list().open_rc) << c.what;
+  }
 }
 
 TEST(ListReader, OpensTheListOnTheWorkDrive) {
@@ -187,6 +212,12 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
       {"DRIVE--A GROUP--G1 USER--A,B", -1},
       {"DRIVE--A GROUP--G\\1 USER--U1", -1},
       {"DRIVE--A GROUP--G1 USER--U/1", -1},
+      // The drive goes into "F=%c:" of a request file: a letter only.
+      {"DRIVE--\r", -1},
+      {"DRIVE--1 GROUP--G1 USER--U1", -1},
+      {"DRIVE--: GROUP--G1 USER--U1", -1},
+      {"DRIVE--\x82 GROUP--G1 USER--U1", -1},
+      {"DRIVE--Z GROUP--G1 USER--U1", 0},
   };
   for (const Case& c : cases) {
     TempDir tmp;
@@ -212,6 +243,41 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
   ASSERT_EQ(0, open_list(params, &list));
   EXPECT_EQ(-1, read_group_header(&list, &h));
   close_list(&list);
+}
+
+TEST(ListReader, ListCutInsideTheGroupTagIsCutShort) {
+  struct Case {
+    const char* end;  // what follows the first group
+    int rc;
+  } const cases[] = {
+      {"", 1},
+      {"*** END OF LIST ***\n", 1},
+      {"D", -1},
+      {"DRIV", -1},
+      {"  DRIVE-", -1},
+      {"DRIVE--", -1},
+      {"DRIV\n", 1},  // a whole line: a word that is not the tag
+      {"DRIVEX", 1},
+      {"DRAWING", 1},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_list(header_lines("\n") +
+               group_lines("DRIVE--A GROUP--G USER--U", "\n") +
+               entry_lines("P1-0001", "USER01", " 126001", "\n") + "\n" +
+               c.end);
+    ReadResult r = read_list();
+    EXPECT_EQ(c.rc, r.rc) << c.end;
+    EXPECT_EQ(1u, r.entries.size()) << c.end;
+  }
+}
+
+TEST(ListReader, LowerCaseDriveIsTheDriveLetter) {
+  TempDir tmp;
+  write_list(header_lines("\n") +
+             group_lines("DRIVE--c GROUP--G USER--U", "\n") + "\n");
+  ReadResult r = read_list();
+  EXPECT_EQ(std::vector<std::string>{"C:G,U"}, r.groups);
 }
 
 TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {
@@ -326,7 +392,8 @@ TEST(ListReader, SurvivesInputThatIsNoList) {
     write_list(cases[i]);
     ReadResult r = read_list();
     EXPECT_FALSE(r.looped) << "case " << i;
-    EXPECT_NE(0, r.rc) << "case " << i;
+    // Refused at its header lines or at its groups, never read as a list.
+    EXPECT_TRUE(r.open_rc != 0 || r.rc != 0) << "case " << i;
   }
 }
 

@@ -9,6 +9,18 @@
 // by host.
 std::string temp_path(char work_drive, const char* name);
 
+// The host directory of that root (the one a run locks): "." or the
+// resolved "x:" entry on POSIX, "X:\" or "\"
+// on Windows.
+std::string work_root_host_path(char work_drive);
+
+// The host path of the temporary file name in that root: the root resolved
+// as host_path() resolves it, then name exactly as given. The run creates,
+// reads and removes its temporary files under their exact names, so it
+// never takes an unrelated "$Vadozaz.tmp" for its own (nor scans the root
+// for every file of a STATUS=0 run).
+std::string temp_host_path(char work_drive, const char* name);
+
 // Maps a DOS path onto the host's file system.
 //
 // POSIX: the working directory stands for the root of the current drive,

@@ -52,3 +52,26 @@ TEST(HostPath, MissingMiddleComponentFailsToOpen) {
   TempDir tmp;
   EXPECT_EQ(nullptr, text_create("\\NOWHERE\\REPORT.TXT", FileMode::kShared));
 }
+
+// The run's temporary files keep their exact names: a "$Vadozaz.tmp" that
+// differs only in case is somebody else's file. The drive's root is found
+// as any path is.
+TEST(TempHostPath, RootResolvedNameExact) {
+  TempDir tmp;
+  make_dir("E:");
+  write_bytes("$Vadozaz.tmp", "not ours");
+  write_bytes("E:/$PXR0000.PRM", "not ours");
+  struct Case {
+    char drive;
+    const char* name;
+    const char* host;
+  } const cases[] = {
+      {'\0', "$vadozaz.tmp", "./$vadozaz.tmp"},
+      {'E', "$pxr0000.prm", "E:/$pxr0000.prm"},
+      {'F', "$dozazed.msg", "f:/$dozazed.msg"},  // drive not there
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.host, temp_host_path(c.drive, c.name)) << c.name;
+  EXPECT_EQ("E:", work_root_host_path('E'));
+  EXPECT_EQ(".", work_root_host_path('\0'));
+}
