@@ -126,14 +126,18 @@ TEST(Driver, HelpAndVersionRequests) {
     int status;
     std::string out_prefix;
     bool whole;  // the standard output is exactly out_prefix
+    const char* err;
   } const cases[] = {
-      {{"--help"}, 0, fixture("help.cp932"), true},
-      {{"-h"}, 0, fixture("help.cp932"), true},
-      {{"/?"}, 0, fixture("help.cp932"), true},
-      {{"--version"}, 0, version, false},
-      {{"--HELP"}, 100, fixture("usage.cp932"), true},
-      {{"--help", "FD=94-01-01"}, 100, fixture("usage.cp932"), true},
-      {{"FROM=A:G1,U1", "--version"}, 100, fixture("usage.cp932"), true},
+      {{"--help"}, 0, fixture("help.cp932"), true, ""},
+      {{"-h"}, 0, fixture("help.cp932"), true, ""},
+      {{"/?"}, 0, fixture("help.cp932"), true, ""},
+      {{"--version"}, 0, version, false, ""},
+      {{"--HELP"}, 100, fixture("usage.cp932"), true,
+       "brellax: --HELP: unknown item\n"},
+      {{"--help", "FD=94-01-01"}, 100, fixture("usage.cp932"), true,
+       "brellax: --HELP: unknown item\n"},
+      {{"FROM=A:G1,U1", "--version"}, 100, fixture("usage.cp932"), true,
+       "brellax: --VERSION: unknown item\n"},
   };
   for (const Case& c : cases) {
     TempDir tmp;
@@ -145,7 +149,7 @@ TEST(Driver, HelpAndVersionRequests) {
       EXPECT_EQ(c.out_prefix, r.out) << what;
     else
       EXPECT_EQ(c.out_prefix, r.out.substr(0, c.out_prefix.size())) << what;
-    EXPECT_EQ("", r.err) << what;
+    EXPECT_EQ(c.err, r.err) << what;
     EXPECT_FALSE(file_exists("started")) << what;
   }
   Captured v = run({"--version"});
