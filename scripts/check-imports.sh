@@ -6,8 +6,10 @@
 # or one that MinGW's libstdc++ or winpthreads pulls in) fails here until
 # it is checked against XP and both lists are updated.
 #
-#   scripts/check-imports.sh BIN_DIR          check
-#   scripts/check-imports.sh BIN_DIR --list   print the imports
+#   scripts/check-imports.sh BIN_DIR            check
+#   scripts/check-imports.sh BIN_DIR --list     print the imports
+#   scripts/check-imports.sh BIN_DIR --update   write them into docs/windows.md,
+#                                               then check them against XP
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/.." && pwd)
@@ -27,6 +29,14 @@ imports() {
 }
 
 if [ "${2:-}" = --list ]; then imports; exit; fi
+if [ "${2:-}" = --update ]; then
+  list=$(imports)
+  doc=$src/docs/windows.md
+  awk -v list="$list" '
+    /^<!-- imports begin -->$/ { print; print "```"; print list; print "```"; skip = 1; next }
+    /^<!-- imports end -->$/ { skip = 0 }
+    !skip' "$doc" > "$doc.new" && mv "$doc.new" "$doc"
+fi
 
 got=$(imports)
 [ -n "$got" ] || { echo "check-imports: no imports read" >&2; exit 2; }
