@@ -278,6 +278,25 @@ TEST_F(StandIns, WhatIsPlantedUnderTheirFileNamesIsLeftAlone) {
   }
 }
 
+// The request is read only as the regular file the utility made: a link
+// would hand the copier someone else's request, a FIFO would hold it.
+TEST_F(StandIns, ARequestThatIsALinkOrAFifoIsNotRead) {
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:");
+  write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+  write_bytes("elsewhere.prm",
+              "F=A:GRP1,USER01\r\nTO=B:GRP2,USER02\r\nDM=@\r\nDW=P1-0001\r\n");
+  ASSERT_EQ(0, symlink("elsewhere.prm", "$pxr0000.prm"));
+  ASSERT_EQ(0, mkfifo("$pxr0001.prm", 0666));
+  for (const char* request : {"P=\\$pxr0000.prm", "P=\\$pxr0001.prm"}) {
+    Captured r = run_captured(built_program("DOZAZED.EXE"),
+                              {"DOZAZED.EXE", request});
+    EXPECT_EQ(2, r.status) << request;
+    EXPECT_TRUE(starts_with(r.err, "DOZAZED: ")) << request << r.err;
+  }
+  EXPECT_FALSE(file_exists("b:/GRP2"));
+}
+
 TEST_F(StandIns, TheLogIsTheOwnersOnlyAndShowsNoPassword) {
   make_dir("a:/GRP1/USER01");
   const std::string log = tmp_.path() + "/standins.log";
