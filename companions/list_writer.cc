@@ -43,7 +43,9 @@ bool listable_user(const std::string& name) {
 }
 
 bool listable_drawing(const std::string& name) {
-  return fits(name, kNameWidth, true);
+  // The name column is padded with spaces: "ABC " would read back as
+  // "ABC", and the copier would copy that drawing in its place.
+  return fits(name, kNameWidth, true) && name.back() != ' ';
 }
 
 int write_list_header(TextFile* f, const std::string& source) {

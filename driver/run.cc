@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include "copy/copy_updated.h"
+#include "driver/help.h"
 #include "driver/usage.h"
 #include "list/lister_step.h"
 #include "params/copy_params.h"
@@ -58,6 +59,16 @@ static int reject_count(int items) {
 }
 
 int run_brellax(int argc, char** argv) {
+  switch (help_request(argc, argv)) {
+    case kHelpRequest:
+      print_help();
+      return 0;
+    case kVersionRequest:
+      print_version();
+      return 0;
+    case kNoRequest:
+      break;
+  }
   if (argc < kMinArgc || argc > kMaxArgc)
     return reject(reject_count(argc - 1));
   CopyParams params;

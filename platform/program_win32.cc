@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/command_line_win32.h"
 #include "platform/interrupt.h"
@@ -240,7 +241,10 @@ int set_env(const char* name, const char* value) {
       (value != nullptr &&
        cp932_to_wide(value, std::strlen(value), &wvalue) != 0))
     return -1;
-  if (_putenv_s(name, value == nullptr ? "" : value) != 0) return -1;
+  // _putenv, not _putenv_s: Windows XP's msvcrt has no _putenv_s. It
+  // copies the text; "NAME=" removes the variable.
+  std::string entry = std::string(name) + "=" + (value == nullptr ? "" : value);
+  if (_putenv(entry.c_str()) != 0) return -1;
   if (!SetEnvironmentVariableW(wname.c_str(),
                                value == nullptr ? nullptr : wvalue.c_str())) {
     if (value != nullptr || GetLastError() != ERROR_ENVVAR_NOT_FOUND) return -1;
