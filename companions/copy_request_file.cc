@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "companions/sjis.h"
+#include "platform/dos_path.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -57,16 +58,9 @@ bool is_plain_name(const char* name) {
   if (name[0] == '\0' || std::strcmp(name, ".") == 0 ||
       std::strcmp(name, "..") == 0)
     return false;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-       *p != '\0'; ++p) {
-    if (is_sjis_lead(*p) && p[1] != '\0') {
-      ++p;  // the trail byte, 0x5C included, belongs to the character
-      continue;
-    }
-    if (*p < 0x20 || *p == 0x7F || *p == '/' || *p == '\\' || *p == ':')
-      return false;
-  }
-  return true;
+  // A trail byte, 0x5C included, belongs to its character; a lead byte
+  // without one (before '/', a control byte or the end) is no name.
+  return sjis_plain_text(name, "/\\:");
 }
 
 bool is_location_name(const char* name) {
@@ -130,8 +124,12 @@ int apply_line(const char* line, bool cut, CopyRequest* request) {
 
 int read_copy_request(const char* dos_path, CopyRequest* request) {
   *request = CopyRequest();
-  TextFile* f = text_open(dos_path);
-  if (f == nullptr) return fail(-1, "cannot open the request %s", dos_path);
+  // Only a regular file, never through a link: a FIFO planted under the
+  // name would hold the copier, a link would name someone else's request.
+  TextFile* f = text_open_regular_host(host_path(dos_path).c_str());
+  if (f == nullptr)
+    return fail(-1, "cannot open the request %s (missing, a link, or not a "
+                "regular file)", dos_path);
   char line[kRequestLineCap + 1];
   bool cut = false;
   int line_no = 0, bad_line = 0;

@@ -1,20 +1,33 @@
 #include "copy/copy_request.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "platform/program.h"
+#include "platform/temp_file.h"
 #include "platform/text_file.h"
 
 static const char kCopierName[] = "DOZAZED.EXE";
 static const char kMessageFileName[] = "$dozazed.msg";
 
-static std::string request_path(char work_drive, int request_no) {
+static std::string request_name(int request_no) {
   char name[32];
   std::snprintf(name, sizeof name, "$pxr%04d.prm", request_no);
-  return temp_path(work_drive, name);
+  return name;
+}
+
+// A file of the run that is done with: one left behind would keep the ID
+// password (or an old batch's messages) in the root.
+static void remove_done(const std::string& host) {
+  std::string reason;
+  if (remove_host_entry(host, &reason) < 0)
+    note("cannot remove the temporary file %s: %s", host.c_str(),
+         reason.c_str());
 }
 
 // The copier reads the lines in this order: source, destination, option,
@@ -41,42 +54,86 @@ static int write_request_lines(TextFile* f, const CopyParams& params,
 
 // A request the copier would read only in part must never be run: a full
 // disk would otherwise drop the batch's last drawings without a word.
-static int write_request(const std::string& path, const CopyParams& params,
+static int write_request(const std::string& host, const CopyParams& params,
                          const BatchTable& batch, int count) {
-  // Owner-only: the file carries the ID password for the copier.
-  TextFile* f = text_create(path.c_str(), FileMode::kOwnerOnly);
+  // Made new and owner-only: the file carries the ID password for the
+  // copier, and one planted there must neither receive it nor be run.
+  TextFile* f = create_temp(host);
   if (f == nullptr) return -1;
   int rc = write_request_lines(f, params, batch, count);
   if (text_close(f) != 0) rc = -1;
-  if (rc != 0) remove_file(path.c_str());
-  return rc;
+  if (rc != 0) {
+    int err = last_os_error();
+    remove_done(host);
+    return fail(-1, "cannot write the request file %s: %s", host.c_str(),
+                os_error_text(err).c_str());
+  }
+  return 0;
+}
+
+const char* item_value(const char* item) {
+  const char* eq = std::strchr(item, '=');
+  return eq != nullptr ? eq + 1 : item;
+}
+
+// A request name as the list showed it: the padding the copier drops is
+// dropped here too.
+static std::string shown_name(const char* name, char space_char) {
+  std::string s = name;
+  while (s.size() > 1 && s.back() == space_char) s.pop_back();
+  return s;
+}
+
+// Names the batch, so that an operator can tell which drawings to look
+// for: "request \$pxr0001.prm, group A:GRP1,USER01, drawings X to Y".
+static void tell_copier_failure(const RunResult& r, const std::string& path,
+                                const CopyParams& params,
+                                const BatchTable& batch, int count) {
+  const char* group = item_value(params.from_spec);
+  std::string first = shown_name(batch.names[0], params.space_char);
+  std::string last = shown_name(batch.names[count - 1], params.space_char);
+  note("%s: request %s, group %s, drawings %s to %s",
+       run_failure_text(kCopierName, r).c_str(), path.c_str(), group,
+       first.c_str(), last.c_str());
 }
 
 int run_copier(const CopyParams& params, const BatchTable& batch, int count,
                int* request_no) {
-  if (count < 0 || count > kBatchSize) return -1;
-  std::string path = request_path(params.work_drive, *request_no);
-  if (write_request(path, params, batch, count) != 0) return -1;
+  if (count <= 0 || count > kBatchSize) return -1;
+  const std::string name = request_name(*request_no);
+  const std::string host = temp_host_path(params.work_drive, name.c_str());
+  if (write_request(host, params, batch, count) != 0) return -1;
 
-  std::string request_arg = "P=" + path;
-  std::string message_path = temp_path(params.work_drive, kMessageFileName);
-  std::string message_arg = "m=" + message_path;
+  // The copier gets the DOS texts; the files are ours under their host
+  // paths.
+  std::string request_arg = "P=" + temp_path(params.work_drive, name.c_str());
+  std::string message_arg =
+      "m=" + temp_path(params.work_drive, kMessageFileName);
   const char* argv[4] = {kCopierName, request_arg.c_str(), nullptr, nullptr};
   // The copier writes its message file only when a report will read it.
   // One left by an earlier batch or run (STATUS=0 keeps it) must never be
   // reported as this batch's: a copier that writes none leaves none.
   if (params.report_path[0] != '\0') {
     argv[2] = message_arg.c_str();
-    remove_file(message_path.c_str());
+    if (remove_old_temp(temp_host_path(params.work_drive, kMessageFileName)) !=
+        0) {
+      remove_done(host);
+      return -1;
+    }
   }
 
-  // Its exit status carries nothing this run relies on; but a copier that
-  // never ran, or was killed, did not copy the batch. Its request file is
-  // kept then: it names the drawings that were not copied.
+  // A copier that never ran, or was killed, did not copy the batch, and
+  // one that ends with a status of its own did not copy all of it. Its
+  // request file is kept then: it names the drawings to look for.
   RunResult r = run_program(argv);
+  if (r.kind == RunResult::kExited && r.code == 0) {
+    if (params.status != 0) remove_done(host);
+    ++*request_no;
+    return 0;
+  }
+  tell_copier_failure(r, temp_path(params.work_drive, name.c_str()), params,
+                      batch, count);
   if (r.kind != RunResult::kExited) return -1;
-
-  if (params.status != 0) remove_file(path.c_str());
   ++*request_no;
-  return 0;
+  return 1;
 }

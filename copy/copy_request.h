@@ -12,10 +12,17 @@ struct BatchTable {
 };
 
 // Writes the copy request file $pxrNNNN.prm for the first count names of
-// batch, runs DOZAZED.EXE on it and waits, then advances *request_no.
-// 0; -1 when the request file cannot be written whole or the copier could
-// not be started or was ended by a signal (the batch was not copied).
+// batch (1 to 25 of them), runs DOZAZED.EXE on it and waits, then advances
+// *request_no. 0 when the copier ended with status 0; 1 when it ended with
+// another status (it did not copy every drawing: the run goes on with the
+// next batch and fails at its end); -1 when the request file cannot be
+// written whole or the copier could not be started or was ended by a
+// signal (the batch was not copied: the run ends). The request file is
+// kept after a copier failure. Every failure is told on the standard error.
 int run_copier(const CopyParams& params, const BatchTable& batch, int count,
                int* request_no);
+
+// The value of a KEY=value item ("A:G1,U1" of "F=A:G1,U1"), for messages.
+const char* item_value(const char* item);
 
 #endif  // BRELLAX_COPY_COPY_REQUEST_H_

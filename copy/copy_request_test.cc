@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "copy/copy_test_support.h"
+#include "tests/support/full_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -114,16 +115,17 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
     const char* what;
     char work_drive;
     const char* copier;  // body of the stand-in; nullptr: none on PATH
-    bool full_disk;      // the request file is a link to /dev/full
+    bool full_disk;      // the work drive is a file system that is full
     int want_rc;
     int want_runs;
     bool request_kept;   // STATUS=1 throughout
   } const cases[] = {
       {"work drive missing", 'Q', "exit 0\n", false, -1, 0, false},
-      {"request cannot be written whole", '\0', "exit 0\n", true, -1, 0, false},
+      {"request cannot be written whole", 'F', "exit 0\n", true, -1, 0, false},
       {"copier missing", '\0', nullptr, false, -1, 0, true},
       {"copier killed by a signal", '\0', "kill -9 $$\n", false, -1, 1, true},
-      {"copier exit status is not examined", '\0', "exit 7\n", false, 0, 1, false},
+      // Not all copied: the run goes on, the request names what to look for.
+      {"copier ends with status 7", '\0', "exit 7\n", false, 1, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,17 +134,26 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
     ScopedEnv bare_path("PATH", (tmp.path() + "/empty").c_str());
     std::unique_ptr<FakeCopier> copier;
     if (c.copier) copier.reset(new FakeCopier(tmp, c.copier));
-    if (c.full_disk) fs::create_symlink("/dev/full", "$pxr0000.prm");
+    std::unique_ptr<SmallDisk> disk;
+    if (c.full_disk) {
+      disk.reset(new SmallDisk(tmp.path() + "/f:"));
+      if (!disk->mounted()) {
+        std::printf("case skipped: cannot mount a small file system\n");
+        continue;
+      }
+      disk->fill();
+    }
     CopyParams p = copy_test_params();
     p.work_drive = c.work_drive;
     int request_no = 0;
 
     EXPECT_EQ(c.want_rc, run_copier(p, numbered_batch(25), 25, &request_no));
-    EXPECT_EQ(c.want_rc == 0 ? 1 : 0, request_no);
+    EXPECT_EQ(c.want_rc >= 0 ? 1 : 0, request_no);
     if (copier) {
       EXPECT_EQ(static_cast<size_t>(c.want_runs), copier->runs().size());
     }
     EXPECT_EQ(c.request_kept, file_exists("$pxr0000.prm"));
+    EXPECT_FALSE(file_exists("f:/$pxr0000.prm"));
   }
 }
 

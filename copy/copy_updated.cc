@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
+#include "platform/diagnostic.h"
+#include "platform/os_error.h"
 #include "report/run_report.h"
 
 // A rewritten item that does not fit is never cut: a destination cut short
@@ -110,23 +114,65 @@ struct CopyLoop {
   bool have_report = false;
   bool user_filter = false;
   bool header_done = false;
+  // A batch the copier did not copy whole, or a drawing left out: the run
+  // goes on copying what it can, and fails at its end.
+  bool failed = false;
+  long drawings_listed = 0;
   int request_no = 0;
   BatchTable batch;
+  // The request names given to the copier for the current group: two
+  // drawings whose names normalize alike ("A" and "A@" under DM=@) would
+  // reach it as one, copied twice while the other is never copied.
+  std::unordered_set<std::string> group_names;
 };
 
 }  // namespace
 
+// The group a diagnostic names, as the request's source item gives it.
+static const char* group_shown(const CopyParams& params) {
+  return item_value(params.from_spec);
+}
+
 static int run_batch(CopyLoop* loop, int count) {
   int rc = run_copier(*loop->params, loop->batch, count, &loop->request_no);
-  // A batch that was not copied left no messages of its own: whatever
-  // message file lies there belongs to an earlier batch.
-  if (loop->have_report && rc == 0) {
-    if (!loop->header_done)
-      append_batch_header(*loop->params, &loop->report, count);
-    append_batch_messages(*loop->params, &loop->report, count);
+  // A batch whose copier never ran left no messages of its own: whatever
+  // message file lies there belongs to an earlier batch. One that ended
+  // with a status of its own wrote this batch's, saying what failed.
+  // A missing message file only leaves the extract out; one that is not
+  // the copier's, or is larger than any it writes, ends the run.
+  if (loop->have_report && rc >= 0) {
+    if (!loop->header_done &&
+        append_batch_header(*loop->params, &loop->report, count) < 0)
+      return -1;
+    if (append_batch_messages(*loop->params, &loop->report, count) < 0)
+      return -1;
     loop->header_done = true;
   }
-  return rc;
+  if (rc == 1) loop->failed = true;
+  return rc < 0 ? -1 : 0;
+}
+
+// The name field as the list shows it, without its padding.
+static std::string listed_name(const char* field) {
+  std::string s(field, std::strcspn(field, "\r\n"));
+  while (s.size() > 1 && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Selects the entry into the batch, unless its request name was already
+// given for this group: the count of the batch.
+static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
+  std::string listed = listed_name(entry->name);
+  int now = select_entry(*loop->params, entry, &loop->batch, count,
+                         loop->user_filter);
+  if (now == count) return count;
+  const char* name = loop->batch.names[count];
+  if (loop->group_names.insert(name).second) return now;
+  note("group %s: drawing \"%s\" becomes the request name %s of an earlier "
+       "drawing, and is not copied",
+       group_shown(*loop->params), listed.c_str(), name);
+  loop->failed = true;
+  return count;
 }
 
 // One group: 0, 1 when no group follows, -1 when the run must end.
@@ -134,15 +180,19 @@ static int copy_group(CopyLoop* loop) {
   GroupHeader header;
   int rc = read_group_header(&loop->list, &header);
   if (rc != 0) return rc;
-  if (rewrite_specs(loop->params, header) != 0) return -1;
+  if (rewrite_specs(loop->params, header) != 0)
+    return fail(-1, "group %c:%s,%s: the source or destination item would "
+                "not fit its field",
+                header.drive, header.group, header.user);
   // Every group's first extract carries the batch header lines.
   loop->header_done = false;
+  loop->group_names.clear();
   ListEntry entry;
   int count = 0;
   int entry_rc;
   while ((entry_rc = read_entry(&loop->list, &entry)) == 0) {
-    count = select_entry(*loop->params, &entry, &loop->batch, count,
-                         loop->user_filter);
+    ++loop->drawings_listed;
+    count = take_entry(loop, &entry, count);
     if (count == kBatchSize) {
       rc = run_batch(loop, count);
       count = 0;
@@ -152,28 +202,44 @@ static int copy_group(CopyLoop* loop) {
   if (count > 0 && run_batch(loop, count) != 0) return -1;
   // A list cut inside a group: what it names is copied, but the drawings
   // it lost are unknown, so the run must not end as a success.
-  return entry_rc < 0 ? -1 : 0;
+  if (entry_rc < 0)
+    return fail(-1, "the list is cut short in group %s",
+                group_shown(*loop->params));
+  return 0;
 }
 
-int copy_updated(CopyParams* params) {
+int copy_updated(CopyParams* params, bool list_incomplete) {
   CopyLoop loop;
   loop.params = params;
+  const std::string source = params->from_spec;  // before the rewrites
   if (open_list(*params, &loop.list) != 0) return -1;
   loop.have_report = params->report_path[0] != '\0';
   if (loop.have_report && open_report(*params, &loop.report) != 0) {
+    int err = last_os_error();
     close_list(&loop.list);
-    return -1;
+    return fail(-1, "cannot create the run report %s: %s",
+                params->report_path, os_error_text(err).c_str());
   }
   loop.user_filter = params->user[0] != '\0';
 
   int rc;
   while ((rc = copy_group(&loop)) == 0) {
   }
-  if (rc == 1) rc = 0;  // the groups ran out
+  if (rc == 1) {  // the groups ran out
+    rc = loop.failed || list_incomplete ? -1 : 0;
+    // An empty location is no failure, but a backup that copied nothing
+    // because of a wrong FROM= should not pass unnoticed.
+    if (loop.drawings_listed == 0)
+      note("the list names no drawing (%s)", source.c_str());
+  }
 
   close_list(&loop.list);
   // A report asked for and not written whole (a full disk) is a failure.
-  if (loop.have_report && finish_report(&loop.report, rc) != 0 && rc == 0)
+  if (loop.have_report && finish_report(&loop.report, rc) != 0) {
+    int err = last_os_error();
+    note("cannot write the run report %s: %s", params->report_path,
+         os_error_text(err).c_str());
     rc = -1;
+  }
   return rc;
 }

@@ -6,8 +6,13 @@
 #include "params/copy_params.h"
 
 // The copy step: walks the list group by group and copies the drawings
-// updated in the date range in batches of at most 25. 0 or -1.
-int copy_updated(CopyParams* params);
+// updated in the date range in batches of at most 25. 0 when every
+// selected drawing was copied; -1 otherwise. A batch the copier did not
+// copy whole, or a drawing left out, does not stop the step: the rest is
+// copied, then it fails. list_incomplete (the lister said so) makes it fail
+// after copying what the list names. The report, when one is written, is
+// closed with the result.
+int copy_updated(CopyParams* params, bool list_incomplete = false);
 // Points from_spec and to_spec at one group under the BY mode: 0, or -1
 // when the rewritten text would not fit its field.
 int rewrite_specs(CopyParams* params, const GroupHeader& header);

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "copy/copy_test_support.h"
+#include "tests/support/full_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -252,6 +253,7 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
     bool write_list;
     int want_runs;
     bool report_written;
+    bool full_work_drive = false;  // W:, a small file system filled up
   } const cases[] = {
       {"list missing", "exit 0\n", two_groups, "B=UD", "RUN.RPT", nullptr,
        false, 0, false},
@@ -260,8 +262,7 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
       {"second request file cannot be created", "exit 0\n", two_groups, "B=UD",
        "RUN.RPT", [] { make_dir("$pxr0001.prm"); }, true, 1, true},
       {"request file cannot be written whole", "exit 0\n", two_groups, "B=UD",
-       "RUN.RPT", [] { fs::create_symlink("/dev/full", "$pxr0000.prm"); },
-       true, 0, true},
+       "RUN.RPT", nullptr, true, 0, true, true},
       // A message file of an earlier run must not pass for this batch's.
       {"copier missing", nullptr, two_groups, "B=UD", "RUN.RPT",
        [] {
@@ -291,7 +292,19 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
     std::strcpy(p.by_spec, c.by);
     std::strcpy(p.report_path, c.report_path);
     p.status = 0;
-    if (c.write_list) write_bytes("$vadozaz.tmp", list_bytes(c.groups));
+    std::unique_ptr<SmallDisk> disk;
+    if (c.full_work_drive) {
+      disk.reset(new SmallDisk(tmp.path() + "/w:"));
+      if (!disk->mounted()) {
+        std::printf("case skipped: cannot mount a small file system\n");
+        continue;
+      }
+      p.work_drive = 'W';
+    }
+    if (c.write_list)
+      write_bytes(p.work_drive ? "w:/$vadozaz.tmp" : "$vadozaz.tmp",
+                  list_bytes(c.groups));
+    if (disk) disk->fill();
 
     EXPECT_EQ(-1, copy_updated(&p));
     if (copier) {
@@ -303,6 +316,57 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
       EXPECT_TRUE(ends_with(report, kFailedEnd));
       EXPECT_FALSE(contains(report, "STALE"));
     }
+  }
+}
+
+// Failures that leave the rest worth copying: every batch is still run,
+// the report closes with -1 and carries each batch's messages, the
+// result is -1.
+TEST(CopyUpdated, FailuresThatLetTheRestBeCopied) {
+  const std::string fails_second =
+      std::string(kMessageWritingCopier) +
+      "case \"$1\" in *0001.prm) exit 1;; esac\n";
+  // "A" and "A@" both become A followed by sixteen '@'.
+  std::vector<TestDrawing> alike = {{"A", "XYZ", 94150},
+                                    {"B", "XYZ", 94150},
+                                    {"A@", "XYZ", 94150}};
+  const std::string a = "A" + std::string(16, '@');
+  const std::string b = "B" + std::string(16, '@');
+  struct Case {
+    const char* what;
+    std::string copier;
+    std::vector<TestGroup> groups;
+    bool list_incomplete;
+    std::vector<size_t> batch_sizes;
+    std::vector<std::string> first_batch;  // when not empty
+  } const cases[] = {
+      {"copier fails at the second of three batches", fails_second,
+       {{'A', "G1", "U1", drawings("D", 30)}, {'A', "G2", "U2", drawings("E", 2)}},
+       false, {25, 5, 2}, {}},
+      {"lister said its list is incomplete", kMessageWritingCopier,
+       {{'A', "G1", "U1", drawings("D", 3)}}, true, {3}, {}},
+      {"two names that normalize alike", kMessageWritingCopier,
+       {{'A', "G1", "U1", alike}}, false, {2}, {a, b}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    FakeCopier copier(tmp, c.copier);
+    CopyParams p = copy_test_params();
+    std::strcpy(p.report_path, "RUN.RPT");
+    p.status = 0;
+    write_bytes("$vadozaz.tmp", list_bytes(c.groups));
+    EXPECT_EQ(-1, copy_updated(&p, c.list_incomplete));
+    ASSERT_EQ(c.batch_sizes.size(), copier.runs().size());
+    for (size_t i = 0; i < c.batch_sizes.size(); ++i) {
+      std::string name = request_name(static_cast<int>(i));
+      EXPECT_EQ(c.batch_sizes[i], request_drawings(name).size()) << name;
+      EXPECT_TRUE(contains(read_bytes("RUN.RPT"), "MSG " + name)) << name;
+    }
+    if (!c.first_batch.empty()) {
+      EXPECT_EQ(c.first_batch, request_drawings(request_name(0)));
+    }
+    EXPECT_TRUE(ends_with(read_bytes("RUN.RPT"), kFailedEnd));
   }
 }
 

@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_input("$vadozaz.tmp", data + 1, size - 1, true);
 
   ListReader list;
-  FUZZ_CHECK(open_list(p, &list) == 0);
+  // A file that ends inside its eleven header lines is refused at once.
+  if (open_list(p, &list) != 0) return 0;
   BatchTable batch;
   int count = 0;
   ListEntry entry;  // one record for every entry, as in the copy step

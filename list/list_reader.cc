@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/os_error.h"
+#include "platform/temp_file.h"
 
 // The list file comes from another program and is read with the line reads
 // and scanf conversions the lister's fixed-width layout was made for: every
@@ -361,16 +364,55 @@ EntryRead read_entry_in_place(TextFile* f, ListEntry* entry) {
 // names another location) and a single path component of the drive.
 bool usable_name(const char* word, int len, int cap) {
   if (len > cap || std::strlen(word) != static_cast<size_t>(len)) return false;
-  if (std::strpbrk(word, "\\/:,") != nullptr) return false;
+  // Code page 932: the second byte of ソ or 表 is 0x5C, and is no
+  // backslash; a lead byte at the end has lost its second byte.
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+       *p != '\0'; ++p) {
+    if ((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) {
+      if (*++p < 0x40) return false;
+      continue;
+    }
+    if (std::strchr("\\/:,", *p) != nullptr) return false;
+  }
   return std::strcmp(word, ".") != 0 && std::strcmp(word, "..") != 0;
+}
+
+int cut_in_header(const ListReader& list) {
+  return fail(-1, "the list file %s ends inside a group header",
+              list.path.c_str());
+}
+
+int unusable_name(const char* what, const char* name, int len, int cap) {
+  return fail(-1, "the list names a %s \"%s%s\" that it cannot hold: at most "
+              "%d characters, one folder name",
+              what, name, len > cap ? "..." : "", cap);
 }
 
 }  // namespace
 
 int open_list(const CopyParams& params, ListReader* list) {
-  list->file = text_open(temp_path(params.work_drive, "$vadozaz.tmp").c_str());
-  if (list->file == nullptr) return -1;
-  for (int i = 0; i < kHeaderLines; ++i) skip_line(list->file, kLineRead);
+  list->path = temp_host_path(params.work_drive, "$vadozaz.tmp");
+  int rc = open_temp(list->path, kListFileLimit, &list->file);
+  if (rc == 1)
+    return fail(-1, "the lister left no list file %s", list->path.c_str());
+  if (rc != 0) return -1;
+  // The lister writes its eleven header lines before anything else: a file
+  // that ends before the last of them (empty, one line of error text, a
+  // folder in its place) is no list of the source, and must not pass for
+  // one that names no drawing.
+  for (int i = 0; i < kHeaderLines; ++i) {
+    char line[kLineRead + 1];
+    int n = text_gets(list->file, line, sizeof line);
+    if (n > 0 && (line[n - 1] == '\n' || !text_eof(list->file))) continue;
+    int err = last_os_error();
+    bool unreadable = list->file->error;
+    close_list(list);
+    if (unreadable)
+      return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),
+                  os_error_text(err).c_str());
+    return fail(-1, "the list file %s is cut short in its header lines",
+                list->path.c_str());
+  }
   return 0;
 }
 
@@ -378,28 +420,51 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   TextFile* f = list->file;
   // "%7s%c %*7s%s %*6s%s": tag, drive, label and group, label and user.
   char tag[8];
-  if (!scan_word(f, 7, tag, 7, nullptr) || std::strcmp(tag, "DRIVE--") != 0)
+  int tag_len = 0;
+  bool got_tag = scan_word(f, 7, tag, 7, &tag_len);
+  // Whatever the reads met at a list longer than any real one was cut.
+  if (text_over_limit(f))
+    return check_temp_limit(f, list->path, kListFileLimit);
+  if (!got_tag) return 1;
+  if (std::strcmp(tag, "DRIVE--") != 0) {
+    // A first word that the end of the file cut inside the tag is a list
+    // cut short, not the word after its last group.
+    if (text_eof(f) && std::strncmp(tag, "DRIVE--", tag_len) == 0)
+      return fail(-1, "the list file %s ends inside a group header",
+                  list->path.c_str());
     return 1;
+  }
   // From here on the end of the file means a list cut short.
   int drive = text_getc(f);
-  if (drive == EOF) return -1;
+  if (drive == EOF)
+    return fail(-1, "the list file %s ends inside a group header",
+                list->path.c_str());
+  // The drive goes into "F=%c:" of every request file: anything but a
+  // letter (a line end, where a header lost its drive) would break the
+  // request's lines. DOS drive letters ignore case; the copier gets the
+  // upper-case one, as every item is upper-cased.
+  if (drive >= 'a' && drive <= 'z') drive -= 'a' - 'A';
+  if (drive < 'A' || drive > 'Z')
+    return fail(-1, "the list file %s has a group header without a drive "
+                "letter", list->path.c_str());
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};
   int group_len, user_len;
   skip_space(f);
   if (!scan_word(f, 7, nullptr, 0, nullptr) ||
       !scan_word(f, 0, group, kGroupNameCap, &group_len))
-    return -1;
+    return cut_in_header(*list);
   skip_space(f);
   // A user name the end of the file cut may be another user's.
   if (!scan_word(f, 6, nullptr, 0, nullptr) ||
       !scan_word(f, 0, user, kUserNameCap, &user_len) || text_eof(f))
-    return -1;
+    return cut_in_header(*list);
   // A longer name cannot be held, and a cut one would point the copy at
   // another location: the run ends instead.
-  if (!usable_name(group, group_len, kGroupNameCap) ||
-      !usable_name(user, user_len, kUserNameCap))
-    return -1;
+  if (!usable_name(group, group_len, kGroupNameCap))
+    return unusable_name("group", group, group_len, kGroupNameCap);
+  if (!usable_name(user, user_len, kUserNameCap))
+    return unusable_name("user", user, user_len, kUserNameCap);
   header->drive = static_cast<char>(drive);
   std::memcpy(header->group, group, sizeof group);
   std::memcpy(header->user, user, sizeof user);

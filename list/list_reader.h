@@ -2,6 +2,7 @@
 #define BRELLAX_LIST_LIST_READER_H_
 
 #include <cstdint>
+#include <string>
 
 #include "params/copy_params.h"
 #include "platform/text_file.h"
@@ -33,10 +34,13 @@ struct ListReader {
   // whole there, else from the file; both give the same, and tests turn
   // this off to compare the two.
   bool in_place = true;
+  std::string path;  // host path, for the lines that name it
 };
 
 // Opens the list file $vadozaz.tmp in the root of the work drive (or the
-// current drive) and skips its eleven header lines: 0, or -1.
+// current drive) and skips its eleven header lines: 0, or -1 (told on the
+// standard error, the list closed) when it cannot be opened or read or ends
+// before the end of its eleventh header line.
 int open_list(const CopyParams& params, ListReader* list);
 // 0 with the next group's header; 1 when no group follows (the first word
 // is not "DRIVE--"); -1 when the file ends inside the header line (a list

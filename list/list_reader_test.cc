@@ -157,7 +157,6 @@ TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
 
 TEST(ListReader, EndsAtOnceWithoutGroups) {
   const std::string cases[] = {
-      "",
       header_lines("\r\n"),
       header_lines("\r\n") + "*** END OF LIST ***\r\n",
       header_lines("\n") + "\n\n   \n",
@@ -175,6 +174,32 @@ TEST(ListReader, EndsAtOnceWithoutGroups) {
   TempDir tmp;
   write_list(header_lines("\n") + "DRIVE--");
   EXPECT_EQ(-1, read_list().rc);
+}
+
+TEST(ListReader, AListWithoutItsElevenHeaderLinesIsCutShort) {
+  const std::string eleven = header_lines("\r\n");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool directory;
+    int open_rc;
+  } const cases[] = {
+      {"empty", "", false, -1},
+      {"one line of error text", "VADOZAZ: disk full\r\n", false, -1},
+      {"ten header lines and part of the eleventh", eleven.substr(0, eleven.rfind("HEADER")), false, -1},
+      {"the eleventh without its line end", eleven.substr(0, eleven.size() - 2),
+       false, -1},
+      {"a folder in its place", "", true, -1},
+      {"eleven header lines", eleven, false, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    if (c.directory)
+      make_dir("$vadozaz.tmp");
+    else
+      write_list(c.bytes);
+    EXPECT_EQ(c.open_rc, read_list().open_rc) << c.what;
+  }
 }
 
 TEST(ListReader, OpensTheListOnTheWorkDrive) {
@@ -204,6 +229,16 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
       {"DRIVE--A GROUP--G1 USER--A,B", -1},
       {"DRIVE--A GROUP--G\\1 USER--U1", -1},
       {"DRIVE--A GROUP--G1 USER--U/1", -1},
+      // 表 (95 5C) and ソ表: a 5C second byte is part of its character; a
+      // name that ends in a lead byte has lost half of it.
+      {"DRIVE--A GROUP--\x95\x5c USER--\x83\x5c\x95\x5c", 0},
+      {"DRIVE--A GROUP--G1 USER--U\x83", -1},
+      // The drive goes into "F=%c:" of a request file: a letter only.
+      {"DRIVE--\r", -1},
+      {"DRIVE--1 GROUP--G1 USER--U1", -1},
+      {"DRIVE--: GROUP--G1 USER--U1", -1},
+      {"DRIVE--\x82 GROUP--G1 USER--U1", -1},
+      {"DRIVE--Z GROUP--G1 USER--U1", 0},
   };
   for (const Case& c : cases) {
     TempDir tmp;
@@ -229,6 +264,41 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
   ASSERT_EQ(0, open_list(params, &list));
   EXPECT_EQ(-1, read_group_header(&list, &h));
   close_list(&list);
+}
+
+TEST(ListReader, ListCutInsideTheGroupTagIsCutShort) {
+  struct Case {
+    const char* end;  // what follows the first group
+    int rc;
+  } const cases[] = {
+      {"", 1},
+      {"*** END OF LIST ***\n", 1},
+      {"D", -1},
+      {"DRIV", -1},
+      {"  DRIVE-", -1},
+      {"DRIVE--", -1},
+      {"DRIV\n", 1},  // a whole line: a word that is not the tag
+      {"DRIVEX", 1},
+      {"DRAWING", 1},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_list(header_lines("\n") +
+               group_lines("DRIVE--A GROUP--G USER--U", "\n") +
+               entry_lines("P1-0001", "USER01", " 126001", "\n") + "\n" +
+               c.end);
+    ReadResult r = read_list();
+    EXPECT_EQ(c.rc, r.rc) << c.end;
+    EXPECT_EQ(1u, r.entries.size()) << c.end;
+  }
+}
+
+TEST(ListReader, LowerCaseDriveIsTheDriveLetter) {
+  TempDir tmp;
+  write_list(header_lines("\n") +
+             group_lines("DRIVE--c GROUP--G USER--U", "\n") + "\n");
+  ReadResult r = read_list();
+  EXPECT_EQ(std::vector<std::string>{"C:G,U"}, r.groups);
 }
 
 TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {
@@ -260,15 +330,11 @@ TEST(ListReader, UnreadableDateKeepsThePreviousEntrysDate) {
   EXPECT_EQ(126100, r.entries[1].date);
 }
 
-// Two checks of a cut list that are being made stricter in the header
-// reads: until they are in, a cut there may still end as an empty list.
-constexpr bool kCutHeaderLinesFail = false;  // fewer than eleven whole lines
-constexpr bool kCutTagFails = false;         // "DRI" and the end of the file
-
 // Cut anywhere, a list gives back a leading part of what it holds, every
 // group and entry whole: never a cut name or date, never a crash. And the
 // copy step ends it with -1 unless the cut falls where a whole list may
-// end: after the header lines or after a group's blank line.
+// end: after the header lines or after a group's blank line (a cut inside
+// the header lines, or inside the word DRIVE--, is a cut list too).
 TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
   const std::string eol = "\r\n";
   const std::string head = header_lines(eol);
@@ -282,18 +348,10 @@ TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
   const std::string full = head + group1 + group2 + "*** END OF LIST ***" + eol;
   const size_t group_starts[] = {head.size(), head.size() + group1.size()};
   const size_t list_end = head.size() + group1.size() + group2.size();
-  // The status a copy step must end with, and whether it is checked yet.
-  auto want_status = [&](size_t cut, bool* checked) {
-    *checked = true;
-    if (cut < head.size()) {
-      *checked = kCutHeaderLinesFail;
-      return -1;
-    }
-    if (cut >= list_end) return 1;
-    for (size_t start : group_starts) {
-      if (cut == start) return 1;
-      if (cut > start && cut < start + 7) *checked = kCutTagFails;
-    }
+  // The status a copy step must end with.
+  auto want_status = [&](size_t cut) {
+    if (cut == group_starts[0] || cut == group_starts[1] || cut >= list_end)
+      return 1;
     return -1;
   };
   TempDir tmp;
@@ -307,14 +365,7 @@ TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
     ReadResult r = read_list();
     SCOPED_TRACE("cut at " + std::to_string(cut));
     ASSERT_FALSE(r.looped);
-    bool checked;
-    int want = want_status(cut, &checked);
-    int status = r.open_rc != 0 ? r.open_rc : r.rc;
-    if (checked) {
-      EXPECT_EQ(want, status);
-    } else {
-      EXPECT_TRUE(status == want || status == 1) << status;
-    }
+    EXPECT_EQ(want_status(cut), r.open_rc != 0 ? r.open_rc : r.rc);
     ASSERT_LE(r.groups.size(), whole.groups.size());
     for (size_t i = 0; i < r.groups.size(); ++i)
       EXPECT_EQ(whole.groups[i], r.groups[i]);
@@ -377,7 +428,8 @@ TEST(ListReader, SurvivesInputThatIsNoList) {
     write_list(cases[i]);
     ReadResult r = read_list();
     EXPECT_FALSE(r.looped) << "case " << i;
-    EXPECT_NE(0, r.rc) << "case " << i;
+    // Refused at its header lines or at its groups, never read as a list.
+    EXPECT_TRUE(r.open_rc != 0 || r.rc != 0) << "case " << i;
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ListerStep, FailsOnlyWhenTheListerDidNotRunToItsEnd) {
+TEST(ListerStep, AnyEndButStatusZeroIsAFailure) {
   namespace fs = std::filesystem;
   struct Case {
     const char* script;  // VADOZAZ.EXE in the current directory; none if null
@@ -19,7 +19,8 @@ TEST(ListerStep, FailsOnlyWhenTheListerDidNotRunToItsEnd) {
       {nullptr, false, -1},                   // not found
       {"#!/bin/sh\nexit 0\n", false, -1},     // not executable
       {"#!/bin/sh\nkill -9 $$\n", true, -1},  // ended by a signal
-      {"#!/bin/sh\nexit 3\n", true, 0},       // its status is its own
+      {"#!/bin/sh\nexit 3\n", true, 1},       // its list may still be read
+      {"#!/bin/sh\nexit 0\n", true, 0},
   };
   CopyParams params{};
   std::strcpy(params.from_spec, "F=A:G1,U1");

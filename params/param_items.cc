@@ -1,12 +1,32 @@
 #include "params/param_items.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "params/item_scan.h"
+#include "platform/diagnostic.h"
+#include "platform/os_error.h"
 #include "platform/text_file.h"
 
 namespace {
+
+// Why an item was refused, for the one line the operator gets: "the group
+// is longer than 4 characters", "month 13".
+int refuse(std::string* why, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+int refuse(std::string* why, const char* format, ...) {
+  char text[128];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  *why = text;
+  return kParamError;
+}
 
 // Longest line of a parameter file, the line end not counted.
 const int kParamLineCap = 79;
@@ -14,16 +34,18 @@ const int kParamLineCap = 79;
 // Copies a value into a fixed field. A value that does not fit is refused,
 // never cut: a cut FROM or ID item would name another location or password.
 template <size_t N>
-int store_text(char (&field)[N], const char* text, size_t len) {
-  if (len > N - 1) return kParamError;
+int store_text(char (&field)[N], const char* text, size_t len,
+               std::string* why) {
+  if (len > N - 1)
+    return refuse(why, "longer than %d characters", static_cast<int>(N - 1));
   std::memcpy(field, text, len);
   field[len] = '\0';
   return kParamOk;
 }
 
 template <size_t N>
-int store_item(char (&field)[N], const char* item) {
-  return store_text(field, item, std::strlen(item));
+int store_item(char (&field)[N], const char* item, std::string* why) {
+  return store_text(field, item, std::strlen(item), why);
 }
 
 // The value after a key, as "%*Ns%s" finds it; false when there is none.
@@ -33,11 +55,11 @@ bool scan_value(const char* item, int key_width, const char** start,
   return scan_skip_word(&s, key_width) && scan_word(&s, start, len);
 }
 
-int apply_from(CopyParams* p, const char* item, int) {
-  return store_item(p->from_spec, item);
+int apply_from(CopyParams* p, const char* item, int, std::string* why) {
+  return store_item(p->from_spec, item, why);
 }
 
-int apply_to(CopyParams* p, const char* item, int skip) {
+int apply_to(CopyParams* p, const char* item, int skip, std::string* why) {
   // The group is what follows key, drive letter and colon, up to the
   // first comma; the GD mapping sends every group there.
   const char* group = nullptr;
@@ -47,15 +69,17 @@ int apply_to(CopyParams* p, const char* item, int skip) {
     const void* comma = std::memchr(group, ',', len);
     if (comma != nullptr)
       len = static_cast<size_t>(static_cast<const char*>(comma) - group);
-    if (len > kToGroupCap) return kParamError;
+    if (len > kToGroupCap)
+      return refuse(why, "the group is longer than %d characters",
+                    kToGroupCap);
   }
-  if (store_item(p->to_spec, item) != kParamOk) return kParamError;
-  if (scanned) store_text(p->to_group, group, len);
+  if (store_item(p->to_spec, item, why) != kParamOk) return kParamError;
+  if (scanned) store_text(p->to_group, group, len, why);
   return kParamOk;
 }
 
-int apply_id(CopyParams* p, const char* item, int) {
-  return store_item(p->id_spec, item);
+int apply_id(CopyParams* p, const char* item, int, std::string* why) {
+  return store_item(p->id_spec, item, why);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -77,12 +101,24 @@ bool scan_year(ItemScan* s, long* year) {
   return true;
 }
 
+// Which part of a date date_serial refused.
+int refuse_date(const DateYmd& date, bool scanned, std::string* why) {
+  if (!scanned) return refuse(why, "not a date (year-month-day)");
+  if (date.year < 70 || date.year > 199)
+    return refuse(why, "year %d (1970 to 2099)", 1900 + date.year);
+  if (date.month < 1 || date.month > 12)
+    return refuse(why, "month %d", date.month);
+  return refuse(why, "day %d", date.day);
+}
+
 // "%*Ns%2d%*c%2d%*c%2d": any separators, and the fields the scan does not
 // reach keep their values (TD=95 moves only the year of today's date).
-int apply_date(DateYmd* date, const char* item, int skip) {
+int apply_date(DateYmd* date, const char* item, int skip, std::string* why) {
   ItemScan s{item};
   long value = 0;
+  bool scanned = false;
   if (scan_skip_word(&s, skip) && scan_year(&s, &value)) {
+    scanned = true;
     date->year = static_cast<int16_t>(value);
     if (scan_skip_char(&s) && scan_number(&s, 2, &value)) {
       date->month = static_cast<int16_t>(value);
@@ -91,20 +127,22 @@ int apply_date(DateYmd* date, const char* item, int skip) {
     }
   }
   date->serial = date_serial(date->year, date->month, date->day);
-  return date->serial == -1 ? kParamError : kParamOk;
+  return date->serial == -1 ? refuse_date(*date, scanned, why) : kParamOk;
 }
 
-int apply_from_date(CopyParams* p, const char* item, int skip) {
-  return apply_date(&p->from_date, item, skip);
+int apply_from_date(CopyParams* p, const char* item, int skip,
+                    std::string* why) {
+  return apply_date(&p->from_date, item, skip, why);
 }
 
-int apply_to_date(CopyParams* p, const char* item, int skip) {
-  return apply_date(&p->to_date, item, skip);
+int apply_to_date(CopyParams* p, const char* item, int skip,
+                  std::string* why) {
+  return apply_date(&p->to_date, item, skip, why);
 }
 
-int apply_space(CopyParams* p, const char* item, int at) {
+int apply_space(CopyParams* p, const char* item, int at, std::string* why) {
   // A NUL substitute would end every drawing name at its first space.
-  if (item[at] == '\0') return kParamError;
+  if (item[at] == '\0') return refuse(why, "no character given");
   p->space_char = item[at];
   return kParamOk;
 }
@@ -115,50 +153,56 @@ bool is_one_of(const char* value, const char* const* choices) {
   return false;
 }
 
-int apply_opt(CopyParams* p, const char* item, int key_len) {
+int apply_opt(CopyParams* p, const char* item, int key_len, std::string* why) {
   static const char* const kChoices[] = {"1", "2", "3", nullptr};
-  if (!is_one_of(item + key_len, kChoices)) return kParamError;
-  return store_item(p->opt_spec, item);
+  if (!is_one_of(item + key_len, kChoices))
+    return refuse(why, "not 1, 2 or 3");
+  return store_item(p->opt_spec, item, why);
 }
 
-int apply_by(CopyParams* p, const char* item, int key_len) {
+int apply_by(CopyParams* p, const char* item, int key_len, std::string* why) {
   static const char* const kChoices[] = {"GUD", "UD", "GD", nullptr};
-  if (!is_one_of(item + key_len, kChoices)) return kParamError;
-  return store_item(p->by_spec, item);
+  if (!is_one_of(item + key_len, kChoices))
+    return refuse(why, "not GUD, GD or UD");
+  return store_item(p->by_spec, item, why);
 }
 
-int apply_report(CopyParams* p, const char* item, int skip) {
+int apply_report(CopyParams* p, const char* item, int skip, std::string* why) {
   const char* path = nullptr;
   size_t len = 0;
   if (!scan_value(item, skip, &path, &len)) return kParamOk;  // bare MSG=
-  return store_text(p->report_path, path, len);
+  return store_text(p->report_path, path, len, why);
 }
 
-int apply_status(CopyParams* p, const char* item, int skip) {
+int apply_status(CopyParams* p, const char* item, int skip, std::string* why) {
   ItemScan s{item};
   long value = 0;
   if (!scan_skip_word(&s, skip) || !scan_number(&s, 0, &value))
     return kParamOk;  // STATUS=ABC: left as it was
   // Wrapped into 16 bits, 65536 would read as 0 and keep every file.
-  if (value < INT16_MIN || value > INT16_MAX) return kParamError;
+  if (value < INT16_MIN || value > INT16_MAX)
+    return refuse(why, "not a number from %d to %d", INT16_MIN, INT16_MAX);
   p->status = static_cast<int16_t>(value);
   return kParamOk;
 }
 
-int apply_user(CopyParams* p, const char* item, int skip) {
+int apply_user(CopyParams* p, const char* item, int skip, std::string* why) {
   const char* id = nullptr;
   size_t len = 0;
-  if (!scan_value(item, skip, &id, &len) || len > kUserCap) return kParamError;
+  if (!scan_value(item, skip, &id, &len)) return refuse(why, "no id given");
+  if (len > kUserCap)
+    return refuse(why, "longer than %d characters", kUserCap);
   // Compared with the six-byte updater field of the list, spaces and all.
   std::snprintf(p->user, sizeof p->user, "%-6.*s", static_cast<int>(len), id);
   return kParamOk;
 }
 
-int apply_work(CopyParams* p, const char* item, int at) {
+int apply_work(CopyParams* p, const char* item, int at, std::string* why) {
   // The letter becomes part of every temporary path; anything but a drive
   // letter ("/" or "\") would move those files off the drive roots.
   char drive = item[at];
-  if (drive != '\0' && (drive < 'A' || drive > 'Z')) return kParamError;
+  if (drive != '\0' && (drive < 'A' || drive > 'Z'))
+    return refuse(why, "not a drive letter");
   p->work_drive = drive;
   return kParamOk;
 }
@@ -166,7 +210,7 @@ int apply_work(CopyParams* p, const char* item, int at) {
 struct KeyRow {
   const char* key;  // compared over its whole length
   int arg;          // the width the value's scan skips, or its position
-  int (*apply)(CopyParams*, const char* item, int arg);
+  int (*apply)(CopyParams*, const char* item, int arg, std::string* why);
 };
 
 // Tried strictly in this order; the first key the item begins with decides.
@@ -206,13 +250,56 @@ int parm_key_length(const char* arg) {
   return 0;
 }
 
+// An item as a diagnostic shows it: the password of an ID item is never
+// shown, whatever else is wrong with it.
+// "ITEM: why", or only why for an empty item.
+std::string item_problem(const char* item, const std::string& why) {
+  for (const char* key : {"ID=", "I="})
+    if (std::strncmp(item, key, std::strlen(key)) == 0)
+      return std::string(key) + "...: " + why;
+  return item[0] == '\0' ? why : std::string(item) + ": " + why;
+}
+
+int apply_item(CopyParams* params, char* item, std::string* why) {
+  upcase_ascii(item);
+  if (item[0] == '\0') return refuse(why, "an empty item");
+  // Line ends and Ctrl-Z mean something in the DOS text files the items
+  // are copied into (the copier's request file); only a command line can
+  // carry them, and no item is valid with them.
+  if (std::strpbrk(item, "\r\n\x1a") != nullptr)
+    return refuse(why, "holds a line end or Ctrl-Z");
+  for (const KeyRow& row : kKeyTable)
+    if (std::strncmp(item, row.key, std::strlen(row.key)) == 0)
+      return row.apply(params, item, row.arg, why);
+  return refuse(why, "unknown item");
+}
+
 int read_named_file(CopyParams* params, const char* arg, int key_len) {
   const char* name = nullptr;
   size_t len = 0;
-  if (!scan_value(arg, key_len, &name, &len)) return kParamError;
+  if (!scan_value(arg, key_len, &name, &len))
+    return fail(kParamError, "%s: no file name given", arg);
   char file_name[kParmNameCap + 1];
-  if (store_text(file_name, name, len) != kParamOk) return kParamError;
+  std::string why;
+  if (store_text(file_name, name, len, &why) != kParamOk)
+    return fail(kParamError, "%s: the file name is %s", arg, why.c_str());
   return read_param_file(params, file_name);
+}
+
+// One line of a parameter file (its line end taken off, n bytes): 0 or 100.
+int apply_line(CopyParams* params, const char* file_name, int line_no,
+               char* line, int n) {
+  const char* problem = nullptr;
+  if (n > kParamLineCap)
+    problem = "longer than 79 characters";
+  else if (std::memchr(line, '\0', static_cast<size_t>(n)) != nullptr)
+    problem = "holds a NUL byte";
+  if (problem != nullptr)
+    return fail(kParamError, "%s line %d: %s", file_name, line_no, problem);
+  std::string why;
+  if (apply_item(params, line, &why) == kParamOk) return kParamOk;
+  return fail(kParamError, "%s line %d: %s", file_name, line_no,
+              item_problem(line, why).c_str());
 }
 
 }  // namespace
@@ -223,37 +310,30 @@ void upcase_ascii(char* text) {
 }
 
 int apply_param(CopyParams* params, char* item) {
-  upcase_ascii(item);
-  // Line ends and Ctrl-Z mean something in the DOS text files the items
-  // are copied into (the copier's request file); only a command line can
-  // carry them, and no item is valid with them.
-  if (std::strpbrk(item, "\r\n\x1a") != nullptr) return kParamError;
-  for (const KeyRow& row : kKeyTable)
-    if (std::strncmp(item, row.key, std::strlen(row.key)) == 0)
-      return row.apply(params, item, row.arg);
-  return kParamError;
+  std::string why;
+  return apply_item(params, item, &why);
 }
 
 int read_param_file(CopyParams* params, const char* file_name) {
   TextFile* f = text_open(file_name);
-  if (f == nullptr) return kParamFileMissing;
+  if (f == nullptr)
+    return fail(kParamFileMissing, "cannot open the parameter file %s: %s",
+                file_name, os_error_text(last_os_error()).c_str());
   // One byte beyond the longest line with its line end shows a longer one.
   char line[kParamLineCap + 2];
   int rc = kParamOk;
-  for (;;) {
+  for (int line_no = 1;; ++line_no) {
     int n = text_gets(f, line, sizeof line);
     if (n == 0) break;
     bool ended = line[n - 1] == '\n';
     if (!ended && f->error) break;  // a failed read is no last line
     if (ended) line[--n] = '\0';
-    if (n > kParamLineCap || std::memchr(line, '\0', n) != nullptr ||
-        apply_param(params, line) != kParamOk) {
-      rc = kParamError;
-      break;
-    }
-    if (!ended) break;  // the last line, applied though it has no line end
+    rc = apply_line(params, file_name, line_no, line, n);
+    if (rc != kParamOk || !ended) break;  // no line end: the last line
   }
-  if (rc == kParamOk && f->error) rc = kParamFileMissing;
+  if (rc == kParamOk && f->error)
+    rc = fail(kParamFileMissing, "cannot read the parameter file %s: %s",
+              file_name, os_error_text(last_os_error()).c_str());
   text_close(f);
   return rc;
 }
@@ -269,12 +349,15 @@ int load_params(int argc, char** argv, CopyParams* params) {
   }
   for (int i = 1; i < argc; ++i) {
     if (parm_key_length(argv[i]) != 0) continue;  // only the first is read
-    int rc = apply_param(params, argv[i]);
-    if (rc != kParamOk) return rc;
+    std::string why;
+    if (apply_item(params, argv[i], &why) != kParamOk)
+      return fail(kParamError, "%s", item_problem(argv[i], why).c_str());
   }
   // The rest of the run assumes a source, a destination and a start date.
-  if (params->from_spec[0] == '\0' || params->to_spec[0] == '\0' ||
-      params->from_date.serial == 0)
-    return kParamError;
+  if (params->from_spec[0] == '\0')
+    return fail(kParamError, "FROM= not given");
+  if (params->to_spec[0] == '\0') return fail(kParamError, "TO= not given");
+  if (params->from_date.serial == 0)
+    return fail(kParamError, "FDATE= not given");
   return kParamOk;
 }

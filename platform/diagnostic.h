@@ -3,7 +3,8 @@
 
 // One line per problem on the standard error, "<program>: <text>", so that
 // an operator reading a batch job's log learns why a run failed. The
-// standard output stays as batch files expect it, byte for byte.
+// standard output stays as batch files expect it, byte for byte. A line is
+// ASCII: any other byte of what it quotes is written as \xNN.
 
 // The prefix of every line: "brellax", "VADOZAZ", "DOZAZED". Set once at
 // program start.

@@ -9,15 +9,33 @@
 // by host.
 std::string temp_path(char work_drive, const char* name);
 
+// The host directory of that root (the one a run locks): "." or the
+// resolved "x:" entry on POSIX, "X:\" or "\"
+// on Windows.
+std::string work_root_host_path(char work_drive);
+
+// The host path of the temporary file name in that root: the root resolved
+// as host_path() resolves it, then name exactly as given. The run creates,
+// reads and removes its temporary files under their exact names, so it
+// never takes an unrelated "$Vadozaz.tmp" for its own (nor scans the root
+// for every file of a STATUS=0 run).
+std::string temp_host_path(char work_drive, const char* name);
+
 // Maps a DOS path onto the host's file system.
 //
 // POSIX: the working directory stands for the root of the current drive,
 // so "\$vadozaz.tmp" is "./$vadozaz.tmp"; drive X: is the entry "x:" of the
 // working directory (a directory or a symbolic link to one); backslashes
 // become slashes; a path that starts with '/' is already a host path.
-// Every component that exists is matched without regard to case, because
-// every item is upper-cased before it is used; a component that does not
-// exist yet keeps the case it was given.
+// The path is code page 932 text: it is split by its rules (the 0x5C second
+// byte of ソ or 表 belongs to its character) and each component becomes the
+// UTF-8 name the host's file system holds. Every component that exists is
+// matched without regard to the case of ASCII letters, because every item
+// is upper-cased before it is used; a component that does not exist yet
+// keeps the case it was given. A component that is not code page 932 text
+// is told on the standard error, and the path returned lies below
+// /dev/null, so that opening, creating or deleting it (or anything below
+// it) fails as for any path that cannot be made.
 //
 // Windows: the path is used as it stands.
 std::string host_path(const char* dos_path);

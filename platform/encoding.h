@@ -29,6 +29,12 @@ int host_to_cp932(const std::string& host, std::string* cp932);
 // any other argument is taken as it is (scripts that pass Shift-JIS bytes
 // keep working). Windows: the wide command line, converted.
 void arguments_to_cp932(int* argc, char*** argv);
+// The same for the companion programs, whose arguments the utility builds
+// in code page 932. POSIX: taken as they are, never guessed from the
+// locale (some Shift-JIS half-width katakana pairs read as UTF-8 for
+// another character: CE B1 is both ﾎｱ and α). Windows: the wide command
+// line, converted, as arguments_to_cp932.
+void companion_arguments_to_cp932(int* argc, char*** argv);
 
 // Writes code-page-932 text to the standard output: converted for a
 // terminal (POSIX, UTF-8 locale) or a console (Windows), byte for byte

@@ -2,6 +2,7 @@
 #define BRELLAX_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ enum class EntryType { kOther, kFile, kDirectory };
 struct DirEntry {
   std::string name;
   EntryType type = EntryType::kOther;  // symbolic links followed
+  // The name has no code page 932 form (Windows: a character that code
+  // page 932 lacks), so no call can name the entry: name holds it with '?'
+  // for such characters, good for a message only. Such an entry cannot be
+  // listed. (POSIX names are always usable as host names: false.)
+  bool unconvertible = false;
 };
 
 // The entries of a directory, "." and ".." left out, sorted by name bytes.
@@ -32,5 +38,50 @@ int file_size(const std::string& host_path, int64_t* bytes);
 // Replaces to with from in one step: 0, or -1.
 int rename_file(const std::string& from, const std::string& to);
 int remove_host_file(const std::string& host_path);
+// Removes a host file: 0 removed, 1 nothing of that name was there, -1
+// error with *reason.
+int remove_host_entry(const std::string& host_path, std::string* reason);
+
+// What tells that a file changed: a copy taken while its source was being
+// rewritten must not pass for a copy of it. Equal stamps of one path taken
+// before and after reading it mean the same file was not written meanwhile
+// (times to the file system's finest step; on POSIX the change time and
+// the inode too, which also catch a file replaced by another).
+struct FileStamp {
+  int64_t size = 0;
+  int64_t mtime = 0;         // seconds since the epoch, as file_mtime
+  int64_t mtime_finer = 0;   // the rest: nanoseconds, or 100 ns ticks
+  int64_t ctime = 0;         // 0 where the host keeps none
+  int64_t ctime_finer = 0;
+  uint64_t file_id = 0;      // inode, or the NTFS file index
+  uint64_t volume = 0;
+};
+inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
+  return a.size == b.size && a.mtime == b.mtime &&
+         a.mtime_finer == b.mtime_finer && a.ctime == b.ctime &&
+         a.ctime_finer == b.ctime_finer && a.file_id == b.file_id &&
+         a.volume == b.volume;
+}
+// Of the file at a path (links followed) or of an open file: 0, or -1.
+int file_stamp(const std::string& host_path, FileStamp* out);
+int open_file_stamp(FILE* fp, FileStamp* out);
+
+// How long ago the file of a stamp last changed, in milliseconds, by the
+// clock the file system takes its times from: POSIX the change time (which
+// no one can set), Windows the last write time. -1 when that lies ahead
+// of the clock (a clock set back, a file server's clock): it cannot tell.
+int64_t stamp_age_ms(const FileStamp& s);
+// Waits this long (a poll between looks at a file or a lock).
+void pause_ms(int ms);
+
+// Flushes what was written to fp to the disk (and fp's buffer first), so
+// that a file renamed into place after it is whole after a crash: 0, or -1.
+int sync_open_file(FILE* fp);
+// Sets the modification time of an open file (call it after the last
+// write): the file itself, never what its name points at by then.
+int set_open_file_mtime(FILE* fp, int64_t seconds);
+// Makes the entries of a directory (a rename into it) durable: 0, or -1.
+// Windows commits them with the file; nothing to do there.
+int sync_directory(const std::string& host_dir);
 
 #endif  // BRELLAX_PLATFORM_FILE_SYSTEM_H_

@@ -5,24 +5,133 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
+namespace {
+
+// A FILE for a descriptor we opened; nullptr (the descriptor closed) when
+// that fails.
+FILE* file_of(int fd, const char* how) {
+  FILE* fp = fdopen(fd, how);
+  if (fp == nullptr) close(fd);
+  return fp;
+}
+
+// O_NONBLOCK only kept the open itself from waiting on a FIFO.
+void blocking_again(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+std::string open_reason(int err) {
+  return err == ELOOP ? "it is a symbolic link" : std::strerror(err);
+}
+
+}  // namespace
+
 FILE* open_host_file(const char* host, bool write, FileMode mode) {
-  if (!write) return fopen(host, "rb");
+  // A file the user named (a parameter file) is read wherever it leads;
+  // the run's own temporary files go through open_own_host_file.
+  if (!write) return fopen(host, "rbe");
+  // O_NOFOLLOW: a file made or replaced is never reached through a link
+  // someone planted; O_NONBLOCK: a FIFO would hold the open until someone
+  // came to read it.
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
-  int fd = open(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
+  int fd = open(host, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                perm);
   if (fd < 0) return nullptr;
-  // An old file keeps its mode through O_TRUNC: narrow it, but only for a
-  // regular file (never a device the path happens to name).
   struct stat st;
-  if (mode == FileMode::kOwnerOnly && fstat(fd, &st) == 0 &&
-      S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-    fchmod(fd, 0600);
-  FILE* fp = fdopen(fd, "wb");
+  // A report may go to a device (/dev/null, a printer) as on DOS, never
+  // into a FIFO or a directory.
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    close(fd);
+    return nullptr;
+  }
+  blocking_again(fd);
+  // An old file keeps its mode through the truncation: narrow it, but only
+  // for a regular file (never a device the path happens to name).
+  if (S_ISREG(st.st_mode)) {
+    if (ftruncate(fd, 0) != 0 ||
+        (mode == FileMode::kOwnerOnly && (st.st_mode & 077) != 0 &&
+         fchmod(fd, 0600) != 0)) {
+      close(fd);
+      return nullptr;
+    }
+  }
+  return file_of(fd, "wb");
+}
+
+FILE* open_own_host_file(const char* host, std::string* reason) {
+  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *reason = errno == ENOENT ? "" : open_reason(errno);
+    return nullptr;
+  }
+  // Only a file this run's companion made is this run's: one planted by
+  // another user, or a second name of some other file, is not.
+  struct stat st;
+  const char* wrong = nullptr;
+  if (fstat(fd, &st) != 0)
+    wrong = "it cannot be examined";
+  else if (!S_ISREG(st.st_mode))
+    wrong = "it is not a regular file";
+  else if (st.st_uid != geteuid())
+    wrong = "it belongs to another user";
+  else if (st.st_nlink != 1)
+    wrong = "it has other names (hard links)";
+  if (wrong != nullptr) {
+    close(fd);
+    *reason = wrong;
+    return nullptr;
+  }
+  blocking_again(fd);
+  FILE* fp = file_of(fd, "rb");
+  if (fp == nullptr) *reason = std::strerror(errno);
+  return fp;
+}
+
+int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+  *out = nullptr;
+  mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
+  // O_EXCL refuses any name that is there, a symbolic link included (it
+  // is never followed); O_NOFOLLOW says so again for older kernels.
+  int fd = open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                perm);
+  if (fd < 0) return errno == EEXIST ? 1 : -1;
+  *out = fdopen(fd, "wb");
+  if (*out != nullptr) return 0;
+  close(fd);
+  unlink(host);
+  return -1;
+}
+
+FILE* open_regular_host_file(const char* host) {
+  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* fp = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "rb");
+  if (fp == nullptr) close(fd);
+  return fp;
+}
+
+FILE* append_host_file(const char* host, FileMode mode) {
+  mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
+  // O_NONBLOCK: a FIFO planted under the name must not hold us up; it is
+  // refused below with every other file that is not a regular one.
+  int fd = open(host,
+                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
+                    O_NONBLOCK,
+                perm);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* fp = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "ab");
   if (fp == nullptr) close(fd);
   return fp;
 }
@@ -44,12 +153,22 @@ int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
   out->clear();
   DIR* d = opendir(host_dir.c_str());
   if (d == nullptr) return -1;
-  while (struct dirent* e = readdir(d)) {
+  // readdir tells its end from an error only through errno: a listing cut
+  // by a read error must not pass for the whole directory.
+  for (;;) {
+    errno = 0;
+    struct dirent* e = readdir(d);
+    if (e == nullptr) break;
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     out->push_back({name, entry_type(host_dir + "/" + name)});
   }
+  int err = errno;
   closedir(d);
+  if (err != 0) {
+    out->clear();
+    return -1;
+  }
   std::sort(out->begin(), out->end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return 0;
@@ -76,6 +195,67 @@ int file_size(const std::string& host, int64_t* bytes) {
   return 0;
 }
 
+static void fill_stamp(const struct stat& st, FileStamp* out) {
+  out->size = static_cast<int64_t>(st.st_size);
+  out->mtime = static_cast<int64_t>(st.st_mtim.tv_sec);
+  out->mtime_finer = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  out->ctime = static_cast<int64_t>(st.st_ctim.tv_sec);
+  out->ctime_finer = static_cast<int64_t>(st.st_ctim.tv_nsec);
+  out->file_id = static_cast<uint64_t>(st.st_ino);
+  out->volume = static_cast<uint64_t>(st.st_dev);
+}
+
+int file_stamp(const std::string& host, FileStamp* out) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return -1;
+  fill_stamp(st, out);
+  return 0;
+}
+
+int open_file_stamp(FILE* fp, FileStamp* out) {
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0) return -1;
+  fill_stamp(st, out);
+  return 0;
+}
+
+int64_t stamp_age_ms(const FileStamp& s) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t ns = (static_cast<int64_t>(now.tv_sec) - s.ctime) * 1000000000LL +
+               (static_cast<int64_t>(now.tv_nsec) - s.ctime_finer);
+  return ns >= 0 ? ns / 1000000 : -1;
+}
+
+void pause_ms(int ms) {
+  struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+int sync_open_file(FILE* fp) {
+  if (fflush(fp) != 0) return -1;
+  return fsync(fileno(fp)) == 0 ? 0 : -1;
+}
+
+int set_open_file_mtime(FILE* fp, int64_t seconds) {
+  if (fflush(fp) != 0) return -1;
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  return futimens(fileno(fp), times) == 0 ? 0 : -1;
+}
+
+int sync_directory(const std::string& host_dir) {
+  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int rc = fsync(fd);
+  // Some file systems keep no directory data of their own to flush.
+  bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
+  close(fd);
+  return ok ? 0 : -1;
+}
+
 int set_file_mtime(const std::string& host, int64_t seconds) {
   struct timespec times[2];
   times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
@@ -89,4 +269,11 @@ int rename_file(const std::string& from, const std::string& to) {
 
 int remove_host_file(const std::string& host) {
   return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int remove_host_entry(const std::string& host, std::string* reason) {
+  if (unlink(host.c_str()) == 0) return 0;
+  if (errno == ENOENT) return 1;
+  *reason = std::strerror(errno);
+  return -1;
 }

@@ -88,3 +88,62 @@ TEST(FileSystem, FileTimesAndTheirLocalDates) {
   EXPECT_EQ(-1, file_mtime(host_path("\\none.dwg"), &got));
   EXPECT_EQ(-1, file_size(host_path("\\none.dwg"), &size));
 }
+
+TEST(FileSystem, CreateNewNeverTakesANameThatIsThere) {
+  TempDir tmp;
+  write_bytes("old.tmp", "theirs");
+  make_dir("dir.tmp");
+  struct Case {
+    const char* dos;
+    int rc;
+  } const cases[] = {
+      {"\\new.tmp", 0},
+      {"\\new.tmp", 1},  // now ours, still not taken again
+      {"\\old.tmp", 1},
+      {"\\dir.tmp", 1},
+      {"\\none\\new.tmp", -1},
+  };
+  for (const Case& c : cases) {
+    TextFile* f = nullptr;
+    EXPECT_EQ(c.rc, text_create_new(c.dos, FileMode::kOwnerOnly, &f)) << c.dos;
+    EXPECT_EQ(c.rc == 0, f != nullptr) << c.dos;
+    if (f != nullptr) {
+      text_puts(f, "ours\n");
+      EXPECT_EQ(0, text_close(f));
+    }
+  }
+  EXPECT_EQ("ours\r\n", read_bytes("new.tmp"));
+  EXPECT_EQ("theirs", read_bytes("old.tmp"));
+}
+
+TEST(FileSystem, StampsTellARewriteAndOpenFilesTakeTheirTime) {
+  TempDir tmp;
+  write_bytes("d.dwg", "first");
+  std::string path = host_path("\\d.dwg");
+  FileStamp before, again, after;
+  ASSERT_EQ(0, file_stamp(path, &before));
+  ASSERT_EQ(0, file_stamp(path, &again));
+  EXPECT_TRUE(same_stamp(before, again));
+  EXPECT_EQ(5, before.size);
+  write_bytes("d.dwg", "second");
+  ASSERT_EQ(0, file_stamp(path, &after));
+  EXPECT_FALSE(same_stamp(before, after));
+  EXPECT_EQ(-1, file_stamp(host_path("\\none"), &after));
+
+  FILE* fp = nullptr;
+  ASSERT_EQ(0, open_new_host_file(host_path("\\c.tmp").c_str(),
+                                    FileMode::kShared, &fp));
+  ASSERT_EQ(6u, std::fwrite("copied", 1, 6, fp));
+  const int64_t kWhen = 1773144000;
+  EXPECT_EQ(0, set_open_file_mtime(fp, kWhen));
+  EXPECT_EQ(0, sync_open_file(fp));
+  FileStamp open_stamp;
+  ASSERT_EQ(0, open_file_stamp(fp, &open_stamp));
+  EXPECT_EQ(6, open_stamp.size);
+  EXPECT_EQ(kWhen, open_stamp.mtime);
+  EXPECT_EQ(0, std::fclose(fp));
+  int64_t mtime = 0;
+  ASSERT_EQ(0, file_mtime(host_path("\\c.tmp"), &mtime));
+  EXPECT_EQ(kWhen, mtime);
+  EXPECT_EQ(0, sync_directory(host_path("\\")));
+}

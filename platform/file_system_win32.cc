@@ -1,13 +1,14 @@
-// Byte-string ("A") Win32 calls throughout: names are passed in the ANSI
-// code page unchanged, so Shift-JIS names work byte for byte on a Japanese
-// system.
+// Wide Win32 calls throughout, host names converted from code page 932:
+// the system's ANSI code page never decides what a Shift-JIS name means.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dos_path.h"
+#include "platform/encoding_win32.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
@@ -48,11 +49,45 @@ bool not_found(DWORD err) {
   return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
 
+// The UTF-16 form of a host name; a name that is not code page 932 names
+// no file (the call that follows fails with ERROR_INVALID_NAME).
+std::wstring wide(const std::string& host) {
+  std::wstring w;
+  if (cp932_to_wide(host, &w) != 0) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::wstring();
+  }
+  return w;
+}
+
+bool valid(const std::wstring& w) { return !w.empty(); }
+
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   char last = dir.back();
   if (last == '\\' || last == '/' || last == ':') return dir + name;
   return dir + "\\" + name;
+}
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A stream over a handle of ours; the handle is closed on failure.
+FILE* stream_of(HANDLE h, const char* how) {
+  bool reading = how[0] == 'r';
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
+                           _O_BINARY | (reading ? _O_RDONLY : _O_WRONLY) |
+                               (how[0] == 'a' ? _O_APPEND : 0));
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  FILE* fp = _fdopen(fd, how);
+  if (fp == nullptr) _close(fd);  // closes the handle too
+  return fp;
+}
+
+HANDLE handle_of(FILE* fp) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp)));
 }
 
 }  // namespace
@@ -63,34 +98,132 @@ FILE* open_host_file(const char* host, bool write, FileMode mode) {
   // administrators'). The request files live in the root of the work
   // drive; a site that shares that drive protects it with its ACL.
   (void)mode;
+  std::wstring name = wide(host);
+  if (!valid(name)) return nullptr;
   SECURITY_ATTRIBUTES sa = no_inherit();
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE h = CreateFileA(host, write ? GENERIC_WRITE : GENERIC_READ, share, &sa,
-                         write ? CREATE_ALWAYS : OPEN_EXISTING,
+  HANDLE h = CreateFileW(name.c_str(), write ? GENERIC_WRITE : GENERIC_READ, kShareAll,
+                         &sa, write ? CREATE_ALWAYS : OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
-                           _O_BINARY | (write ? _O_WRONLY : _O_RDONLY));
-  if (fd < 0) {
-    CloseHandle(h);
+  return stream_of(h, write ? "wb" : "rb");
+}
+
+FILE* open_own_host_file(const char* host, std::string* reason) {
+  std::wstring name = wide(host);
+  if (!valid(name)) {
+    *reason = "the name is not code page 932 text";
     return nullptr;
   }
-  FILE* fp = _fdopen(fd, write ? "wb" : "rb");
-  if (fp == nullptr) _close(fd);  // closes the handle too
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  // A link planted under the name is opened as itself, and refused.
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, &sa,
+                         OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    *reason = not_found(err) ? "" : "it cannot be opened (error " +
+                                        std::to_string(err) + ")";
+    return nullptr;
+  }
+  // Only a plain file with one name is one this run's companion made.
+  BY_HANDLE_FILE_INFORMATION info;
+  const char* wrong = nullptr;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
+    wrong = "it is not a regular file";
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    wrong = "it is a link";
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    wrong = "it is not a regular file";
+  else if (info.nNumberOfLinks != 1)
+    wrong = "it has other names (hard links)";
+  if (wrong != nullptr) {
+    CloseHandle(h);
+    *reason = wrong;
+    return nullptr;
+  }
+  FILE* fp = stream_of(h, "rb");
+  if (fp == nullptr) *reason = "it cannot be read";
   return fp;
 }
 
+int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+  (void)mode;  // the directory's ACL, as for open_host_file
+  *out = nullptr;
+  std::wstring name = wide(host);
+  if (!valid(name)) return -1;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  // CREATE_NEW fails on any name that is there, a link included; a link is
+  // never followed to make its target.
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, &sa, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? 1 : -1;
+  }
+  *out = stream_of(h, "wb");
+  if (*out != nullptr) return 0;
+  DeleteFileW(name.c_str());
+  return -1;
+}
+
+// Only a plain file on a disk: a link opened as itself (reparse point
+// not followed) is refused, as is a device or a pipe.
+static bool plain_disk_file(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileType(h) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(h, &info) &&
+         !(info.dwFileAttributes &
+           (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+FILE* open_regular_host_file(const char* host) {
+  std::wstring name = wide(host);
+  if (!valid(name)) return nullptr;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, &sa, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (!plain_disk_file(h)) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  return stream_of(h, "rb");
+}
+
+FILE* append_host_file(const char* host, FileMode mode) {
+  (void)mode;
+  std::wstring name = wide(host);
+  if (!valid(name)) return nullptr;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  HANDLE h = CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShareAll, &sa,
+                         OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (!plain_disk_file(h)) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  return stream_of(h, "ab");
+}
+
 int remove_file(const char* dos_path) {
-  if (DeleteFileA(host_path(dos_path).c_str())) return 0;
-  return not_found(GetLastError()) ? 1 : -1;
+  std::wstring name = wide(host_path(dos_path));
+  if (valid(name) && DeleteFileW(name.c_str())) return 0;
+  return valid(name) && not_found(GetLastError()) ? 1 : -1;
 }
 
 EntryType entry_type(const std::string& host) {
-  DWORD attr = GetFileAttributesA(host.c_str());
+  std::wstring name = wide(host);
+  if (!valid(name)) return EntryType::kOther;
+  DWORD attr = GetFileAttributesW(name.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES) return EntryType::kOther;
   if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A symbolic link or junction: what it points at decides.
-    HANDLE h = CreateFileA(host.c_str(), 0,
+    HANDLE h = CreateFileW(name.c_str(), 0,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                            nullptr);
@@ -108,24 +241,30 @@ EntryType entry_type(const std::string& host) {
 
 int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
   out->clear();
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(join(host_dir, "*").c_str(), &fd);
+  std::wstring pattern = wide(join(host_dir, "*"));
+  if (!valid(pattern)) return -1;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(pattern.c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) {
     // An empty drive root has no "." entries to find.
     return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
   }
   do {
-    std::string name = fd.cFileName;
-    if (name == "." || name == "..") continue;
-    EntryType type;
+    std::wstring found = fd.cFileName;
+    if (found == L"." || found == L"..") continue;
+    DirEntry e;
+    // A name with a character code page 932 lacks cannot be named to any
+    // call of ours: it is kept, marked, for the caller to report.
+    e.unconvertible = wide_to_cp932(found, &e.name) != 0;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-      type = entry_type(join(host_dir, name));
+      e.type = e.unconvertible ? EntryType::kOther
+                               : entry_type(join(host_dir, e.name));
     else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      type = EntryType::kDirectory;
+      e.type = EntryType::kDirectory;
     else
-      type = EntryType::kFile;
-    out->push_back({name, type});
-  } while (FindNextFileA(h, &fd));
+      e.type = EntryType::kFile;
+    out->push_back(e);
+  } while (FindNextFileW(h, &fd));
   DWORD err = GetLastError();
   FindClose(h);
   if (err != ERROR_NO_MORE_FILES) return -1;
@@ -135,32 +274,111 @@ int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
 }
 
 int make_directory(const std::string& host_dir) {
-  if (CreateDirectoryA(host_dir.c_str(), nullptr)) return 0;
+  std::wstring name = wide(host_dir);
+  if (!valid(name)) return -1;
+  if (CreateDirectoryW(name.c_str(), nullptr)) return 0;
   if (GetLastError() == ERROR_ALREADY_EXISTS &&
       entry_type(host_dir) == EntryType::kDirectory)
     return 0;
   return -1;
 }
 
+namespace {
+
+bool attributes_of(const std::string& host, WIN32_FILE_ATTRIBUTE_DATA* data) {
+  std::wstring name = wide(host);
+  return valid(name) &&
+         GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, data);
+}
+
+}  // namespace
+
 int file_mtime(const std::string& host, int64_t* seconds) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(host.c_str(), GetFileExInfoStandard, &data))
-    return -1;
+  if (!attributes_of(host, &data)) return -1;
   *seconds = seconds_of(data.ftLastWriteTime);
   return 0;
 }
 
 int file_size(const std::string& host, int64_t* bytes) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(host.c_str(), GetFileExInfoStandard, &data))
-    return -1;
+  if (!attributes_of(host, &data)) return -1;
   *bytes = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                                 data.nFileSizeLow);
   return 0;
 }
 
+static void fill_stamp(const BY_HANDLE_FILE_INFORMATION& info,
+                       FileStamp* out) {
+  *out = FileStamp();
+  out->size = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  int64_t ticks = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
+  out->mtime = seconds_of(info.ftLastWriteTime);
+  out->mtime_finer = ticks % kTicksPerSecond;
+  out->file_id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                 info.nFileIndexLow;
+  out->volume = info.dwVolumeSerialNumber;
+}
+
+int file_stamp(const std::string& host, FileStamp* out) {
+  std::wstring name = wide(host);
+  if (!valid(name)) return -1;
+  HANDLE h = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!ok) return -1;
+  fill_stamp(info, out);
+  return 0;
+}
+
+int open_file_stamp(FILE* fp, FileStamp* out) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle_of(fp), &info)) return -1;
+  fill_stamp(info, out);
+  return 0;
+}
+
+int64_t stamp_age_ms(const FileStamp& s) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  int64_t now_ticks = static_cast<int64_t>(
+      (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+  int64_t then_ticks = (s.mtime * kTicksPerSecond + kEpochTicks) + s.mtime_finer;
+  int64_t d = now_ticks - then_ticks;
+  return d >= 0 ? d / 10000 : -1;
+}
+
+void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+int sync_open_file(FILE* fp) {
+  if (fflush(fp) != 0) return -1;
+  return FlushFileBuffers(handle_of(fp)) ? 0 : -1;
+}
+
+int set_open_file_mtime(FILE* fp, int64_t seconds) {
+  if (fflush(fp) != 0) return -1;
+  FILETIME ft = filetime_of(seconds);
+  return SetFileTime(handle_of(fp), nullptr, &ft, &ft) ? 0 : -1;
+}
+
+int sync_directory(const std::string& host_dir) {
+  // NTFS logs the rename with the file system's metadata; a directory
+  // handle cannot be flushed without rights a user rarely has.
+  (void)host_dir;
+  return 0;
+}
+
 int set_file_mtime(const std::string& host, int64_t seconds) {
-  HANDLE h = CreateFileA(host.c_str(), FILE_WRITE_ATTRIBUTES,
+  std::wstring name = wide(host);
+  if (!valid(name)) return -1;
+  HANDLE h = CreateFileW(name.c_str(), FILE_WRITE_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                          nullptr);
@@ -173,9 +391,21 @@ int set_file_mtime(const std::string& host, int64_t seconds) {
 
 int rename_file(const std::string& from, const std::string& to) {
   // rename() refuses an existing target on Windows; the index is replaced.
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+  std::wstring f = wide(from), t = wide(to);
+  if (!valid(f) || !valid(t)) return -1;
+  return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+
+int remove_host_entry(const std::string& host, std::string* reason) {
+  std::wstring name = wide(host);
+  if (valid(name) && DeleteFileW(name.c_str())) return 0;
+  DWORD err = GetLastError();
+  if (valid(name) && not_found(err)) return 1;
+  *reason = "error " + std::to_string(err);
+  return -1;
 }
 
 int remove_host_file(const std::string& host) {
-  return DeleteFileA(host.c_str()) ? 0 : -1;
+  std::wstring name = wide(host);
+  return valid(name) && DeleteFileW(name.c_str()) ? 0 : -1;
 }

@@ -27,6 +27,12 @@ int find_program(const char* name, std::string* path);
 // the current environment, never through a shell, and waits for it to end.
 RunResult run_program(const char* const argv[]);
 
+// The line a diagnostic gives for a run that did not end with status 0,
+// naming the program: "VADOZAZ.EXE ended with status 3", "... not found in
+// the current directory or PATH", "... could not be started: <reason>",
+// "... was killed by signal 9". Empty for an exit status 0.
+std::string run_failure_text(const char* name, const RunResult& r);
+
 // The status to hand to the operating system for a run status. MS-DOS
 // gave a batch file 255 for -1, and "IF ERRORLEVEL 1" must still see it.
 int exit_status_for(int status);

@@ -1,7 +1,8 @@
 // Program start on Windows. Nothing goes through cmd.exe: the companions
-// are started by CreateProcessA with the full path found by our own search
+// are started by CreateProcessW with the full path found by our own search
 // and a command line that the child's C runtime splits back into exactly
-// our argument vector.
+// our argument vector. Both are built in code page 932 and converted, so
+// the system's ANSI code page does not matter.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,33 +10,62 @@
 #include <cstring>
 
 #include "platform/command_line_win32.h"
+#include "platform/encoding_win32.h"
 #include "platform/environment.h"
 #include "platform/program.h"
 
 namespace {
 
 bool is_file(const std::string& path) {
-  DWORD attr = GetFileAttributesA(path.c_str());
+  std::wstring name;
+  if (cp932_to_wide(path, &name) != 0) return false;
+  DWORD attr = GetFileAttributesW(name.c_str());
   return attr != INVALID_FILE_ATTRIBUTES &&
          (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+// The path as found when it has no whole form (it was just found, so this
+// does not happen short of a race).
 std::string full_path(const std::string& path) {
-  char buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
-  if (n == 0 || n >= sizeof buf) return path;
-  return std::string(buf, n);
+  std::wstring name, buf(MAX_PATH, L'\0');
+  if (cp932_to_wide(path, &name) != 0) return path;
+  for (;;) {
+    DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(buf.size()),
+                               &buf[0], nullptr);
+    if (n == 0) return path;
+    if (n < buf.size()) {
+      buf.resize(n);
+      break;
+    }
+    buf.assign(n, L'\0');
+  }
+  std::string full;
+  return wide_to_cp932(buf, &full) == 0 ? full : path;
 }
 
 // The process environment as the child will receive it (the C runtime's
-// copy may differ from it if someone bypassed set_env).
-bool get_env(const char* name, std::string* value) {
-  DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
-  if (n == 0) return false;
-  value->assign(n, '\0');
-  n = GetEnvironmentVariableA(name, &(*value)[0], n);
-  value->resize(n);
+// copy may differ from it if someone bypassed set_env). A PATH element
+// with a character that code page 932 lacks names no folder of ours: it
+// comes back with '?' there, which no file name holds.
+bool get_env(const wchar_t* name, std::string* value) {
+  std::wstring w(64, L'\0');
+  for (;;) {
+    DWORD n = GetEnvironmentVariableW(name, &w[0], static_cast<DWORD>(w.size()));
+    if (n == 0) return false;
+    if (n < w.size()) {
+      w.resize(n);
+      break;
+    }
+    w.assign(n, L'\0');
+  }
+  wide_to_cp932(w, value);
   return true;
+}
+
+// Code page 932's own lead bytes, whatever the system's ANSI code page:
+// IsDBCSLeadByte would answer for 1252 on an English system.
+bool is_cp932_lead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
 bool has_directory(const char* name) {
@@ -46,10 +76,10 @@ bool has_directory(const char* name) {
 // separates arguments; 2n backslashes before a quote are n backslashes and
 // a quote that opens or closes; 2n+1 backslashes before a quote are n
 // backslashes and a literal quote; other backslashes are literal. In a
-// double-byte code page (932 on a Japanese system) the runtime reads a lead
-// byte and its trail byte as one character, so a trail byte 0x5C (as in
-// "表" or "ソ") is never a backslash: counting it as one would add a
-// backslash and shift every argument after it.
+// double-byte code page the runtime reads a lead byte and its trail byte as
+// one character, and the wide command line has the character whole, so a
+// trail byte 0x5C (as in "表" or "ソ") is never a backslash: counting it as
+// one would add a backslash and shift every argument after it.
 void append_quoted(std::string* cmd, const char* arg) {
   if (*arg != '\0' && std::strpbrk(arg, " \t\n\v\"") == nullptr) {
     *cmd += arg;
@@ -70,7 +100,7 @@ void append_quoted(std::string* cmd, const char* arg) {
     if (*p == '"') {
       cmd->append(backslashes * 2 + 1, '\\');
       *cmd += '"';
-    } else if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') {
+    } else if (is_cp932_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') {
       cmd->append(backslashes, '\\');
       *cmd += *p++;
       *cmd += *p;
@@ -120,7 +150,7 @@ int find_program(const char* name, std::string* path) {
     return 0;
   }
   std::string env;
-  if (!get_env("PATH", &env)) return -1;
+  if (!get_env(L"PATH", &env)) return -1;
   size_t start = 0;
   for (;;) {
     size_t end = env.find(';', start);
@@ -151,15 +181,22 @@ RunResult run_program(const char* const argv[]) {
     r.kind = RunResult::kNotFound;
     return r;
   }
-  std::string cmd = windows_command_line(argv);
+  std::wstring program, cmd;
+  if (cp932_to_wide(path, &program) != 0 ||
+      cp932_to_wide(windows_command_line(argv), &cmd) != 0) {
+    // An argument that is not code page 932 text has no wide form.
+    r.kind = RunResult::kNotStarted;
+    r.code = ERROR_NO_UNICODE_TRANSLATION;
+    return r;
+  }
   // Our own buffered output must come before the child's.
   std::fflush(nullptr);
-  STARTUPINFOA si = {};
+  STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   // Handles inherited so that the child writes to our console or to the
   // file a batch file redirected us to; our own files are not inheritable.
-  if (!CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0,
+  if (!CreateProcessW(program.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0,
                       nullptr, nullptr, &si, &pi)) {
     r.kind = RunResult::kNotStarted;
     r.code = static_cast<int>(GetLastError());
@@ -188,9 +225,18 @@ int exit_status_for(int status) {
 
 int set_env(const char* name, const char* value) {
   // Both copies: the C runtime's (getenv) and the process's, which
-  // CreateProcess hands to the child.
-  if (!SetEnvironmentVariableA(name, value)) {
+  // CreateProcess hands to the child. The runtime's goes first: it also
+  // sets the process's through the ANSI code page, which the wide call
+  // then puts right.
+  std::wstring wname, wvalue;
+  if (cp932_to_wide(name, std::strlen(name), &wname) != 0 ||
+      (value != nullptr &&
+       cp932_to_wide(value, std::strlen(value), &wvalue) != 0))
+    return -1;
+  if (_putenv_s(name, value == nullptr ? "" : value) != 0) return -1;
+  if (!SetEnvironmentVariableW(wname.c_str(),
+                               value == nullptr ? nullptr : wvalue.c_str())) {
     if (value != nullptr || GetLastError() != ERROR_ENVVAR_NOT_FOUND) return -1;
   }
-  return _putenv_s(name, value == nullptr ? "" : value) == 0 ? 0 : -1;
+  return 0;
 }

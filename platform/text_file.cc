@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,36 @@ TextFile* text_create_host(const char* host, FileMode mode) {
   return wrap(open_host_file(host, true, mode), true);
 }
 
+TextFile* text_create_new_host(const char* host, std::string* reason) {
+  FILE* fp = nullptr;
+  errno = 0;
+  int rc = open_new_host_file(host, FileMode::kOwnerOnly, &fp);
+  if (rc == 0) return wrap(fp, true);
+  if (rc == 1)
+    *reason = "another file of that name was made meanwhile";
+  else
+    *reason = errno != 0 ? std::strerror(errno) : "it cannot be created";
+  return nullptr;
+}
+
+TextFile* text_open_own_host(const char* host, uint64_t limit,
+                             std::string* reason) {
+  TextFile* f = wrap(open_own_host_file(host, reason), false);
+  if (f != nullptr) f->limit = limit;
+  return f;
+}
+
+int text_create_new(const char* dos_path, FileMode mode, TextFile** out) {
+  FILE* fp = nullptr;
+  int rc = open_new_host_file(host_path(dos_path).c_str(), mode, &fp);
+  *out = rc == 0 ? wrap(fp, true) : nullptr;
+  return rc;
+}
+
+TextFile* text_open_regular_host(const char* host) {
+  return wrap(open_regular_host_file(host), false);
+}
+
 TextFile* text_open(const char* dos_path) {
   return text_open_host(host_path(dos_path).c_str());
 }
@@ -36,11 +67,22 @@ TextFile* text_create(const char* dos_path, FileMode mode) {
 // test for it.
 static void fill_buffer(TextFile* f) {
   if (f->ctrl_z) return;
-  size_t got = fread(f->buf + f->len, 1, sizeof f->buf - f->len, f->fp);
+  size_t want = sizeof f->buf - f->len;
+  // One byte past the limit tells a file that holds more from one that
+  // ends there.
+  uint64_t left = f->limit - f->taken;
+  if (left < want) want = static_cast<size_t>(left) + 1;
+  size_t got = fread(f->buf + f->len, 1, want, f->fp);
   if (const void* z = std::memchr(f->buf + f->len, 0x1A, got)) {
     got = static_cast<size_t>(static_cast<const char*>(z) - (f->buf + f->len));
     f->ctrl_z = true;
   }
+  if (got > left) {
+    got = static_cast<size_t>(left);
+    f->over_limit = true;
+    f->ctrl_z = true;  // nothing more is read
+  }
+  f->taken += got;
   f->len += got;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // Files in the MS-DOS text convention, on every host, because the companion
 // programs read and write them: writing turns each "\n" into CR LF; reading
@@ -22,7 +23,9 @@ struct TextFile {
   bool eof = false;     // a read met the end of the file (as feof)
   bool error = false;   // a read or write failed
   bool ctrl_z = false;  // the buffer ends at a Ctrl-Z: nothing more to read
+  bool over_limit = false;  // the file holds more than limit bytes
   int pushback = -1;
+  uint64_t limit = UINT64_MAX, taken = 0;  // bytes the reads may take
   size_t pos = 0, len = 0;
   char buf[1 << 16];
 };
@@ -34,6 +37,28 @@ TextFile* text_create(const char* dos_path, FileMode mode);
 // The same for a path already mapped to the host (the stand-in companions).
 TextFile* text_open_host(const char* host);
 TextFile* text_create_host(const char* host, FileMode mode);
+// A temporary file of this run, made new: never an existing file (one
+// planted there, a FIFO) nor through a symbolic link; owner-only, and not
+// inherited by the companions. nullptr with *reason.
+TextFile* text_create_new_host(const char* host, std::string* reason);
+// A temporary file a companion of this run wrote, for reading: a regular
+// file, not reached through a link, and on POSIX owned by this user with
+// no other name. Reads stop after limit bytes; text_over_limit() then
+// tells that the file holds more. nullptr with *reason, left empty when
+// no file of that name is there.
+TextFile* text_open_own_host(const char* host, uint64_t limit,
+                             std::string* reason);
+inline bool text_over_limit(const TextFile* f) { return f->over_limit; }
+// Creates a file that is not there yet, never through a link, for a file
+// in a place others may write (the work root, a shared destination): 0
+// with *out; 1 when the name is taken by anything at all (a file, a
+// directory, a FIFO, a symbolic link, even a dangling one), so that what is
+// written is always this program's own new file; -1 on any other failure.
+int text_create_new(const char* dos_path, FileMode mode, TextFile** out);
+// For reading a file that is rewritten from what is read (an index): a
+// regular file only, never reached through a link, so that no other file's
+// bytes are carried into the new one. nullptr when it cannot be opened so.
+TextFile* text_open_regular_host(const char* host);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 
@@ -128,7 +153,17 @@ int text_printf(TextFile* f, const char* format, ...)
     ;
 
 // Host-specific: opens the mapped path, binary, for reading or for
-// writing (truncating), with the permissions of mode. nullptr on failure.
+// writing (truncating), with the permissions of mode, never through a
+// symbolic link, never a FIFO. nullptr on failure.
 FILE* open_host_file(const char* host, bool write, FileMode mode);
+// The host half of text_open_own_host.
+FILE* open_own_host_file(const char* host, std::string* reason);
+// Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
+int open_new_host_file(const char* host, FileMode mode, FILE** out);
+// Binary, for reading, as text_open_regular_host. nullptr on failure.
+FILE* open_regular_host_file(const char* host);
+// Binary, for appending, made with the permissions of mode when missing;
+// only a regular file, never reached through a link. nullptr on failure.
+FILE* append_host_file(const char* host, FileMode mode);
 
 #endif  // BRELLAX_PLATFORM_TEXT_FILE_H_

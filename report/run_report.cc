@@ -5,6 +5,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/temp_file.h"
 
 namespace {
 
@@ -41,7 +42,21 @@ constexpr char kEndedWithCode[] =
     "\x81\x7c\x83\x68 : %4d \x81\x6a\n";
 
 std::string message_path(const CopyParams& params) {
-  return temp_path(params.work_drive, "$dozazed.msg");
+  return temp_host_path(params.work_drive, "$dozazed.msg");
+}
+
+// 0 with the copier's message file, 1 when there is none, -1 when the one
+// there is not the copier's (a link, a FIFO, another user's file).
+int open_messages(const std::string& path, TextFile** msg) {
+  return open_temp(path, kMessageFileLimit, msg);
+}
+
+// Closes the message file: 0, or -1 when it held more than any copier
+// writes (the report must not grow without end from it).
+int close_messages(TextFile* msg, const std::string& path) {
+  int rc = check_temp_limit(msg, path, kMessageFileLimit);
+  text_close(msg);
+  return rc;
 }
 
 // The stored year counts from 1900 (94, or 126 for a today in 2026); the
@@ -103,32 +118,35 @@ int open_report(const CopyParams& params, RunReport* report) {
 
 int append_batch_header(const CopyParams& params, RunReport* report, int n) {
   if (report->file == nullptr) return -1;
-  TextFile* msg = text_open(message_path(params).c_str());
-  if (msg == nullptr) return -1;
+  const std::string path = message_path(params);
+  TextFile* msg;
+  int rc = open_messages(path, &msg);
+  if (rc != 0) return rc;
   skip_lines(msg, n + 12);
   char buf[kLineRead];
   read_line(msg, buf, sizeof buf);
   text_printf(report->file, "\n%s", buf);
   read_line(msg, buf, sizeof buf);
   text_printf(report->file, "%s\n", buf);
-  text_close(msg);
-  return 0;
+  return close_messages(msg, path);
 }
 
 int append_batch_messages(const CopyParams& params, RunReport* report,
                           int n) {
   if (report->file == nullptr) return -1;
-  std::string path = message_path(params);
-  TextFile* msg = text_open(path.c_str());
-  if (msg == nullptr) return -1;
+  const std::string path = message_path(params);
+  TextFile* msg;
+  int rc = open_messages(path, &msg);
+  if (rc != 0) return rc;
   skip_lines(msg, n + 15);
   copy_message_lines(msg, report->file);
   copy_result_lines(msg, report->file);
-  text_close(msg);
+  rc = close_messages(msg, path);
   // The next batch's copier writes a fresh file; STATUS=0 keeps this one
   // for inspection.
-  if (params.status != 0) remove_file(path.c_str());
-  return 0;
+  std::string reason;
+  if (params.status != 0) remove_host_entry(path, &reason);
+  return rc;
 }
 
 int finish_report(RunReport* report, int result) {

@@ -11,11 +11,13 @@ struct RunReport {
 // Creates the report at report_path and writes its header: 0, or -1. The
 // dates are shown with full years (from_date 94 as 1994, 126 as 2026).
 int open_report(const CopyParams& params, RunReport* report);
-// The batch header lines of the copier message file of a batch of n: 0, or
-// -1 when the message file cannot be opened.
+// The batch header lines of the copier message file of a batch of n: 0; 1
+// when there is no message file (the extract is left out); -1 when the
+// file there is refused (not the copier's: a link, a FIFO, another user's)
+// or holds more than any copier writes, with a standard-error line.
 int append_batch_header(const CopyParams& params, RunReport* report, int n);
 // The message and result lines of the same file, then deletes it under a
-// nonzero status: 0, or -1 when it cannot be opened.
+// nonzero status: 0, 1 or -1 as above.
 int append_batch_messages(const CopyParams& params, RunReport* report, int n);
 // Writes the closing line for the run result and closes the report: 0, or
 // -1 when the report could not be written whole.

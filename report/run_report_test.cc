@@ -83,8 +83,8 @@ TEST(RunReport, FullYearsAfterNineteenNinetyNineAndNoMessageFile) {
   p.to_date = {126, 12, 20, 126354};  // a today in 2026
   RunReport report;
   ASSERT_EQ(0, open_report(p, &report));
-  EXPECT_EQ(-1, append_batch_header(p, &report, 3));
-  EXPECT_EQ(-1, append_batch_messages(p, &report, 3));
+  EXPECT_EQ(1, append_batch_header(p, &report, 3));
+  EXPECT_EQ(1, append_batch_messages(p, &report, 3));
   EXPECT_EQ(0, finish_report(&report, 0));
   EXPECT_EQ(dos(fixture("report_report_2026.cp932")), read_bytes("REPORT.TXT"));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,33 +27,91 @@ Captured run(std::vector<std::string> items) {
 
 }  // namespace
 
-TEST(Driver, RejectedCommandLinesPrintUsageAndStartNothing) {
+// The standard error holds exactly one line; a line given with a trailing
+// '*' is compared up to it (the host's words for a file error follow).
+void expect_one_line(const std::string& want, const std::string& err) {
+  if (!want.empty() && want.back() == '*') {
+    std::string prefix = want.substr(0, want.size() - 1);
+    EXPECT_EQ(prefix, err.substr(0, prefix.size()));
+    EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+    EXPECT_EQ('\n', err.back()) << err;
+  } else {
+    EXPECT_EQ(want + "\n", err);
+  }
+}
+
+TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
   std::vector<std::string> seventeen(17, "FD=94-01-01");
+  const std::vector<std::string> base = {"FROM=A:G1,U1", "TO=B:G1,U1",
+                                         "FD=94-01-01"};
+  auto with = [&base](std::vector<std::string> more) {
+    more.insert(more.begin(), base.begin(), base.end());
+    return more;
+  };
   struct Case {
     const char* what;
     std::vector<std::string> items;
+    const char* param_file;  // written as PARAMS.PRM when given
     int status;
+    const char* err;
   } const cases[] = {
-      {"no items", {}, 100},
-      {"seventeen items", seventeen, 100},
-      {"unknown key", {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=94-01-01", "XYZ=1"}, 100},
-      {"no FROM", {"TO=B:G1,U1", "FD=94-01-01"}, 100},
-      {"no TO", {"FROM=A:G1,U1", "FD=94-01-01"}, 100},
-      {"no FDATE", {"FROM=A:G1,U1", "TO=B:G1,U1"}, 100},
+      {"no items", {}, nullptr, 100, "brellax: no items given (1 to 16)"},
+      {"seventeen items", seventeen, nullptr, 100,
+       "brellax: seventeen items (at most 16)"},
+      {"unknown key", with({"xyz=1"}), nullptr, 100,
+       "brellax: XYZ=1: unknown item"},
+      {"an empty item", with({""}), nullptr, 100, "brellax: an empty item"},
+      {"no FROM", {"TO=B:G1,U1", "FD=94-01-01"}, nullptr, 100,
+       "brellax: FROM= not given"},
+      {"no TO", {"FROM=A:G1,U1", "FD=94-01-01"}, nullptr, 100,
+       "brellax: TO= not given"},
+      {"no FDATE", {"FROM=A:G1,U1", "TO=B:G1,U1"}, nullptr, 100,
+       "brellax: FDATE= not given"},
       // An empty range is a rejected run, not a success.
       {"FDATE after TDATE",
-       {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=95-01-01", "TD=94-12-31"}, 100},
-      {"parameter file missing", {"P=nothere.prm"}, 103},
+       {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=95-01-01", "TD=94-12-31"}, nullptr,
+       100, "brellax: FDATE after TDATE: nothing to copy"},
+      {"TO group too long", with({"TO=B:ARCHIVE,ALL"}), nullptr, 100,
+       "brellax: TO=B:ARCHIVE,ALL: the group is longer than 4 characters"},
+      {"FROM too long", with({"FROM=A:GRP1,USER012"}), nullptr, 100,
+       "brellax: FROM=A:GRP1,USER012: longer than 18 characters"},
+      {"month 13", with({"FDATE=2026-13-01"}), nullptr, 100,
+       "brellax: FDATE=2026-13-01: month 13"},
+      {"day 32", with({"TD=26-01-32"}), nullptr, 100,
+       "brellax: TD=26-01-32: day 32"},
+      {"year before 1970", with({"FD=1850-01-01"}), nullptr, 100,
+       "brellax: FD=1850-01-01: year 1850 (1970 to 2099)"},
+      {"OPT value", with({"OPT=4"}), nullptr, 100,
+       "brellax: OPT=4: not 1, 2 or 3"},
+      {"BY value", with({"BY=XYZ"}), nullptr, 100,
+       "brellax: BY=XYZ: not GUD, GD or UD"},
+      {"USER too long", with({"USER=ABCDEFG"}), nullptr, 100,
+       "brellax: USER=ABCDEFG: longer than 6 characters"},
+      {"WORK not a letter", with({"WORK=1"}), nullptr, 100,
+       "brellax: WORK=1: not a drive letter"},
+      // The password is never shown, even of an item refused.
+      {"ID too long", with({"ID=USERID,SECRET1"}), nullptr, 100,
+       "brellax: ID=...: longer than 15 characters"},
+      {"a line of the parameter file", {"P=PARAMS.PRM"},
+       "FROM=A:G1,U1\r\nTO=B:G1,U1\r\nFD=94-13-01\r\n", 100,
+       "brellax: PARAMS.PRM line 3: FD=94-13-01: month 13"},
+      {"a blank line of the parameter file", {"P=PARAMS.PRM"},
+       "FROM=A:G1,U1\r\n\r\n", 100, "brellax: PARAMS.PRM line 2: an empty item"},
+      {"parameter file missing", {"P=nothere.prm"}, nullptr, 103,
+       "brellax: cannot open the parameter file nothere.prm: *"},
   };
   const std::string usage = fixture("usage.cp932");
   ASSERT_FALSE(usage.empty());
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TempDir tmp;
     install_tracing_lister();
+    if (c.param_file != nullptr) write_bytes("PARAMS.PRM", c.param_file);
     Captured r = run(c.items);
-    EXPECT_EQ(c.status, r.status) << c.what;
-    EXPECT_EQ(usage, r.out) << c.what;
-    EXPECT_FALSE(file_exists("started")) << c.what;
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(usage, r.out);
+    expect_one_line(c.err, r.err);
+    EXPECT_FALSE(file_exists("started"));
   }
 }
 
@@ -63,6 +123,8 @@ TEST(Driver, SixteenItemsAreAccepted) {
   // Accepted: the banner comes, then the run fails for want of a lister.
   EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
   EXPECT_EQ(255, r.status);
+  expect_one_line("brellax: VADOZAZ.EXE not found in the current directory or PATH",
+                  r.err);
 }
 
 TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
@@ -82,5 +144,13 @@ TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
     EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out) << lister;
     EXPECT_EQ(255, r.status) << lister;
     EXPECT_FALSE(file_exists("$vadozaz.tmp")) << lister;
+    // How it failed is the host's to say (a script is no program on
+    // Windows); that it was the lister is not.
+    SCOPED_TRACE(lister);
+    expect_one_line(what == "missing"
+                        ? "brellax: VADOZAZ.EXE not found in the current "
+                          "directory or PATH"
+                        : "brellax: VADOZAZ.EXE *",
+                    r.err);
   }
 }

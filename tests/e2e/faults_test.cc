@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "platform/program.h"
 #include "tests/support/drawing_store_builder.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -240,11 +242,19 @@ class Faults : public ::testing::Test {
 
   // How many times the stand-in copier ran (fakes that exec it included).
   int copier_runs() {
+    // A fake that runs "$REAL" logs the stand-in's full path first.
     std::string bytes = read_bytes(log_);
     int runs = 0;
-    for (size_t at = 0; (at = bytes.find("DOZAZED.EXE\t", at)) != std::string::npos;
-         ++at)
-      if (at == 0 || bytes[at - 1] == '\n') ++runs;
+    for (size_t at = 0; at < bytes.size();) {
+      size_t tab = bytes.find('\t', at), end = bytes.find('\n', at);
+      if (end == std::string::npos) end = bytes.size();
+      std::string program = bytes.substr(at, std::min(tab, end) - at);
+      const std::string name = "DOZAZED.EXE";
+      if (program.size() >= name.size() &&
+          program.compare(program.size() - name.size(), name.size(), name) == 0)
+        ++runs;
+      at = end + 1;
+    }
     return runs;
   }
 
@@ -269,8 +279,10 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
   } const cases[] = {
       {"lister missing", "VADOZAZ.EXE", nullptr, 0, 255},
       {"lister not executable", "VADOZAZ.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
-      // Its exit status is not examined; its list is what counts.
-      {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
+      // It says its list is incomplete: what the list names is copied, and
+      // the run fails.
+      {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755,
+       255, 33},
       {"lister exits 3, no list", "VADOZAZ.EXE", "exit 3\n", 0755, 255},
       {"lister ends without a list, an old one there", "VADOZAZ.EXE",
        "exit 0\n", 0755, 255, 0, true},
@@ -281,7 +293,9 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
       {"lister stalls 2 s", "VADOZAZ.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n", 0755, 0},
       {"copier missing", "DOZAZED.EXE", nullptr, 0, 255},
       {"copier not executable", "DOZAZED.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
-      {"copier copies, exits 3", "DOZAZED.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755, 0},
+      // Every batch is still run; the run fails at its end.
+      {"copier copies, exits 3", "DOZAZED.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755,
+       255, 33},
       {"copier killed", "DOZAZED.EXE", "kill -KILL $$\n", 0755, 255},
       // The second batch dies: the first one's drawings are there, the run
       // still fails.
@@ -315,15 +329,18 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
 }
 
 TEST_F(Faults, CopierThatCannotCopyIsShownInTheReport) {
-  // The copier's own status is not examined: a batch it could not copy
-  // (here the destination drive is gone) ends the run normally, and the
-  // report carries the copier's reasons for every drawing.
+  // A batch the copier could not copy (here the destination drive is gone)
+  // fails the run, and the report carries the copier's reasons for every
+  // drawing, then the closing line with -1.
   make_store({{"GRP2", "KATO", "FRAME-01", 2026, 1, 1, "KATO", true}});
   remove_all("b:");
   Captured r = run(with(kStandardItems, {"MSG=REPORT.TXT"}));
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ(fixture("banner.cp932") + kNormalEnd, r.out);
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
   std::string report = read_bytes("REPORT.TXT");
+  const std::string closing =
+      cp932("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
+  EXPECT_EQ(closing, report.substr(report.size() - std::min(report.size(), closing.size())));
   EXPECT_NE(std::string::npos, report.find(cp932("FRAME-01")));
   EXPECT_NE(std::string::npos, report.find(cp932("複写できません")));
   EXPECT_NE(std::string::npos, report.find(cp932("個のファイルを複写できませんでした")));
@@ -354,6 +371,10 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
     void (*prepare)();
     int status;
     int copier_runs;
+    // E: a small file system, which these fakes (the stand-in, then what
+    // the body adds) fill up.
+    const char* lister = nullptr;
+    const char* copier = nullptr;
   } const cases[] = {
       {"work drive missing", {"WORK=E"}, [] {}, 255, 0},
       {"work drive not writable", {"WORK=E"}, unwritable_work_drive, 255, 0},
@@ -363,10 +384,14 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
       {"report on a full disk", {"MSG=/dev/full"}, [] {}, 255, 4},
       {"request file cannot be created", {},
        [] { make_dir("$pxr0000.prm"); }, 255, 0},
-      {"request file on a full disk", {},
-       [] { make_link("/dev/full", "$pxr0000.prm"); }, 255, 0},
-      {"second request file on a full disk", {},
-       [] { make_link("/dev/full", "$pxr0001.prm"); }, 255, 1},
+      {"request file on a full disk", {"WORK=E"}, [] {}, 255, 0,
+       "\"$REAL\" \"$@\" && dd if=/dev/zero of=e:/fill bs=4096 2>/dev/null\n"
+       "exit 0\n"},
+      // The first request file keeps its space through a second name.
+      {"second request file on a full disk", {"WORK=E"}, [] {}, 255, 1, nullptr,
+       "\"$REAL\" \"$@\"\n"
+       "case \"$1\" in *0000.prm) ln 'e:/$pxr0000.prm' e:/kept\n"
+       "  dd if=/dev/zero of=e:/fill bs=4096 2>/dev/null;; esac\nexit 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,7 +401,20 @@ TEST_F(Faults, UnwritableDrivesReportsAndRequestFiles) {
       remove_all(old);
     remove_all(log_);
     c.prepare();
+    std::unique_ptr<SmallDisk> disk;
+    if (c.lister || c.copier) {
+      disk.reset(new SmallDisk("e:"));
+      if (!disk->mounted()) {
+        std::printf("case skipped: cannot mount a small file system\n");
+        continue;
+      }
+      if (c.lister) fake("VADOZAZ.EXE", c.lister);
+      if (c.copier) fake("DOZAZED.EXE", c.copier);
+    }
     Captured r = run(with(kStandardItems, c.items));
+    use_standin("VADOZAZ.EXE");
+    use_standin("DOZAZED.EXE");
+    SCOPED_TRACE(r.err);
     EXPECT_FALSE(r.signalled);
     EXPECT_EQ(c.status, r.status);
     EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),

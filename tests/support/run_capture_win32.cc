@@ -1,10 +1,12 @@
-// Windows: the program is started by CreateProcessA with its standard
-// output sent to a file, as a batch file's "> file" would.
+// Windows: the program is started by CreateProcessW with its standard
+// output sent to a file, as a batch file's "> file" would; the arguments
+// are code page 932 text, as the program's own are.
 #include <windows.h>
 
 #include <vector>
 
 #include "platform/command_line_win32.h"
+#include "platform/encoding_win32.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,9 +56,11 @@ Captured run_captured(const std::string& program,
   std::vector<const char*> args;
   for (const std::string& a : argv) args.push_back(a.c_str());
   args.push_back(nullptr);
-  std::string cmd = windows_command_line(args.data());
+  std::wstring wprogram, cmd;
+  bool converted = cp932_to_wide(program, &wprogram) == 0 &&
+                   cp932_to_wide(windows_command_line(args.data()), &cmd) == 0;
 
-  STARTUPINFOA si = {};
+  STARTUPINFOW si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = in;
@@ -64,8 +68,8 @@ Captured run_captured(const std::string& program,
   si.hStdError = err;
   PROCESS_INFORMATION pi = {};
   std::fflush(nullptr);
-  if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-      CreateProcessA(program.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0,
+  if (converted && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+      CreateProcessW(wprogram.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0,
                      nullptr, nullptr, &si, &pi)) {
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 0;

@@ -1,0 +1,139 @@
+// On Windows a host name is code page 932 text: the wide Win32 calls get
+// it converted to UTF-16 here, by code page 932 itself, so a Japanese store
+// is backed up alike on a Japanese and on an English system.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "platform/diagnostic.h"
+#include "platform/encoding.h"
+#include "platform/encoding_win32.h"
+
+namespace {
+
+const UINT kCp932 = 932;
+
+// Stands for an argument that has no code page 932 form: no item may hold
+// a Ctrl-Z, so the run is refused rather than run on a guessed name.
+const char kUnconvertibleArgument[] = "\x1a";
+
+// WriteConsoleW takes at most about 64 KB per call on older systems.
+const size_t kConsoleChunk = 8192;
+
+}  // namespace
+
+int cp932_to_wide(const char* text, size_t n, std::wstring* out) {
+  out->clear();
+  if (n == 0) return 0;
+  if (n > INT_MAX) return -1;
+  int len = MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, text,
+                                static_cast<int>(n), nullptr, 0);
+  if (len <= 0) return -1;
+  out->resize(static_cast<size_t>(len));
+  if (MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, text,
+                          static_cast<int>(n), &(*out)[0], len) != len) {
+    out->clear();
+    return -1;
+  }
+  return 0;
+}
+
+int cp932_to_wide(const std::string& text, std::wstring* out) {
+  return cp932_to_wide(text.data(), text.size(), out);
+}
+
+int wide_to_cp932(const wchar_t* text, size_t n, std::string* out) {
+  out->clear();
+  if (n == 0) return 0;
+  if (n > INT_MAX) return -1;
+  int len = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, text,
+                                static_cast<int>(n), nullptr, 0, nullptr,
+                                nullptr);
+  if (len <= 0) return -1;
+  out->resize(static_cast<size_t>(len));
+  BOOL used_default = FALSE;
+  len = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, text,
+                            static_cast<int>(n), &(*out)[0], len, "?",
+                            &used_default);
+  if (len <= 0) {
+    out->clear();
+    return -1;
+  }
+  out->resize(static_cast<size_t>(len));
+  return used_default ? -1 : 0;
+}
+
+int wide_to_cp932(const std::wstring& text, std::string* out) {
+  return wide_to_cp932(text.data(), text.size(), out);
+}
+
+int cp932_to_host(const std::string& cp932, std::string* host) {
+  std::wstring wide;
+  if (cp932_to_wide(cp932, &wide) != 0) return -1;
+  *host = cp932;
+  return 0;
+}
+
+int host_to_cp932(const std::string& host, std::string* cp932) {
+  // The host form is code page 932 already; only its validity is in doubt.
+  return cp932_to_host(host, cp932);
+}
+
+void arguments_to_cp932(int* argc, char*** argv) {
+  // The C runtime's argv is in the ANSI code page: on an English system
+  // every Japanese character in it is already lost.
+  int n = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (wide == nullptr) return;  // keep the C runtime's
+  // Alive for the rest of the run, as argv is.
+  static std::vector<std::string> args;
+  static std::vector<char*> pointers;
+  args.assign(static_cast<size_t>(n), std::string());
+  for (int i = 0; i < n; ++i) {
+    std::wstring w(wide[i]);
+    if (wide_to_cp932(w, &args[i]) != 0) {
+      note("argument %d has a character that code page 932 lacks: refused",
+           i);
+      args[i] = kUnconvertibleArgument;
+    }
+  }
+  LocalFree(wide);
+  pointers.clear();
+  for (std::string& a : args) pointers.push_back(&a[0]);
+  pointers.push_back(nullptr);
+  *argc = n;
+  *argv = pointers.data();
+}
+
+void companion_arguments_to_cp932(int* argc, char*** argv) {
+  // The utility wrote them in code page 932; CreateProcessW carried them
+  // as UTF-16.
+  arguments_to_cp932(argc, argv);
+}
+
+int write_output(const char* text, size_t n) {
+  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  std::wstring wide;
+  // A console shows UTF-16 right whatever its code page; a file or a pipe
+  // (a batch file's "> LOG") keeps the exact code page 932 bytes.
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode) ||
+      cp932_to_wide(text, n, &wide) != 0) {
+    return n == 0 || std::fwrite(text, 1, n, stdout) == n ? 0 : -1;
+  }
+  if (std::fflush(stdout) != 0) return -1;  // what printf left comes first
+  for (size_t done = 0; done < wide.size();) {
+    size_t part = wide.size() - done;
+    if (part > kConsoleChunk) part = kConsoleChunk;
+    DWORD written = 0;
+    if (!WriteConsoleW(h, wide.data() + done, static_cast<DWORD>(part),
+                       &written, nullptr) ||
+        written == 0)
+      return -1;
+    done += written;
+  }
+  return 0;
+}

@@ -1,0 +1,98 @@
+// Code page 932 <-> UTF-16 on Windows, and the file calls that go through
+// it: names mean the same whatever the system's ANSI code page is.
+// Expected bytes are `iconv -f UTF-8 -t CP932` of the characters.
+#include "platform/encoding_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/encoding.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+#include "tests/support/temp_dir.h"
+
+TEST(EncodingWin32, Cp932AndUtf16BothWays) {
+  struct Case {
+    const char* cp932;
+    const wchar_t* wide;
+  } const cases[] = {
+      {"\x83\x5c\x95\x5c", L"\u30bd\u8868"},  // ソ表: trail byte 0x5C
+      {"\xb1\xdd", L"\uff71\uff9d"},          // half-width katakana
+      {"\x81\x5f\x81\x60\x81\x7c", L"\uff3c\uff5e\uff0d"},  // ＼～－
+      {"\\~", L"\\~"},                 // backslash and tilde, not yen
+      {"\xf0\x40", L"\ue000"},         // user-defined area
+      {"", L""},
+  };
+  for (const Case& c : cases) {
+    std::wstring w;
+    std::string back;
+    EXPECT_EQ(0, cp932_to_wide(c.cp932, &w)) << c.cp932;
+    EXPECT_EQ(c.wide, w) << c.cp932;
+    EXPECT_EQ(0, wide_to_cp932(c.wide, &back)) << c.cp932;
+    EXPECT_EQ(c.cp932, back);
+  }
+}
+
+TEST(EncodingWin32, RefusesWhatHasNoForm) {
+  // Not code page 932: a lead byte alone, or before a byte no trail can be.
+  for (const char* bad : {"A\x83", "\x83\x0a", "\x95\x7f"}) {
+    std::wstring w;
+    std::string host;
+    EXPECT_EQ(-1, cp932_to_wide(bad, &w)) << bad;
+    EXPECT_EQ(-1, cp932_to_host(bad, &host)) << bad;
+  }
+  // No code page 932 form: a yen sign (best fit would make it a backslash,
+  // a separator), an accented letter, an emoji.
+  for (const wchar_t* none : {L"a\u00a5b", L"caf\u00e9", L"\U0001F600"}) {
+    std::string out;
+    EXPECT_EQ(-1, wide_to_cp932(none, &out));
+    EXPECT_EQ(std::string::npos, out.find('\\'));
+  }
+}
+
+TEST(EncodingWin32, FileCallsUseCodePage932Names) {
+  TempDir tmp;
+  // 表 紙 and ソケット 2 as folder names, made and filled through our calls.
+  const std::string kDir = "\x95\x5c \x8e\x86";
+  const std::string kFile = "\x83\x5c\x83\x50\x83\x62\x83\x67 2";
+  ASSERT_EQ(0, make_directory(kDir));
+  TextFile* f = text_create_host((kDir + "\\" + kFile).c_str(), FileMode::kShared);
+  ASSERT_NE(nullptr, f);
+  ASSERT_EQ(0, text_close(f));
+  const int64_t kNoon = 1772366400;  // 2026-03-01 12:00:00 UTC
+  EXPECT_EQ(0, set_file_mtime(kDir + "\\" + kFile, kNoon));
+  // On disk they are the UTF-16 names of those characters.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  EXPECT_TRUE(GetFileAttributesExW(L"\u8868 \u7d19\\\u30bd\u30b1\u30c3\u30c8 2",
+                                   GetFileExInfoStandard, &data));
+  // A name that code page 932 cannot carry, made beside them.
+  HANDLE h = CreateFileW(L"\u8868 \u7d19\\\U0001F600.DWG", GENERIC_WRITE, 0,
+                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  CloseHandle(h);
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(0, list_directory(kDir, &entries));
+  ASSERT_EQ(2u, entries.size());
+  const DirEntry* lost = entries[0].unconvertible ? &entries[0] : &entries[1];
+  const DirEntry* kept = lost == &entries[0] ? &entries[1] : &entries[0];
+  EXPECT_EQ(kFile, kept->name);
+  EXPECT_FALSE(kept->unconvertible);
+  EXPECT_EQ(EntryType::kFile, kept->type);
+  EXPECT_TRUE(lost->unconvertible);
+  EXPECT_EQ(std::string::npos, lost->name.find('\\'));
+
+  int64_t mtime = 0;
+  EXPECT_EQ(0, file_mtime(kDir + "\\" + kFile, &mtime));
+  EXPECT_EQ(kNoon, mtime);
+  EXPECT_EQ(EntryType::kDirectory, entry_type(kDir));
+  EXPECT_EQ(0, rename_file(kDir + "\\" + kFile, kDir + "\\\x95\x5c"));
+  EXPECT_EQ(0, remove_host_file(kDir + "\\\x95\x5c"));
+  // Not code page 932: no file can have that name.
+  EXPECT_EQ(EntryType::kOther, entry_type("A\x83"));
+  EXPECT_EQ(-1, make_directory("A\x83"));
+}

@@ -1,0 +1,67 @@
+#include <windows.h>
+
+#include "platform/encoding_win32.h"
+#include "platform/file_lock.h"
+#include "platform/file_system.h"
+
+namespace {
+
+const int kPollMs = 20;
+
+std::string join(const std::string& dir, const char* name) {
+  if (dir.empty()) return name;
+  char last = dir.back();
+  if (last == '\\' || last == '/' || last == ':') return dir + name;
+  return dir + "\\" + name;
+}
+
+// Another holder has the file open (no sharing), or its last handle was
+// just closed and the file is being deleted: look again.
+bool held_elsewhere(DWORD err) {
+  return err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED ||
+         err == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
+int lock_directory(const std::string& host_dir, const char* windows_name,
+                   int wait_ms, DirectoryLock* lock) {
+  // Names in code page 932, whatever the ANSI code page (wide calls).
+  std::wstring dir, path;
+  if (cp932_to_wide(host_dir, &dir) != 0 ||
+      cp932_to_wide(join(host_dir, windows_name), &path) != 0)
+    return -1;
+  DWORD attr = GetFileAttributesW(dir.c_str());
+  if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))
+    return -1;
+  SECURITY_ATTRIBUTES sa = {};
+  sa.nLength = sizeof sa;
+  sa.bInheritHandle = FALSE;  // a companion must not hold our lock
+  for (int waited = 0;; waited += kPollMs) {
+    // No sharing: a second opener fails until the holder closes. Closing
+    // (or the holder's end, however it comes) deletes the file, so nothing
+    // stays behind; a link planted under the name is opened, not followed.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                           0, &sa, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE |
+                               FILE_FLAG_OPEN_REPARSE_POINT,
+                           nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      lock->handle = reinterpret_cast<intptr_t>(h);
+      return 0;
+    }
+    if (!held_elsewhere(GetLastError())) return -1;
+    if (waited >= wait_ms) return 1;
+    pause_ms(kPollMs);
+  }
+}
+
+void unlock_directory(DirectoryLock* lock) {
+  if (lock->handle == -1) return;
+  CloseHandle(reinterpret_cast<HANDLE>(lock->handle));
+  lock->handle = -1;
+}
+
+unsigned long process_id() {
+  return static_cast<unsigned long>(GetCurrentProcessId());
+}

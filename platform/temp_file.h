@@ -1,0 +1,35 @@
+#ifndef BRELLAX_PLATFORM_TEMP_FILE_H_
+#define BRELLAX_PLATFORM_TEMP_FILE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text_file.h"
+
+// The run's temporary files ($vadozaz.tmp, $pxrNNNN.prm, $dozazed.msg) in
+// the root of the work drive, which other users and other runs may share:
+// a file of one of those names that this run did not make is never read,
+// written or taken for the run's own. Each call that refuses a file writes
+// its line on the standard error. Paths are host paths (temp_host_path()).
+
+// Bounds on what the run reads of a companion's file, far past any real
+// one: a list of a million drawings is about 110 MB, a copier message file
+// of 25 drawings a few kilobytes.
+constexpr uint64_t kListFileLimit = uint64_t{2} << 30;      // 2 GiB
+constexpr uint64_t kMessageFileLimit = uint64_t{64} << 20;  // 64 MiB
+
+// Removes an old file of that name (an earlier run's, or one planted
+// there): 0 when none is left, -1 when one is there and cannot be removed.
+int remove_old_temp(const std::string& host);
+// Removes an old file, then creates the file new, owner-only, never
+// through a link: nullptr when either fails.
+TextFile* create_temp(const std::string& host);
+// Opens a file a companion of this run wrote (text_open_own_host): 0 with
+// the file, 1 when none is there, -1 when the one there is refused.
+int open_temp(const std::string& host, uint64_t limit, TextFile** file);
+// -1 with the standard-error line when the file held more than the limit
+// the reads stopped at, else 0.
+int check_temp_limit(const TextFile* file, const std::string& host,
+                     uint64_t limit);
+
+#endif  // BRELLAX_PLATFORM_TEMP_FILE_H_
