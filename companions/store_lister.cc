@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
@@ -22,10 +23,44 @@ void note(const char* message, const std::string& what) {
   std::fprintf(stderr, "VADOZAZ: %s%s\n", message, what.c_str());
 }
 
+// Set when something of the location could not be listed: the list is
+// still written, with what could be, and the exit status says it is not
+// whole (a backup from it would silently miss drawings).
+bool left_out_any = false;
+
+void left_out(const char* message, const std::string& what) {
+  note(message, what);
+  left_out_any = true;
+}
+
 std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+// A name as DOS tells names apart: ASCII letters outside double-byte
+// characters in upper case (as sjis_equal_ignoring_case compares).
+std::string case_key(const std::string& name) {
+  std::string key = name;
+  for (size_t i = 0; i < key.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(key[i]);
+    if (is_sjis_lead(c))
+      ++i;
+    else if (c >= 'a' && c <= 'z')
+      key[i] = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+// Two names that differ only in case are one name on a DOS-style store and
+// to the copier, which would put both in one place, one over the other:
+// only the first in byte order is listed.
+bool first_of_its_case(std::unordered_set<std::string>* seen,
+                       const std::string& name, const std::string& path) {
+  if (seen->insert(case_key(name)).second) return true;
+  left_out("a name that differs from another only in case, left out: ", path);
+  return false;
 }
 
 // One directory of the drive, or "*": never a way out of it.
@@ -79,7 +114,7 @@ std::vector<std::string> subdirectories(const std::string& dir) {
   std::vector<DirEntry> entries;
   std::vector<std::string> names;
   if (list_directory(dir, &entries) != 0) {
-    note("cannot read the directory ", dir);
+    left_out("cannot read the directory, left out: ", dir);
     return names;
   }
   for (const DirEntry& e : entries)
@@ -112,7 +147,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
   std::vector<ListedDrawing> out;
   std::vector<DirEntry> entries;
   if (list_directory(user_dir, &entries) != 0) {
-    note("cannot read the directory ", user_dir);
+    left_out("cannot read the directory, left out: ", user_dir);
     return out;
   }
   std::vector<IndexEntry> index;
@@ -121,19 +156,21 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
   std::unordered_map<std::string, const IndexEntry*> by_name;
   for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
 
+  std::unordered_set<std::string> seen;
   for (const DirEntry& e : entries) {
     if (e.type != EntryType::kFile || e.name[0] == '$') continue;
     std::string path = user_dir + "/" + e.name;
     if (!listable_drawing(e.name)) {
-      note("drawing name too long (over 21 bytes) or unusable, left out: ",
-           path);
+      left_out("drawing name too long (over 21 bytes) or unusable, left out: ",
+               path);
       continue;
     }
+    if (!first_of_its_case(&seen, e.name, path)) continue;
     int64_t mtime, size;
     LocalDate date;
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
         file_size(path, &size) != 0) {
-      note("cannot read the date of the drawing, left out: ", path);
+      left_out("cannot read the date of the drawing, left out: ", path);
       continue;
     }
     ListedDrawing d;
@@ -189,12 +226,28 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
   return 0;
 }
 
+namespace {
+std::vector<ListedGroup> collect_location(char drive, const std::string& group,
+                                          const std::string& user);
+}  // namespace
+
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
-                                        const std::string& user) {
+                                        const std::string& user,
+                                        bool* complete) {
+  left_out_any = false;
+  std::vector<ListedGroup> out = collect_location(drive, group, user);
+  if (complete != nullptr) *complete = !left_out_any;
+  return out;
+}
+
+namespace {
+
+std::vector<ListedGroup> collect_location(char drive, const std::string& group,
+                                          const std::string& user) {
   std::vector<ListedGroup> out;
   std::string drive_dir = location_dir(drive, "", "");
   if (!is_dir(drive_dir)) {
-    note("no such drive: ", std::string(1, drive) + ":");
+    left_out("no such drive: ", std::string(1, drive) + ":");
     return out;
   }
   std::vector<std::string> groups;
@@ -203,19 +256,22 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   } else {
     std::string dir = location_dir(drive, group, "");
     if (!is_dir(dir)) {
-      note("no such group: ", std::string(1, drive) + ":" + group);
+      left_out("no such group: ", std::string(1, drive) + ":" + group);
       return out;
     }
     groups.push_back(name_on_disk(drive_dir, dir));
   }
 
   bool group_listed = false, user_found = false;
+  std::unordered_set<std::string> seen_groups;
   for (const std::string& g : groups) {
     if (!listable_group(g)) {
-      note("group name too long (over 4 bytes) or unusable, left out: ",
-           location_dir(drive, g, ""));
+      left_out("group name too long (over 4 bytes) or unusable, left out: ",
+               location_dir(drive, g, ""));
       continue;
     }
+    if (!first_of_its_case(&seen_groups, g, location_dir(drive, g, "")))
+      continue;
     group_listed = true;
     std::vector<std::string> users;
     if (user == "*") {
@@ -226,12 +282,15 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
         users.push_back(name_on_disk(location_dir(drive, g, ""), dir));
     }
     if (!users.empty()) user_found = true;
+    std::unordered_set<std::string> seen_users;
     for (const std::string& u : users) {
       std::string dir = location_dir(drive, g, u);
       if (!listable_user(u)) {
-        note("user name too long (over 7 bytes) or unusable, left out: ", dir);
+        left_out("user name too long (over 7 bytes) or unusable, left out: ",
+                 dir);
         continue;
       }
+      if (!first_of_its_case(&seen_users, u, dir)) continue;
       ListedGroup listed;
       listed.drive = drive;
       listed.group = g;
@@ -241,9 +300,12 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     }
   }
   if (user != "*" && group_listed && !user_found)
-    note("no such user: ", std::string(1, drive) + ":" + group + "," + user);
+    left_out("no such user: ",
+             std::string(1, drive) + ":" + group + "," + user);
   return out;
 }
+
+}  // namespace
 
 int run_vadozaz(int argc, char** argv) {
   ListerArgs args;
@@ -251,13 +313,18 @@ int run_vadozaz(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: VADOZAZ.EXE FROM=drive:group,user [ID=id,password] "
                  "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
-    return 2;
+    return kListerBadArguments;
   }
+  bool complete = true;
   std::vector<ListedGroup> groups =
-      collect_groups(args.drive, args.group, args.user);
+      collect_groups(args.drive, args.group, args.user, &complete);
   if (write_list_file(args.list_path.c_str(), args.source, groups) != 0) {
     fail("cannot write the list file ", args.list_path);
-    return 1;
+    return kListerNotWritten;
   }
-  return 0;
+  if (!complete) {
+    note("list written but incomplete: ", args.list_path);
+    return kListerIncomplete;
+  }
+  return kListerComplete;
 }

@@ -24,13 +24,23 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args);
 
 // The list groups of a location, one per drive, group and user, in byte
 // order of the names as they are on disk. A missing location gives none;
-// it, and every directory or drawing whose name cannot be listed, is
-// reported on stderr and left out.
+// it, every directory that cannot be read, every directory or drawing whose
+// name cannot be listed and the later of two names that differ only in
+// case are reported on stderr and left out, and *complete (when given) is
+// set false. An existing location that holds nothing is complete.
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
-                                        const std::string& user);
+                                        const std::string& user,
+                                        bool* complete = nullptr);
 
-// The whole program after its arguments were logged: 0 when the list was
-// written, 1 when it could not be, 2 for wrong arguments.
+// Exit statuses of the stand-in lister.
+enum {
+  kListerComplete = 0,      // the list names everything at the location
+  kListerNotWritten = 1,    // no list file is left behind
+  kListerBadArguments = 2,  // nothing was written
+  kListerIncomplete = 3,    // list written, but something was left out
+};
+
+// The whole program after its arguments were logged: one of the above.
 int run_vadozaz(int argc, char** argv);
 
 #endif  // BRELLAX_COMPANIONS_STORE_LISTER_H_
