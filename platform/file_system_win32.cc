@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dos_path.h"
 #include "platform/encoding_win32.h"
@@ -105,6 +106,45 @@ FILE* open_host_file(const char* host, bool write, FileMode mode) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return stream_of(h, write ? "wb" : "rb");
+}
+
+FILE* open_own_host_file(const char* host, std::string* reason) {
+  std::wstring name = wide(host);
+  if (!valid(name)) {
+    *reason = "the name is not code page 932 text";
+    return nullptr;
+  }
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  // A link planted under the name is opened as itself, and refused.
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, &sa,
+                         OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    *reason = not_found(err) ? "" : "it cannot be opened (error " +
+                                        std::to_string(err) + ")";
+    return nullptr;
+  }
+  // Only a plain file with one name is one this run's companion made.
+  BY_HANDLE_FILE_INFORMATION info;
+  const char* wrong = nullptr;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
+    wrong = "it is not a regular file";
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    wrong = "it is a link";
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    wrong = "it is not a regular file";
+  else if (info.nNumberOfLinks != 1)
+    wrong = "it has other names (hard links)";
+  if (wrong != nullptr) {
+    CloseHandle(h);
+    *reason = wrong;
+    return nullptr;
+  }
+  FILE* fp = stream_of(h, "rb");
+  if (fp == nullptr) *reason = "it cannot be read";
+  return fp;
 }
 
 int open_new_host_file(const char* host, FileMode mode, FILE** out) {
@@ -323,6 +363,15 @@ int rename_file(const std::string& from, const std::string& to) {
   std::wstring f = wide(from), t = wide(to);
   if (!valid(f) || !valid(t)) return -1;
   return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+
+int remove_host_entry(const std::string& host, std::string* reason) {
+  std::wstring name = wide(host);
+  if (valid(name) && DeleteFileW(name.c_str())) return 0;
+  DWORD err = GetLastError();
+  if (valid(name) && not_found(err)) return 1;
+  *reason = "error " + std::to_string(err);
+  return -1;
 }
 
 int remove_host_file(const std::string& host) {
