@@ -96,7 +96,10 @@ TEST(StoreLister, OfNamesThatDifferOnlyInCaseTheFirstIsListed) {
   drawing("a:/g1/U1", "Y", noon(2026, 1, 1));
   std::vector<DirEntry> names;
   list_directory("a:/G1/U1", &names);
-  if (names.size() < 2) GTEST_SKIP() << "the file system ignores case";
+  std::vector<std::string> got;
+  for (const DirEntry& e : names) got.push_back(e.name);
+  if (got != std::vector<std::string>{"ABC", "abc"})
+    GTEST_SKIP() << "the file system ignores case";
   bool complete = true;
   std::vector<ListedGroup> groups = collect_groups('A', "*", "*", &complete);
   EXPECT_FALSE(complete);
