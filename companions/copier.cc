@@ -19,14 +19,14 @@ struct Destination {
   bool tried = false;
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: ready
   std::string dir;
-  std::vector<DirEntry> entries;  // what is there, to replace in any case
+  std::vector<StoreEntry> entries;  // what is there, to replace in any case
   std::vector<IndexEntry> index;
 };
 
 struct Source {
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: readable
   std::string dir;
-  std::vector<DirEntry> entries;
+  std::vector<StoreEntry> entries;
   std::vector<IndexEntry> index;
 };
 
@@ -34,7 +34,7 @@ void open_source(const Location& from, Source* src) {
   src->dir = location_dir(from.drive, from.group, from.user);
   if (entry_type(src->dir) != EntryType::kDirectory)
     src->failure = CopyOutcome::kNoSource;
-  else if (list_directory(src->dir, &src->entries) != 0 ||
+  else if (list_store_directory(src->dir, &src->entries, nullptr) != 0 ||
            read_index(src->dir, &src->index) != 0)
     src->failure = CopyOutcome::kReadFailed;
 }
@@ -53,19 +53,20 @@ void prepare(const Location& to, Destination* dest) {
   }
   // An index that cannot be read must not be replaced by one that lacks
   // its entries: copy nothing there.
-  if (list_directory(dest->dir, &dest->entries) != 0 ||
+  if (list_store_directory(dest->dir, &dest->entries, nullptr) != 0 ||
       read_index(dest->dir, &dest->index) != 0)
     dest->failure = CopyOutcome::kIndexFailed;
 }
 
-// The source drawing a name stands for: the exact name, else the first in
-// byte order that differs only in case (names reach the copier upper-cased
-// or not, and DOS never told case apart).
-const DirEntry* find_drawing(const std::vector<DirEntry>& entries,
-                             const char* name) {
-  for (const DirEntry& e : entries)
+// The source drawing a code page 932 name stands for: the exact name, else
+// the first in byte order that differs only in case (names reach the copier
+// upper-cased or not, and DOS never told case apart). A host name with no
+// code page 932 form is no drawing a request can name.
+const StoreEntry* find_drawing(const std::vector<StoreEntry>& entries,
+                               const char* name) {
+  for (const StoreEntry& e : entries)
     if (e.type == EntryType::kFile && e.name == name) return &e;
-  for (const DirEntry& e : entries)
+  for (const StoreEntry& e : entries)
     if (e.type == EntryType::kFile && e.name[0] != '$' &&
         sjis_equal_ignoring_case(e.name.c_str(), name))
       return &e;
@@ -105,15 +106,17 @@ int carry_index_entry(const Source& src, const std::string& name,
   return write_index(dest->dir, dest->index);
 }
 
-CopyOutcome copy_one(const Source& src, const std::string& name,
+CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
                      Destination* dest) {
-  std::string from = src.dir + "/" + name;
+  const std::string& name = drawing.name;
+  std::string from = src.dir + "/" + drawing.host;
   std::string temp = dest->dir + "/" + kCopyTempName;
   // A drawing already there under another case is the same drawing to
   // DOS: replace it rather than leave two.
-  const DirEntry* there = find_drawing(dest->entries, name.c_str());
+  const StoreEntry* there = find_drawing(dest->entries, name.c_str());
   std::string dest_name = there != nullptr ? there->name : name;
-  std::string to = dest->dir + "/" + dest_name;
+  std::string to =
+      dest->dir + "/" + (there != nullptr ? there->host : drawing.host);
   int64_t mtime = 0;
   if (file_mtime(from, &mtime) != 0) return CopyOutcome::kReadFailed;
   CopyOutcome outcome = CopyOutcome::kCopied;
@@ -127,7 +130,8 @@ CopyOutcome copy_one(const Source& src, const std::string& name,
     remove_host_file(temp);
     return outcome;
   }
-  if (there == nullptr) dest->entries.push_back({name, EntryType::kFile});
+  if (there == nullptr)
+    dest->entries.push_back({name, drawing.host, EntryType::kFile});
   if (carry_index_entry(src, name, dest_name, dest) != 0)
     return CopyOutcome::kIndexFailed;
   return CopyOutcome::kCopied;
@@ -147,13 +151,13 @@ CopyOutcome copy_requested(const CopyRequest& request,
   if (src.failure != CopyOutcome::kCopied) return src.failure;
   // The name with its spaces back, else with the substitute characters
   // inside it taken as they are.
-  const DirEntry* found = find_drawing(src.entries, name);
+  const StoreEntry* found = find_drawing(src.entries, name);
   if (found == nullptr) found = find_drawing(src.entries, literal);
   if (found == nullptr) return CopyOutcome::kNotFound;
   std::strcpy(result->name, found->name.c_str());
   if (!dest->tried) prepare(request.to, dest);
   if (dest->failure != CopyOutcome::kCopied) return dest->failure;
-  return copy_one(src, found->name, dest);
+  return copy_one(src, *found, dest);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "companions/dozazed.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "report/run_report.h"
 #include "tests/support/run_capture.h"
@@ -17,12 +18,21 @@
 namespace {
 
 // "ファイル" (its second byte pair is 83 40: '@' as a trail byte) and
-// "ソケット" (83 5C: a backslash as a trail byte).
+// "ソケット" (83 5C: a backslash as a trail byte) in code page 932, as
+// requests and indexes carry them; on disk the host's names hold them.
 const char kFairu[] = "\x83\x74\x83\x40\x83\x43\x83\x8b";
 const char kSoketto[] = "\x83\x5c\x83\x50\x83\x62\x83\x67";
 
+// The name a host's file system holds (the conversion is tested on its own
+// against iconv).
+std::string host_name(const char* cp932) {
+  std::string host;
+  EXPECT_EQ(0, cp932_to_host(cp932, &host));
+  return host;
+}
+
 struct Drawing {
-  std::string name;
+  std::string name;  // as the host holds it
   std::string bytes;
   int64_t mtime;
 };
@@ -36,8 +46,8 @@ std::vector<Drawing> source_drawings() {
       {"GEAR BOX A1", "gear", 765244800},
       {"ABC@1", "abc", 765331200},
       {"Lower", "lower", 765417600},
-      {kFairu, "fairu", 1774000000},
-      {kSoketto, "soketto", 1774086400},
+      {host_name(kFairu), "fairu", 1774000000},
+      {host_name(kSoketto), "soketto", 1774086400},
   };
 }
 

@@ -1,8 +1,10 @@
 #include "companions/drawing_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
@@ -18,6 +20,29 @@ std::string location_dir(char drive, const std::string& group,
   if (!group.empty()) dos += group;
   if (!user.empty()) dos += "\\" + user;
   return host_path(dos.c_str());
+}
+
+int list_store_directory(const std::string& host_dir,
+                         std::vector<StoreEntry>* out,
+                         std::vector<std::string>* unlisted) {
+  out->clear();
+  std::vector<DirEntry> entries;
+  if (list_directory(host_dir, &entries) != 0) return -1;
+  for (const DirEntry& e : entries) {
+    StoreEntry s;
+    if (e.unconvertible || host_to_cp932(e.name, &s.name) != 0) {
+      if (unlisted != nullptr) unlisted->push_back(e.name);
+      continue;
+    }
+    s.host = e.name;
+    s.type = e.type;
+    out->push_back(s);
+  }
+  std::sort(out->begin(), out->end(),
+            [](const StoreEntry& a, const StoreEntry& b) {
+              return a.name < b.name;
+            });
+  return 0;
 }
 
 static std::string index_path(const std::string& user_dir) {

@@ -7,6 +7,7 @@
 
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
 
@@ -23,14 +24,11 @@ void note(const char* message, const std::string& what) {
   std::fprintf(stderr, "VADOZAZ: %s%s\n", message, what.c_str());
 }
 
-// Set when something of the location could not be listed: the list is
-// still written, with what could be, and the exit status says it is not
-// whole (a backup from it would silently miss drawings).
-bool left_out_any = false;
-
-void left_out(const char* message, const std::string& what) {
-  note(message, what);
-  left_out_any = true;
+// A code page 932 text for the standard error, which speaks the host's
+// encoding; as it is when it has no host form.
+std::string host_text(const std::string& cp932) {
+  std::string host;
+  return cp932_to_host(cp932, &host) == 0 ? host : cp932;
 }
 
 std::string upper(std::string s) {
@@ -57,16 +55,19 @@ std::string case_key(const std::string& name) {
 // to the copier, which would put both in one place, one over the other:
 // only the first in byte order is listed.
 bool first_of_its_case(std::unordered_set<std::string>* seen,
-                       const std::string& name, const std::string& path) {
+                       const std::string& name, const std::string& path,
+                       int* left_out) {
   if (seen->insert(case_key(name)).second) return true;
-  left_out("a name that differs from another only in case, left out: ", path);
+  note("a name that differs from another only in case, left out: ", path);
+  ++*left_out;
   return false;
 }
 
-// One directory of the drive, or "*": never a way out of it.
+// One directory of the drive, or "*": never a way out of it. Code page
+// 932 text: the 0x5C second byte of ソ or 表 is no separator.
 bool location_part(const std::string& s) {
   if (s.empty() || s == "." || s == "..") return false;
-  return s == "*" || s.find_first_of("*,:\\/") == std::string::npos;
+  return s == "*" || sjis_plain_text(s.c_str(), "*,:\\/");
 }
 
 int parse_source(const std::string& value, ListerArgs* args) {
@@ -93,63 +94,63 @@ bool one_of(const std::string& value, const char* const* choices) {
   return false;
 }
 
-// The last component of a host path: the name as it is on disk, since the
-// path was matched without regard to case.
-std::string base_name(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The name of an existing directory in parent as it is on disk. On POSIX
-// host_path has matched it already; on Windows a path keeps the case it was
-// given, so the directory is asked (the exact name first, as host_path).
-std::string name_on_disk(const std::string& parent, const std::string& path);
-
 bool is_dir(const std::string& path) {
   return entry_type(path) == EntryType::kDirectory;
 }
 
-// Subdirectories of dir, in byte order.
-std::vector<std::string> subdirectories(const std::string& dir) {
-  std::vector<DirEntry> entries;
-  std::vector<std::string> names;
-  if (list_directory(dir, &entries) != 0) {
-    left_out("cannot read the directory, left out: ", dir);
-    return names;
+// The entries of a store directory with code page 932 names; each name that
+// has none is told and counted as left out.
+std::vector<StoreEntry> store_entries(const std::string& dir, int* left_out) {
+  std::vector<StoreEntry> entries;
+  std::vector<std::string> unlisted;
+  if (list_store_directory(dir, &entries, &unlisted) != 0) {
+    note("cannot read the directory ", dir);
+    ++*left_out;
   }
-  for (const DirEntry& e : entries)
+  for (const std::string& host : unlisted) {
+    note("name with no code page 932 form, left out: ", dir + "/" + host);
+    ++*left_out;
+  }
+  return entries;
+}
+
+// Subdirectories of dir, their code page 932 names in byte order.
+std::vector<std::string> subdirectories(const std::string& dir,
+                                        int* left_out) {
+  std::vector<std::string> names;
+  for (const StoreEntry& e : store_entries(dir, left_out))
     if (e.type == EntryType::kDirectory) names.push_back(e.name);
   return names;
 }
 
-std::string name_on_disk(const std::string& parent, const std::string& path) {
-  std::string given = base_name(path);
-  std::vector<std::string> names = subdirectories(parent);
-  for (const std::string& n : names)
-    if (n == given) return n;
-  for (const std::string& n : names)
-    if (sjis_equal_ignoring_case(n.c_str(), given.c_str())) return n;
+// The name of an existing directory in parent as it is on disk, for a name
+// given in any case. On POSIX host_path has matched it already, on Windows
+// a path keeps the case it was given: the directory is asked either way
+// (the exact name first, as host_path).
+std::string name_on_disk(const std::string& parent, const std::string& given) {
+  std::vector<StoreEntry> entries;
+  list_store_directory(parent, &entries, nullptr);
+  for (const StoreEntry& e : entries)
+    if (e.type == EntryType::kDirectory && e.name == given) return e.name;
+  for (const StoreEntry& e : entries)
+    if (e.type == EntryType::kDirectory &&
+        sjis_equal_ignoring_case(e.name.c_str(), given.c_str()))
+      return e.name;
   return given;
 }
 
 // An id from the index that the list cannot carry is written blank (the
 // drawing is still listed, so it is still backed up).
 std::string listable_id(const std::string& id, const std::string& path) {
-  bool usable = id.size() <= kIdWidth;
-  for (unsigned char c : id)
-    if (c < 0x20 || c == 0x7F) usable = false;
-  if (usable) return id;
+  if (id.size() <= kIdWidth && sjis_plain_text(id.c_str(), "")) return id;
   note("id in the index over 6 bytes or unusable, written blank, for ", path);
   return "";
 }
 
-std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
+std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
+                                            int* left_out) {
   std::vector<ListedDrawing> out;
-  std::vector<DirEntry> entries;
-  if (list_directory(user_dir, &entries) != 0) {
-    left_out("cannot read the directory, left out: ", user_dir);
-    return out;
-  }
+  std::vector<StoreEntry> entries = store_entries(user_dir, left_out);
   std::vector<IndexEntry> index;
   if (read_index(user_dir, &index) != 0)
     note("cannot read the index, updaters left blank, in ", user_dir);
@@ -157,20 +158,22 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
   for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
 
   std::unordered_set<std::string> seen;
-  for (const DirEntry& e : entries) {
+  for (const StoreEntry& e : entries) {
     if (e.type != EntryType::kFile || e.name[0] == '$') continue;
-    std::string path = user_dir + "/" + e.name;
+    std::string path = user_dir + "/" + e.host;
     if (!listable_drawing(e.name)) {
-      left_out("drawing name too long (over 21 bytes) or unusable, left out: ",
-               path);
+      note("drawing name too long (over 21 bytes) or unusable, left out: ",
+           path);
+      ++*left_out;
       continue;
     }
-    if (!first_of_its_case(&seen, e.name, path)) continue;
+    if (!first_of_its_case(&seen, e.name, path, left_out)) continue;
     int64_t mtime, size;
     LocalDate date;
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
         file_size(path, &size) != 0) {
-      left_out("cannot read the date of the drawing, left out: ", path);
+      note("cannot read the date of the drawing, left out: ", path);
+      ++*left_out;
       continue;
     }
     ListedDrawing d;
@@ -226,86 +229,78 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
   return 0;
 }
 
-namespace {
-std::vector<ListedGroup> collect_location(char drive, const std::string& group,
-                                          const std::string& user);
-}  // namespace
-
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
                                         const std::string& user,
-                                        bool* complete) {
-  left_out_any = false;
-  std::vector<ListedGroup> out = collect_location(drive, group, user);
-  if (complete != nullptr) *complete = !left_out_any;
-  return out;
-}
-
-namespace {
-
-std::vector<ListedGroup> collect_location(char drive, const std::string& group,
-                                          const std::string& user) {
+                                        int* left_out) {
+  int ignored = 0;
+  if (left_out == nullptr) left_out = &ignored;
   std::vector<ListedGroup> out;
   std::string drive_dir = location_dir(drive, "", "");
+  // A location that does not exist is left out whole: the list is
+  // written, without groups, and is not a complete one (a typo in FROM=
+  // must not pass for an empty location).
   if (!is_dir(drive_dir)) {
-    left_out("no such drive: ", std::string(1, drive) + ":");
+    note("no such drive: ", std::string(1, drive) + ":");
+    ++*left_out;
     return out;
   }
   std::vector<std::string> groups;
   if (group == "*") {
-    groups = subdirectories(drive_dir);
+    groups = subdirectories(drive_dir, left_out);
   } else {
-    std::string dir = location_dir(drive, group, "");
-    if (!is_dir(dir)) {
-      left_out("no such group: ", std::string(1, drive) + ":" + group);
+    if (!is_dir(location_dir(drive, group, ""))) {
+      note("no such group: ", host_text(std::string(1, drive) + ":" + group));
+      ++*left_out;
       return out;
     }
-    groups.push_back(name_on_disk(drive_dir, dir));
+    groups.push_back(name_on_disk(drive_dir, group));
   }
 
   bool group_listed = false, user_found = false;
   std::unordered_set<std::string> seen_groups;
   for (const std::string& g : groups) {
     if (!listable_group(g)) {
-      left_out("group name too long (over 4 bytes) or unusable, left out: ",
-               location_dir(drive, g, ""));
+      note("group name too long (over 4 bytes) or unusable, left out: ",
+           location_dir(drive, g, ""));
+      ++*left_out;
       continue;
     }
-    if (!first_of_its_case(&seen_groups, g, location_dir(drive, g, "")))
+    if (!first_of_its_case(&seen_groups, g, location_dir(drive, g, ""),
+                           left_out))
       continue;
     group_listed = true;
+    std::string group_dir = location_dir(drive, g, "");
     std::vector<std::string> users;
     if (user == "*") {
-      users = subdirectories(location_dir(drive, g, ""));
-    } else {
-      std::string dir = location_dir(drive, g, user);
-      if (is_dir(dir))
-        users.push_back(name_on_disk(location_dir(drive, g, ""), dir));
+      users = subdirectories(group_dir, left_out);
+    } else if (is_dir(location_dir(drive, g, user))) {
+      users.push_back(name_on_disk(group_dir, user));
     }
     if (!users.empty()) user_found = true;
     std::unordered_set<std::string> seen_users;
     for (const std::string& u : users) {
       std::string dir = location_dir(drive, g, u);
       if (!listable_user(u)) {
-        left_out("user name too long (over 7 bytes) or unusable, left out: ",
-                 dir);
+        note("user name too long (over 7 bytes) or unusable, left out: ", dir);
+        ++*left_out;
         continue;
       }
-      if (!first_of_its_case(&seen_users, u, dir)) continue;
+      if (!first_of_its_case(&seen_users, u, dir, left_out)) continue;
       ListedGroup listed;
       listed.drive = drive;
       listed.group = g;
       listed.user = u;
-      listed.drawings = collect_drawings(dir);
+      listed.drawings = collect_drawings(dir, left_out);
       out.push_back(listed);
     }
   }
-  if (user != "*" && group_listed && !user_found)
-    left_out("no such user: ",
-             std::string(1, drive) + ":" + group + "," + user);
+  if (user != "*" && group_listed && !user_found) {
+    note("no such user: ",
+         host_text(std::string(1, drive) + ":" + group + "," + user));
+    ++*left_out;
+  }
   return out;
 }
-
-}  // namespace
 
 int run_vadozaz(int argc, char** argv) {
   ListerArgs args;
@@ -315,16 +310,16 @@ int run_vadozaz(int argc, char** argv) {
                  "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
     return kListerBadArguments;
   }
-  bool complete = true;
+  int left_out = 0;
   std::vector<ListedGroup> groups =
-      collect_groups(args.drive, args.group, args.user, &complete);
+      collect_groups(args.drive, args.group, args.user, &left_out);
   if (write_list_file(args.list_path.c_str(), args.source, groups) != 0) {
     fail("cannot write the list file ", args.list_path);
     return kListerNotWritten;
   }
-  if (!complete) {
-    note("list written but incomplete: ", args.list_path);
-    return kListerIncomplete;
-  }
-  return kListerComplete;
+  // The utility copies what the list names and still fails the run: a
+  // backup that left drawings out is no success.
+  if (left_out == 0) return kListerComplete;
+  note("list written but incomplete: ", args.list_path);
+  return kListerIncomplete;
 }

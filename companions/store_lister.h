@@ -23,14 +23,16 @@ struct ListerArgs {
 int parse_lister_args(int argc, char** argv, ListerArgs* args);
 
 // The list groups of a location, one per drive, group and user, in byte
-// order of the names as they are on disk. A missing location gives none;
-// it, every directory that cannot be read, every directory or drawing whose
-// name cannot be listed and the later of two names that differ only in
-// case are reported on stderr and left out, and *complete (when given) is
-// set false. An existing location that holds nothing is complete.
+// order of the names' code page 932 forms (group and user given in code
+// page 932, as the list carries them). A missing location gives none. It,
+// every directory that cannot be read, every directory or drawing whose
+// name cannot be listed (too long, or with no code page 932 form: host
+// names are UTF-8 on POSIX) and the later of two names that differ only in
+// case are reported on stderr and left out, and counted in *left_out when
+// given. An existing location that holds nothing leaves nothing out.
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
                                         const std::string& user,
-                                        bool* complete = nullptr);
+                                        int* left_out = nullptr);
 
 // Exit statuses of the stand-in lister.
 enum {

@@ -75,15 +75,15 @@ TEST(StoreLister, ListsTheLocationsFromGivenOrEveryName) {
       {"GROUP5", "U1", {}, false},  // too long to list
   };
   for (const Case& c : cases) {
-    bool complete = !c.complete;
-    EXPECT_EQ(c.want, locations(collect_groups('A', c.group, c.user, &complete)))
+    int left_out = 0;
+    EXPECT_EQ(c.want, locations(collect_groups('A', c.group, c.user, &left_out)))
         << c.group << "," << c.user;
-    EXPECT_EQ(c.complete, complete) << c.group << "," << c.user;
+    EXPECT_EQ(c.complete, left_out == 0) << c.group << "," << c.user;
   }
   // Q: is no drive on either host (C: and Z: are drives under Wine).
-  bool complete = true;
-  EXPECT_TRUE(collect_groups('Q', "*", "*", &complete).empty());
-  EXPECT_FALSE(complete);
+  int left_out = 0;
+  EXPECT_TRUE(collect_groups('Q', "*", "*", &left_out).empty());
+  EXPECT_EQ(1, left_out);
 }
 
 // Names that differ only in case are one name to DOS and to the copier:
@@ -100,9 +100,9 @@ TEST(StoreLister, OfNamesThatDifferOnlyInCaseTheFirstIsListed) {
   for (const DirEntry& e : names) got.push_back(e.name);
   if (got != std::vector<std::string>{"ABC", "abc"})
     GTEST_SKIP() << "the file system ignores case";
-  bool complete = true;
-  std::vector<ListedGroup> groups = collect_groups('A', "*", "*", &complete);
-  EXPECT_FALSE(complete);
+  int left_out = 0;
+  std::vector<ListedGroup> groups = collect_groups('A', "*", "*", &left_out);
+  EXPECT_EQ(3, left_out);  // abc, u1 and g1
   ASSERT_EQ((std::vector<std::string>{"A:G1,U1"}), locations(groups));
   ASSERT_EQ(1u, groups[0].drawings.size());
   EXPECT_EQ("ABC", groups[0].drawings[0].name);
