@@ -97,9 +97,13 @@ int write_list_end(TextFile* f) {
 
 int write_list_file(const char* dos_path, const std::string& source,
                     const std::vector<ListedGroup>& groups) {
-  TextFile* f = text_create(dos_path, FileMode::kOwnerOnly);
-  if (f == nullptr) return -1;
-  int rc = write_list_header(f, source);
+  // The work root may be shared: whatever stands there under the list's
+  // name is not this run's list, and must neither be written through nor
+  // taken for one.
+  TextFile* f = nullptr;
+  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &f);
+  if (rc != 0) return rc;
+  rc = write_list_header(f, source);
   for (size_t g = 0; g < groups.size() && rc == 0; ++g) {
     const ListedGroup& group = groups[g];
     rc = write_group_header(f, group.drive, group.group, group.user);

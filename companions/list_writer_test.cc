@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
 
@@ -82,6 +83,7 @@ TEST(ListWriter, RefusesFieldsThatDoNotFitTheirColumns) {
   TempDir tmp;
   ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:*,*",
                                {with([](ListedGroup&) {})}));
+  ASSERT_EQ(0, remove_file("\\$vadozaz.tmp"));
   for (const Case& c : cases) {
     EXPECT_EQ(-1, write_list_file("\\$vadozaz.tmp", "A:*,*", {c.group}))
         << c.what;

@@ -313,7 +313,13 @@ int run_vadozaz(int argc, char** argv) {
   int left_out = 0;
   std::vector<ListedGroup> groups =
       collect_groups(args.drive, args.group, args.user, &left_out);
-  if (write_list_file(args.list_path.c_str(), args.source, groups) != 0) {
+  int rc = write_list_file(args.list_path.c_str(), args.source, groups);
+  if (rc == 1) {
+    fail("something not made by this run is there, left alone: ",
+         args.list_path);
+    return 1;
+  }
+  if (rc != 0) {
     fail("cannot write the list file ", args.list_path);
     return kListerNotWritten;
   }

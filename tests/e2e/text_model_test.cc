@@ -163,21 +163,26 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
     const std::string& want;
   } const cases[] = {
       {"C.UTF-8", true, utf8},
+      // A UTF-8 locale that is named but not installed still names the
+      // terminal's encoding.
+      {"xx_XX.UTF-8", true, utf8},
       {"C", true, cp932},  // no UTF-8 locale: the bytes as they are
       {"C.UTF-8", false, cp932},
   };
   for (const Case& c : cases) {
-    ScopedEnv locale("LC_ALL", c.locale);
     std::string out;
     if (c.terminal) {
       // The terminal turns each line end into CR LF; the standard error
-      // (why the run was refused) would share it.
-      std::string command = "'" + built_program("brellax") + "' 2>/dev/null";
+      // (why the run was refused) would share it. The locale is the
+      // program's alone: script's shell would complain of one not installed.
+      std::string command = std::string("env LC_ALL=") + c.locale + " '" +
+                            built_program("brellax") + "' 2>/dev/null";
       Captured r = run_captured("/usr/bin/script",
                                 {"script", "-qec", command, "/dev/null"});
       for (char ch : r.out)
         if (ch != '\r') out += ch;
     } else {
+      ScopedEnv locale("LC_ALL", c.locale);
       out = run_captured(built_program("brellax"), {"brellax"}).out;
     }
     EXPECT_EQ(c.want, out) << c.locale << (c.terminal ? " terminal" : " pipe");
