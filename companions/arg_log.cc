@@ -2,14 +2,39 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "platform/text_file.h"
+
+namespace {
+
+// The ID item carries a password: the log shows "ID=user,****". The item
+// is recognised as the lister reads it, either key and either case.
+std::string shown(const char* arg) {
+  std::string a = arg;
+  size_t eq = a.find('=');
+  std::string key = a.substr(0, eq == std::string::npos ? 0 : eq);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  size_t comma = a.find(',', eq == std::string::npos ? 0 : eq);
+  if ((key == "ID" || key == "I") && comma != std::string::npos)
+    return a.substr(0, comma + 1) + "****";
+  return a;
+}
+
+}  // namespace
 
 void log_arguments(int argc, char** argv) {
   const char* log = std::getenv("BRELLAX_STANDIN_LOG");
   if (log == nullptr || *log == '\0') return;
-  // A host path on purpose: the tests give it, not the utility.
-  FILE* f = std::fopen(log, "ab");
+  // A host path on purpose: the tests give it, not the utility. Owner-only
+  // and never through a link: the log may sit in a shared folder.
+  FILE* f = append_host_file(log, FileMode::kOwnerOnly);
   if (f == nullptr) return;
-  for (int i = 0; i < argc; ++i) std::fprintf(f, "%s\t", argv[i]);
-  std::fputc('\n', f);
+  // One write per run, so runs at once never mix their lines.
+  std::string line;
+  for (int i = 0; i < argc; ++i) line += shown(argv[i]) + "\t";
+  line += "\n";
+  std::fwrite(line.data(), 1, line.size(), f);
   std::fclose(f);
 }

@@ -6,12 +6,18 @@
 
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
+#include "platform/diagnostic.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
-const char kCopyTempName[] = "$DOZAZED.TMP";
-
 namespace {
+
+CopyPassHook pass_hook = nullptr;
+
+// A save in progress has quiet moments too (between emptying a drawing and
+// writing it again): a copy is kept only of a source that has not changed
+// for this long, watched from before it was read.
+const int kSettleMs = 200;
 
 // The user directory copies go to, made when the first drawing is ready
 // to go there (a request whose drawings are all refused leaves no trace).
@@ -19,14 +25,19 @@ struct Destination {
   bool tried = false;
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: ready
   std::string dir;
-  std::vector<DirEntry> entries;  // what is there, to replace in any case
-  std::vector<IndexEntry> index;
+  std::vector<StoreEntry> entries;  // what is there, to replace in any case
+};
+
+// A copy put in place whose index entry is still to be carried.
+struct Placed {
+  size_t result;  // its place in the results
+  std::string name, dest_name;
 };
 
 struct Source {
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: readable
   std::string dir;
-  std::vector<DirEntry> entries;
+  std::vector<StoreEntry> entries;
   std::vector<IndexEntry> index;
 };
 
@@ -34,7 +45,7 @@ void open_source(const Location& from, Source* src) {
   src->dir = location_dir(from.drive, from.group, from.user);
   if (entry_type(src->dir) != EntryType::kDirectory)
     src->failure = CopyOutcome::kNoSource;
-  else if (list_directory(src->dir, &src->entries) != 0 ||
+  else if (list_store_directory(src->dir, &src->entries, nullptr) != 0 ||
            read_index(src->dir, &src->index) != 0)
     src->failure = CopyOutcome::kReadFailed;
 }
@@ -52,31 +63,35 @@ void prepare(const Location& to, Destination* dest) {
     return;
   }
   // An index that cannot be read must not be replaced by one that lacks
-  // its entries: copy nothing there.
-  if (list_directory(dest->dir, &dest->entries) != 0 ||
-      read_index(dest->dir, &dest->index) != 0)
+  // its entries: copy nothing there. (It is read again, under its lock,
+  // when the entries are carried.)
+  std::vector<IndexEntry> index;
+  if (list_store_directory(dest->dir, &dest->entries, nullptr) != 0 ||
+      read_index(dest->dir, &index) != 0)
     dest->failure = CopyOutcome::kIndexFailed;
 }
 
-// The source drawing a name stands for: the exact name, else the first in
-// byte order that differs only in case (names reach the copier upper-cased
-// or not, and DOS never told case apart).
-const DirEntry* find_drawing(const std::vector<DirEntry>& entries,
-                             const char* name) {
-  for (const DirEntry& e : entries)
+// The source drawing a code page 932 name stands for: the exact name, else
+// the first in byte order that differs only in case (names reach the copier
+// upper-cased or not, and DOS never told case apart). A host name with no
+// code page 932 form is no drawing a request can name.
+const StoreEntry* find_drawing(const std::vector<StoreEntry>& entries,
+                               const char* name) {
+  for (const StoreEntry& e : entries)
     if (e.type == EntryType::kFile && e.name == name) return &e;
-  for (const DirEntry& e : entries)
+  for (const StoreEntry& e : entries)
     if (e.type == EntryType::kFile && e.name[0] != '$' &&
         sjis_equal_ignoring_case(e.name.c_str(), name))
       return &e;
   return nullptr;
 }
 
-// Carries the source's index entry for name into the destination's, under
-// the name the copy has there (or drops a stale one when the source has
-// none): 0, or -1.
-int carry_index_entry(const Source& src, const std::string& name,
-                      const std::string& dest_name, Destination* dest) {
+// Carries the source's index entry for name into the destination's index,
+// under the name the copy has there (or drops a stale one when the source
+// has none). Whether the index changed.
+bool carry_index_entry(const Source& src, const std::string& name,
+                       const std::string& dest_name,
+                       std::vector<IndexEntry>* dest_index) {
   const IndexEntry* source_entry = find_index_entry(src.index, name);
   IndexEntry carried;
   const IndexEntry* from = nullptr;
@@ -87,7 +102,7 @@ int carry_index_entry(const Source& src, const std::string& name,
   }
   std::vector<IndexEntry> index;
   bool changed = false, placed = false;
-  for (const IndexEntry& e : dest->index) {
+  for (const IndexEntry& e : *dest_index) {
     if (e.name != dest_name && e.name != name) {
       index.push_back(e);
       continue;
@@ -100,42 +115,137 @@ int carry_index_entry(const Source& src, const std::string& name,
     index.push_back(*from);
     changed = true;
   }
-  if (!changed) return 0;
-  dest->index = index;
-  return write_index(dest->dir, dest->index);
+  if (changed) dest_index->swap(index);
+  return changed;
 }
 
-CopyOutcome copy_one(const Source& src, const std::string& name,
-                     Destination* dest) {
-  std::string from = src.dir + "/" + name;
-  std::string temp = dest->dir + "/" + kCopyTempName;
+// Carries the entries of the copies put in place, in one change of the
+// index made under its lock: another copier may have changed it since it
+// was read, and neither may lose the other's lines. 0, or -1.
+int update_index(const Source& src, const Destination& dest,
+                 const std::vector<Placed>& placed) {
+  if (placed.empty()) return 0;
+  DirectoryLock lock;
+  int rc = lock_index(dest.dir, &lock);
+  if (rc != 0)
+    return fail(-1, "cannot lock the index of %s%s", dest.dir.c_str(),
+                rc == 1 ? ": another copier holds it" : "");
+  std::vector<IndexEntry> index;
+  rc = read_index(dest.dir, &index);
+  bool changed = false;
+  for (const Placed& p : placed)
+    if (rc == 0 && carry_index_entry(src, p.name, p.dest_name, &index))
+      changed = true;
+  if (rc == 0 && changed) rc = write_index(dest.dir, index);
+  unlock_directory(&lock);
+  if (rc != 0) return fail(-1, "cannot update the index of %s", dest.dir.c_str());
+  return 0;
+}
+
+// Copies the bytes of in to out: 0; -1 reading failed; -2 writing failed.
+int copy_stream(FILE* in, FILE* out, int64_t* copied) {
+  std::vector<char> buf(1 << 16);
+  *copied = 0;
+  for (;;) {
+    size_t n = std::fread(buf.data(), 1, buf.size(), in);
+    if (n > 0 && std::fwrite(buf.data(), 1, n, out) != n) return -2;
+    *copied += static_cast<int64_t>(n);
+    if (n < buf.size()) return std::ferror(in) ? -1 : 0;
+  }
+}
+
+enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };
+
+// Whether the source is still the file whose stamp was taken before its
+// `copied` bytes were read (the same file, size and times), and has been
+// for kSettleMs since its last change (or its time cannot be judged).
+bool held_still(const std::string& from, const FileStamp& before,
+                int64_t copied) {
+  if (copied != before.size) return false;
+  for (;;) {
+    FileStamp now;
+    if (file_stamp(from, &now) != 0 || !same_stamp(before, now)) return false;
+    int64_t age = stamp_age_ms(now);
+    if (age < 0 || age >= kSettleMs) return true;
+    pause_ms(static_cast<int>(kSettleMs - age));
+  }
+}
+
+// One copy of the source as it is now, written aside and put in place
+// under `to` only when the source did not change while it was read: the
+// same file (a save may replace it), the same size and times, and every
+// byte of it read.
+Pass copy_pass(const std::string& from, const std::string& dir,
+               const std::string& to, int pass) {
+  FILE* in = open_host_file(from.c_str(), false, FileMode::kShared);
+  if (in == nullptr) return Pass::kReadFailed;
+  FileStamp before;
+  AsideFile aside;
+  if (open_file_stamp(in, &before) != 0) {
+    std::fclose(in);
+    return Pass::kReadFailed;
+  }
+  if (create_aside(dir, &aside) != 0) {
+    std::fclose(in);
+    return Pass::kWriteFailed;
+  }
+  int64_t copied = 0;
+  int rc = copy_stream(in, aside.fp, &copied);
+  std::fclose(in);
+  if (pass_hook != nullptr) pass_hook(from, pass);
+  if (rc == 0 && !held_still(from, before, copied)) {
+    discard_aside(&aside);
+    return Pass::kChanged;
+  }
+  if (rc != 0) {
+    discard_aside(&aside);
+    return rc == -1 ? Pass::kReadFailed : Pass::kWriteFailed;
+  }
+  // The time on the open copy: its name may have been taken over by now in
+  // a folder others write, and what it names is not to be touched.
+  if (set_open_file_mtime(aside.fp, before.mtime) != 0) {
+    discard_aside(&aside);
+    return Pass::kWriteFailed;
+  }
+  return put_in_place(&aside, to, dir) == 0 ? Pass::kCopied
+                                            : Pass::kWriteFailed;
+}
+
+CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
+                     Destination* dest, size_t result,
+                     std::vector<Placed>* placed) {
+  const std::string& name = drawing.name;
+  std::string from = src.dir + "/" + drawing.host;
   // A drawing already there under another case is the same drawing to
   // DOS: replace it rather than leave two.
-  const DirEntry* there = find_drawing(dest->entries, name.c_str());
+  const StoreEntry* there = find_drawing(dest->entries, name.c_str());
   std::string dest_name = there != nullptr ? there->name : name;
-  std::string to = dest->dir + "/" + dest_name;
-  int64_t mtime = 0;
-  if (file_mtime(from, &mtime) != 0) return CopyOutcome::kReadFailed;
-  CopyOutcome outcome = CopyOutcome::kCopied;
-  int rc = copy_file_bytes(from, temp);
-  if (rc == -1)
-    outcome = CopyOutcome::kReadFailed;
-  else if (rc != 0 || set_file_mtime(temp, mtime) != 0 ||
-           rename_file(temp, to) != 0)
-    outcome = CopyOutcome::kWriteFailed;
-  if (outcome != CopyOutcome::kCopied) {
-    remove_host_file(temp);
-    return outcome;
+  std::string to =
+      dest->dir + "/" + (there != nullptr ? there->host : drawing.host);
+  for (int pass = 0; pass < kCopyTries; ++pass) {
+    switch (copy_pass(from, dest->dir, to, pass)) {
+      case Pass::kCopied:
+        if (there == nullptr)
+          dest->entries.push_back({name, drawing.host, EntryType::kFile});
+        placed->push_back({result, name, dest_name});
+        return CopyOutcome::kCopied;
+      case Pass::kChanged:
+        continue;
+      case Pass::kReadFailed:
+        return CopyOutcome::kReadFailed;
+      case Pass::kWriteFailed:
+        return CopyOutcome::kWriteFailed;
+    }
   }
-  if (there == nullptr) dest->entries.push_back({name, EntryType::kFile});
-  if (carry_index_entry(src, name, dest_name, dest) != 0)
-    return CopyOutcome::kIndexFailed;
-  return CopyOutcome::kCopied;
+  note("%s changed while it was being copied, %d times: not copied",
+       from.c_str(), kCopyTries);
+  return CopyOutcome::kKeptChanging;
 }
 
 CopyOutcome copy_requested(const CopyRequest& request,
                            const RequestedDrawing& drawing, const Source& src,
-                           Destination* dest, DrawingResult* result) {
+                           Destination* dest, DrawingResult* result,
+                           size_t result_no, std::vector<Placed>* placed) {
   std::strcpy(result->name, drawing.item);
   if (drawing.too_long) return CopyOutcome::kTooLong;
   char name[kRequestNameCap + 1], literal[kRequestNameCap + 1];
@@ -147,13 +257,13 @@ CopyOutcome copy_requested(const CopyRequest& request,
   if (src.failure != CopyOutcome::kCopied) return src.failure;
   // The name with its spaces back, else with the substitute characters
   // inside it taken as they are.
-  const DirEntry* found = find_drawing(src.entries, name);
+  const StoreEntry* found = find_drawing(src.entries, name);
   if (found == nullptr) found = find_drawing(src.entries, literal);
   if (found == nullptr) return CopyOutcome::kNotFound;
   std::strcpy(result->name, found->name.c_str());
   if (!dest->tried) prepare(request.to, dest);
   if (dest->failure != CopyOutcome::kCopied) return dest->failure;
-  return copy_one(src, found->name, dest);
+  return copy_one(src, *found, dest, result_no, placed);
 }
 
 }  // namespace
@@ -164,13 +274,19 @@ int copy_drawings(const CopyRequest& request,
   Source src;
   open_source(request.from, &src);
   Destination dest;
-  int failed = 0;
+  std::vector<Placed> placed;
   for (const RequestedDrawing& drawing : request.drawings) {
     DrawingResult result;
-    result.outcome = copy_requested(request, drawing, src, &dest, &result);
-    if (result.outcome != CopyOutcome::kCopied) ++failed;
+    result.outcome = copy_requested(request, drawing, src, &dest, &result,
+                                    results->size(), &placed);
     results->push_back(result);
   }
+  if (update_index(src, dest, placed) != 0)
+    for (const Placed& p : placed)
+      (*results)[p.result].outcome = CopyOutcome::kIndexFailed;
+  int failed = 0;
+  for (const DrawingResult& r : *results)
+    if (r.outcome != CopyOutcome::kCopied) ++failed;
   return failed;
 }
 
@@ -185,28 +301,4 @@ void refuse_all(const CopyRequest& request,
   }
 }
 
-int copy_file_bytes(const std::string& from, const std::string& to) {
-  FILE* in = open_host_file(from.c_str(), false, FileMode::kShared);
-  if (in == nullptr) return -1;
-  FILE* out = open_host_file(to.c_str(), true, FileMode::kShared);
-  if (out == nullptr) {
-    std::fclose(in);
-    return -2;
-  }
-  std::vector<char> buf(1 << 16);
-  int rc = 0;
-  for (;;) {
-    size_t n = std::fread(buf.data(), 1, buf.size(), in);
-    if (n > 0 && std::fwrite(buf.data(), 1, n, out) != n) {
-      rc = -2;
-      break;
-    }
-    if (n < buf.size()) {
-      if (std::ferror(in)) rc = -1;
-      break;
-    }
-  }
-  std::fclose(in);
-  if (std::fclose(out) != 0 && rc == 0) rc = -2;
-  return rc;
-}
+void set_copy_pass_hook(CopyPassHook hook) { pass_hook = hook; }

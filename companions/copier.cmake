@@ -12,10 +12,18 @@ if(BRELLAX_TESTS)
   target_sources(brellax_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/copier_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/copy_request_file_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/drawing_store_test.cc
   )
+  if(NOT WIN32)
+    # Symbolic links and FIFOs planted in a destination folder.
+    target_sources(brellax_tests PRIVATE
+      ${CMAKE_CURRENT_LIST_DIR}/copier_posix_test.cc
+    )
+  endif()
   add_dependencies(brellax_tests dozazed)
 
-  # The report a copier run's messages make.
+  # The report a copier run's messages make; the message line of a drawing
+  # that kept changing while it was copied.
   add_cp932_fixtures(copier_fixtures ${CMAKE_CURRENT_LIST_DIR}/testdata ""
-                     copier_roundtrip)
+                     copier_roundtrip copier_kept_changing)
 endif()

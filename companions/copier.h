@@ -18,17 +18,17 @@ enum class CopyOutcome {
   kReadFailed,     // the drawing or the source index could not be read
   kWriteFailed,    // the copy could not be written or put in place
   kIndexFailed,    // copied, but the destination index was not updated
+  kKeptChanging,   // rewritten during each of kCopyTries copies
 };
+
+// How many times in all a drawing is copied when it changes while it is
+// being copied (a save in progress) before it is reported as not copied.
+constexpr int kCopyTries = 3;
 
 struct DrawingResult {
   char name[kRequestNameCap + 1] = {};  // the file name, as far as known
   CopyOutcome outcome = CopyOutcome::kBadRequest;
 };
-
-// The temporary name a copy is written under in the destination directory:
-// it begins with '$', so it is never listed as a drawing, and a copy cut
-// short never stands under the drawing's own name.
-extern const char kCopyTempName[];  // "$DOZAZED.TMP"
 
 // Copies the drawings of a valid request from its source location to its
 // destination, each with its modification time and its index entry. One
@@ -41,8 +41,9 @@ int copy_drawings(const CopyRequest& request,
 void refuse_all(const CopyRequest& request,
                 std::vector<DrawingResult>* results);
 
-// Copies the bytes of a host file: 0; -1 when the source cannot be read;
-// -2 when the copy cannot be written.
-int copy_file_bytes(const std::string& from, const std::string& to);
+// For tests: called after each copy of a drawing's bytes (pass 0 first),
+// before the source is looked at again, so a test can rewrite it there.
+using CopyPassHook = void (*)(const std::string& from, int pass);
+void set_copy_pass_hook(CopyPassHook hook);
 
 #endif  // BRELLAX_COMPANIONS_COPIER_H_

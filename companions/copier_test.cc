@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "companions/dozazed.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "report/run_report.h"
 #include "tests/support/run_capture.h"
@@ -17,12 +18,21 @@
 namespace {
 
 // "ファイル" (its second byte pair is 83 40: '@' as a trail byte) and
-// "ソケット" (83 5C: a backslash as a trail byte).
+// "ソケット" (83 5C: a backslash as a trail byte) in code page 932, as
+// requests and indexes carry them; on disk the host's names hold them.
 const char kFairu[] = "\x83\x74\x83\x40\x83\x43\x83\x8b";
 const char kSoketto[] = "\x83\x5c\x83\x50\x83\x62\x83\x67";
 
+// The name a host's file system holds (the conversion is tested on its own
+// against iconv).
+std::string host_name(const char* cp932) {
+  std::string host;
+  EXPECT_EQ(0, cp932_to_host(cp932, &host));
+  return host;
+}
+
 struct Drawing {
-  std::string name;
+  std::string name;  // as the host holds it
   std::string bytes;
   int64_t mtime;
 };
@@ -36,8 +46,8 @@ std::vector<Drawing> source_drawings() {
       {"GEAR BOX A1", "gear", 765244800},
       {"ABC@1", "abc", 765331200},
       {"Lower", "lower", 765417600},
-      {kFairu, "fairu", 1774000000},
-      {kSoketto, "soketto", 1774086400},
+      {host_name(kFairu), "fairu", 1774000000},
+      {host_name(kSoketto), "soketto", 1774086400},
   };
 }
 
@@ -256,5 +266,99 @@ TEST(Copier, TheProgramLogsItsArgumentsAndWritesNothingOnStandardOutput) {
   EXPECT_EQ("", r.out);
   EXPECT_EQ("DOZAZED.EXE\tP=\\$pxr0000.prm\tm=\\$dozazed.msg\t\n",
             read_bytes(log));
+  EXPECT_EQ(source_drawings()[0].bytes, read_bytes(kDst + "/P1-0001"));
+}
+
+namespace {
+
+// How the source drawing P1-0001 is rewritten after a copy pass: the copy
+// just taken must not be put in place.
+enum class Rewrite { kGrows, kSameSizeNewTime, kReplacedSameSizeAndTime };
+Rewrite rewrite_kind;
+int rewrites_left;
+
+const char kRewritten[] = "LINE\r\n\0\x1a\xff REST";  // 13 bytes, as the original
+
+void rewrite_source(const std::string& from, int pass) {
+  if (rewrites_left == 0) return;
+  --rewrites_left;
+  std::string same_size(kRewritten, 13);
+  same_size[12] = static_cast<char>('0' + pass);
+  switch (rewrite_kind) {
+    case Rewrite::kGrows:
+      write_bytes(from, "grown by pass " + std::to_string(pass));
+      break;
+    case Rewrite::kSameSizeNewTime:
+      write_bytes(from, same_size);
+      set_file_mtime(from, 765158400 + 1 + pass);
+      break;
+    case Rewrite::kReplacedSameSizeAndTime:
+      // A save that writes a new file and renames it over the old one,
+      // within the second the old one was written.
+      write_bytes(from + ".new", same_size);
+      set_file_mtime(from + ".new", 765158400);
+      rename_file(from + ".new", from);
+      break;
+  }
+}
+
+}  // namespace
+
+TEST(Copier, ADrawingRewrittenWhileCopiedIsCopiedAgainOrReported) {
+  struct Case {
+    const char* what;
+    Rewrite kind;
+    int rewrites;
+  } const cases[] = {
+      {"grows once", Rewrite::kGrows, 1},
+      {"same size, new time, once", Rewrite::kSameSizeNewTime, 1},
+      {"replaced, same size and time, once", Rewrite::kReplacedSameSizeAndTime, 1},
+      {"grows at every pass", Rewrite::kGrows, kCopyTries},
+      {"same size, new time, at every pass", Rewrite::kSameSizeNewTime,
+       kCopyTries},
+      {"replaced at every pass", Rewrite::kReplacedSameSizeAndTime, kCopyTries},
+  };
+  set_copy_pass_hook(rewrite_source);
+  for (const Case& c : cases) {
+    TempDir tmp;
+    make_store();
+    rewrite_kind = c.kind;
+    rewrites_left = c.rewrites;
+    int status =
+        run_copier(std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n");
+    std::string copy = kDst + "/P1-0001";
+    if (c.rewrites < kCopyTries) {
+      // Copied again, whole, as the source stands now, with its time.
+      EXPECT_EQ(kCopierAllCopied, status) << c.what;
+      EXPECT_EQ(read_bytes(kSrc + "/P1-0001"), read_bytes(copy)) << c.what;
+      int64_t want = 0, got = 0;
+      file_mtime(kSrc + "/P1-0001", &want);
+      file_mtime(copy, &got);
+      EXPECT_EQ(want, got) << c.what;
+      EXPECT_EQ((std::vector<std::string>{"$INDEX.TXT", "P1-0001"}),
+                names_in(kDst)) << c.what;
+    } else {
+      // Never a copy under its name, nor one left aside; the message file
+      // says why.
+      EXPECT_EQ(kCopierSomeNotCopied, status) << c.what;
+      EXPECT_TRUE(names_in(kDst).empty()) << c.what;
+      std::string line = fixture("copier_kept_changing.cp932");
+      line.insert(line.size() - 1, "\r");
+      EXPECT_NE(std::string::npos, read_bytes("$dozazed.msg").find(line))
+          << c.what;
+    }
+  }
+  set_copy_pass_hook(nullptr);
+}
+
+// The utility removes an old message file first; one still there was put
+// there by someone else and is neither written nor replaced.
+TEST(Copier, AMessageFileAlreadyThereIsLeftAlone) {
+  TempDir tmp;
+  make_store();
+  write_bytes("$dozazed.msg", "theirs");
+  EXPECT_EQ(kCopierSomeNotCopied,
+            run_copier(std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n"));
+  EXPECT_EQ("theirs", read_bytes("$dozazed.msg"));
   EXPECT_EQ(source_drawings()[0].bytes, read_bytes(kDst + "/P1-0001"));
 }

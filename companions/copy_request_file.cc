@@ -57,16 +57,9 @@ bool is_plain_name(const char* name) {
   if (name[0] == '\0' || std::strcmp(name, ".") == 0 ||
       std::strcmp(name, "..") == 0)
     return false;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-       *p != '\0'; ++p) {
-    if (is_sjis_lead(*p) && p[1] != '\0') {
-      ++p;  // the trail byte, 0x5C included, belongs to the character
-      continue;
-    }
-    if (*p < 0x20 || *p == 0x7F || *p == '/' || *p == '\\' || *p == ':')
-      return false;
-  }
-  return true;
+  // A trail byte, 0x5C included, belongs to its character; a lead byte
+  // without one (before '/', a control byte or the end) is no name.
+  return sjis_plain_text(name, "/\\:");
 }
 
 bool is_location_name(const char* name) {

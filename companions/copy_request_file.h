@@ -63,7 +63,7 @@ void drawing_file_name(const char* item, char space_char, bool inner_spaces,
 // False for a name that could reach outside the user's directory or clash
 // with the store's own files: empty, "." or "..", a slash, a backslash
 // (a Shift-JIS trail byte 0x5C is part of its character, not a separator),
-// a colon, a control byte, or a leading '$'.
+// a colon, a control byte, a lead byte without its trail, or a leading '$'.
 bool is_safe_drawing_name(const char* name);
 
 #endif  // BRELLAX_COMPANIONS_COPY_REQUEST_FILE_H_

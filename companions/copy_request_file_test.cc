@@ -57,7 +57,15 @@ TEST(CopyRequestFile, SafeDrawingNames) {
       {"$INDEX.TXT", false},
       {"A\tB", false},
       {"A\x7f", false},
-      {"A\x83", true},  // a lone lead byte at the end is a byte like others
+      {"\x95\x5c", true},                  // "表": ends in a 5C trail byte
+      {"\xbf\xb9\xaf\xc4", true},          // "ｿｹｯﾄ": single bytes
+      {"\x83\x7c\x83\x80", true},          // trail bytes 7C and 80
+      // A lead byte without its trail: no character, no name.
+      {"A\x83", false},
+      {"\x83/x", false},
+      {"\x83\x0a", false},
+      {"\x83\x7f", false},
+      {"\x83\xfd", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.safe, is_safe_drawing_name(c.name)) << c.name;

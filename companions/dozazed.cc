@@ -68,10 +68,16 @@ int run_dozazed(int argc, char** argv) {
     status = kCopierBadRequest;
   else if (failed > 0)
     status = kCopierSomeNotCopied;
-  if (args.messages != nullptr &&
-      write_message_file(args.messages, args.request, request, request_rc,
-                         results) != 0) {
-    fail(0, "cannot write the message file ", args.messages);
+  int message_rc = 0;
+  if (args.messages != nullptr)
+    message_rc = write_message_file(args.messages, args.request, request,
+                                    request_rc, results);
+  if (message_rc != 0) {
+    fail(0,
+         message_rc == 1
+             ? "something not made by this run is there, left alone: "
+             : "cannot write the message file ",
+         args.messages);
     if (status == kCopierAllCopied) status = kCopierSomeNotCopied;
   }
   return status;

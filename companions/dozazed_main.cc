@@ -2,9 +2,11 @@
 // within the directory drawing store.
 #include "companions/arg_log.h"
 #include "companions/dozazed.h"
+#include "platform/diagnostic.h"
 #include "platform/encoding.h"
 
 int main(int argc, char** argv) {
+  set_program_name("DOZAZED");
   companion_arguments_to_cp932(&argc, &argv);
   log_arguments(argc, argv);
   return run_dozazed(argc, argv);

@@ -1,12 +1,27 @@
 #include "companions/drawing_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
 const char kIndexName[] = "$INDEX.TXT";
+const int kIndexLockWaitMs = 30000;
+
+namespace {
+
+// On Windows the index lock is this file, deleted when its holder closes
+// it; POSIX locks the directory itself.
+const char kIndexLockName[] = "$INDEX.LCK";
+
+// Names of aside files tried before giving up: one is taken only by a file
+// left by a copier that died under the same process id, or planted.
+const int kAsideNameTries = 100;
+
+}  // namespace
 
 // One line per drawing: name TAB updater TAB second id. Names may hold
 // spaces, never a TAB (the copier refuses names it cannot store).
@@ -18,6 +33,29 @@ std::string location_dir(char drive, const std::string& group,
   if (!group.empty()) dos += group;
   if (!user.empty()) dos += "\\" + user;
   return host_path(dos.c_str());
+}
+
+int list_store_directory(const std::string& host_dir,
+                         std::vector<StoreEntry>* out,
+                         std::vector<std::string>* unlisted) {
+  out->clear();
+  std::vector<DirEntry> entries;
+  if (list_directory(host_dir, &entries) != 0) return -1;
+  for (const DirEntry& e : entries) {
+    StoreEntry s;
+    if (e.unconvertible || host_to_cp932(e.name, &s.name) != 0) {
+      if (unlisted != nullptr) unlisted->push_back(e.name);
+      continue;
+    }
+    s.host = e.name;
+    s.type = e.type;
+    out->push_back(s);
+  }
+  std::sort(out->begin(), out->end(),
+            [](const StoreEntry& a, const StoreEntry& b) {
+              return a.name < b.name;
+            });
+  return 0;
 }
 
 static std::string index_path(const std::string& user_dir) {
@@ -40,11 +78,17 @@ static void split_fields(const char* line, IndexEntry* e) {
   e->second_id = tab2 + 1;
 }
 
+static void add_line(const std::string& line, std::vector<IndexEntry>* out) {
+  IndexEntry e;
+  split_fields(line.c_str(), &e);
+  if (!e.name.empty()) out->push_back(e);
+}
+
 int read_index(const std::string& user_dir, std::vector<IndexEntry>* out) {
   out->clear();
   std::string path = index_path(user_dir);
   if (entry_type(path) == EntryType::kOther) return 0;
-  TextFile* f = text_open_host(path.c_str());
+  TextFile* f = text_open_regular_host(path.c_str());
   if (f == nullptr) return -1;
   std::string line;
   for (int c; (c = text_getc(f)) != EOF;) {
@@ -52,11 +96,11 @@ int read_index(const std::string& user_dir, std::vector<IndexEntry>* out) {
       line += static_cast<char>(c);
       continue;
     }
-    IndexEntry e;
-    split_fields(line.c_str(), &e);
-    if (!e.name.empty()) out->push_back(e);
+    add_line(line, out);
     line.clear();
   }
+  // A last line without a line end (an index edited by hand) is a line.
+  add_line(line, out);
   bool bad = f->error;
   text_close(f);
   return bad ? -1 : 0;
@@ -65,18 +109,20 @@ int read_index(const std::string& user_dir, std::vector<IndexEntry>* out) {
 int write_index(const std::string& user_dir,
                 const std::vector<IndexEntry>& entries) {
   // Written aside and renamed, so a reader never sees half an index.
-  std::string path = index_path(user_dir);
-  std::string temp = user_dir + "/$INDEX.NEW";
-  TextFile* f = text_create_host(temp.c_str(), FileMode::kShared);
-  if (f == nullptr) return -1;
+  std::string bytes;
   for (const IndexEntry& e : entries)
-    text_printf(f, "%s\t%s\t%s\n", e.name.c_str(), e.updater.c_str(),
-                e.second_id.c_str());
-  if (text_close(f) != 0) {
-    remove_host_file(temp);
+    bytes += e.name + "\t" + e.updater + "\t" + e.second_id + "\r\n";
+  AsideFile aside;
+  if (create_aside(user_dir, &aside) != 0) return -1;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), aside.fp) != bytes.size()) {
+    discard_aside(&aside);
     return -1;
   }
-  return rename_file(temp, path);
+  return put_in_place(&aside, index_path(user_dir), user_dir);
+}
+
+int lock_index(const std::string& user_dir, DirectoryLock* lock) {
+  return lock_directory(user_dir, kIndexLockName, kIndexLockWaitMs, lock);
 }
 
 const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
@@ -84,4 +130,34 @@ const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
   for (const IndexEntry& e : entries)
     if (e.name == name) return &e;
   return nullptr;
+}
+
+int create_aside(const std::string& dir, AsideFile* out) {
+  // Counted across the process, so each file written aside has a name
+  // never used before by this process.
+  static unsigned long counter = 0;
+  for (int i = 0; i < kAsideNameTries; ++i) {
+    out->path = dir + "/$DZ" + std::to_string(process_id()) + "-" +
+                std::to_string(++counter) + ".TMP";
+    int rc = open_new_host_file(out->path.c_str(), FileMode::kShared, &out->fp);
+    if (rc == 0) return 0;
+    if (rc != 1) break;  // a taken name is someone else's: left alone
+  }
+  out->fp = nullptr;
+  return -1;
+}
+
+int put_in_place(AsideFile* f, const std::string& to, const std::string& dir) {
+  bool ok = sync_open_file(f->fp) == 0;
+  if (std::fclose(f->fp) != 0) ok = false;
+  f->fp = nullptr;
+  if (ok && rename_file(f->path, to) == 0) return sync_directory(dir);
+  remove_host_file(f->path);
+  return -1;
+}
+
+void discard_aside(AsideFile* f) {
+  if (f->fp != nullptr) std::fclose(f->fp);
+  f->fp = nullptr;
+  remove_host_file(f->path);
 }

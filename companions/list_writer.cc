@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 
+#include "companions/sjis.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
 
@@ -16,19 +17,20 @@ enum {
   kMaxDate = 999999,
 };
 
-// A text that fits its column: not longer, not empty when required, and
-// free of control bytes, which would break the line or the scan.
+// A text that fits its column (widths count code page 932 bytes, two for
+// a double-byte character): not longer, not empty when required, whole
+// characters, and free of control bytes, which would break the line or
+// the scan.
 static bool fits(const std::string& s, size_t width, bool required) {
   if (s.size() > width || (required && s.empty())) return false;
-  for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7F) return false;
-  return true;
+  return sjis_plain_text(s.c_str(), "");
 }
 
 // Group and user names are read as words and become one directory of a
-// location in "F=drive:group,user": no space, no separator of that text.
+// location in "F=drive:group,user": no space, no separator of that text
+// (the 0x5C second byte of ソ or 表 is none).
 static bool fits_word(const std::string& s, size_t width) {
-  return fits(s, width, true) && s.find_first_of(" ,:\\/") == std::string::npos;
+  return fits(s, width, true) && sjis_plain_text(s.c_str(), " ,:\\/");
 }
 
 bool listable_group(const std::string& name) {
@@ -95,9 +97,13 @@ int write_list_end(TextFile* f) {
 
 int write_list_file(const char* dos_path, const std::string& source,
                     const std::vector<ListedGroup>& groups) {
-  TextFile* f = text_create(dos_path, FileMode::kOwnerOnly);
-  if (f == nullptr) return -1;
-  int rc = write_list_header(f, source);
+  // The work root may be shared: whatever stands there under the list's
+  // name is not this run's list, and must neither be written through nor
+  // taken for one.
+  TextFile* f = nullptr;
+  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &f);
+  if (rc != 0) return rc;
+  rc = write_list_header(f, source);
   for (size_t g = 0; g < groups.size() && rc == 0; ++g) {
     const ListedGroup& group = groups[g];
     rc = write_group_header(f, group.drive, group.group, group.user);

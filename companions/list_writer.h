@@ -45,7 +45,10 @@ int write_drawing(TextFile* f, const ListedDrawing& drawing);
 int write_group_end(TextFile* f);
 int write_list_end(TextFile* f);
 
-// The whole list at a DOS path: 0, or -1.
+// The whole list at a DOS path, made new and never through a link (the
+// utility removes an old list first): 0; 1 when something is already there
+// under that name, which is left as it is; -1 when it cannot be written,
+// and then no part of a list is left.
 int write_list_file(const char* dos_path, const std::string& source,
                     const std::vector<ListedGroup>& groups);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
 
@@ -82,11 +83,43 @@ TEST(ListWriter, RefusesFieldsThatDoNotFitTheirColumns) {
   TempDir tmp;
   ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:*,*",
                                {with([](ListedGroup&) {})}));
+  ASSERT_EQ(0, remove_file("\\$vadozaz.tmp"));
   for (const Case& c : cases) {
     EXPECT_EQ(-1, write_list_file("\\$vadozaz.tmp", "A:*,*", {c.group}))
         << c.what;
     // Half a list is not left for the utility to copy from.
     EXPECT_FALSE(file_exists("$vadozaz.tmp")) << c.what;
+  }
+}
+
+// Names are code page 932 and widths count its bytes: ソ (83 5C) and 表
+// (95 5C) are characters, never a backslash; a lead byte without its trail
+// is no character.
+TEST(ListWriter, NamesAreWholeCodePage932Characters) {
+  const std::string so = "\x83\x5c", hyo = "\x95\x5c";
+  std::string twenty;
+  for (int i = 0; i < 10; ++i) twenty += so;
+  struct Case {
+    std::string name;
+    bool group, user, drawing;
+  } const cases[] = {
+      {hyo, true, true, true},
+      {hyo + hyo, true, true, true},
+      {so + hyo + "123", false, true, true},              // 7 bytes
+      {so + hyo + so + "12", false, false, true},         // 8 bytes
+      {twenty + "A", false, false, true},                 // 21 bytes
+      {twenty + so, false, false, false},                 // 22 bytes
+      {hyo + " " + hyo, false, false, true},              // 表 紙
+      {"\xbf\xb9\xaf\xc4", true, true, true},             // ｿｹｯﾄ
+      {"A\x83", false, false, false},                     // lead at the end
+      {"\x83/", false, false, false},
+      {"\x83\x0a", false, false, false},
+      {"A\\B", false, false, true},                       // a real backslash
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.group, listable_group(c.name)) << c.name;
+    EXPECT_EQ(c.user, listable_user(c.name)) << c.name;
+    EXPECT_EQ(c.drawing, listable_drawing(c.name)) << c.name;
   }
 }
 

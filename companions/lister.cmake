@@ -9,6 +9,10 @@ if(BRELLAX_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/list_writer_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/store_lister_test.cc
   )
+  if(NOT WIN32)
+    target_sources(brellax_tests PRIVATE
+      ${CMAKE_CURRENT_LIST_DIR}/store_lister_posix_test.cc)
+  endif()
   add_dependencies(brellax_tests vadozaz)
   target_compile_definitions(brellax_tests PRIVATE
     BRELLAX_COMPANION_DIR="$<TARGET_FILE_DIR:vadozaz>")

@@ -81,6 +81,10 @@ const char* reason(CopyOutcome outcome) {
       // "インデックスを更新できません" (the index cannot be updated)
       return "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x82\xf0\x8d\x58"
              "\x90\x56\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+    case CopyOutcome::kKeptChanging:
+      // "複写中に変更されました" (it changed while it was being copied)
+      return "\x95\xa1\x8e\xca\x92\x86\x82\xc9\x95\xcf\x8d\x58\x82\xb3\x82\xea"
+             "\x82\xdc\x82\xb5\x82\xbd";
   }
   return "";
 }
@@ -141,8 +145,9 @@ void put_request(TextFile* f, const char* request_path,
 int write_message_file(const char* dos_path, const char* request_path,
                        const CopyRequest& request, int request_rc,
                        const std::vector<DrawingResult>& results) {
-  TextFile* f = text_create(dos_path, FileMode::kShared);
-  if (f == nullptr) return -1;
+  TextFile* f = nullptr;
+  int rc = text_create_new(dos_path, FileMode::kShared, &f);
+  if (rc != 0) return rc;
   put_request(f, request_path, request);
   put_line(f, "     %s  %s", kSource, location_text(request.from_item));
   put_line(f, "     %s  %s", kDestination, location_text(request.to_item));

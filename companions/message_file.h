@@ -21,7 +21,9 @@
 // line's text at most 78, so that each line is exactly one of the report's
 // fixed-size reads.
 
-// 0, or -1 when the file cannot be written whole. request_rc is what
+// Made new, never through a link (the utility removes an old one first):
+// 0; 1 when something is already there under that name, left as it is;
+// -1 when the file cannot be written whole. request_rc is what
 // read_copy_request returned; after -1 the request holds no drawings.
 int write_message_file(const char* dos_path, const char* request_path,
                        const CopyRequest& request, int request_rc,

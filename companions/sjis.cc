@@ -1,5 +1,7 @@
 #include "companions/sjis.h"
 
+#include <cstring>
+
 namespace {
 
 unsigned char upper(unsigned char c) {
@@ -41,4 +43,17 @@ bool sjis_equal_ignoring_case(const char* a, const char* b) {
     ++y;
   }
   return *x == *y;
+}
+
+bool sjis_plain_text(const char* name, const char* forbidden) {
+  for (const char* p = name; *p != '\0';) {
+    size_t width = sjis_char_width(p);
+    if (width == 0) return false;
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (width == 1 &&
+        (c < 0x20 || c == 0x7F || std::strchr(forbidden, c) != nullptr))
+      return false;
+    p += width;
+  }
+  return true;
 }

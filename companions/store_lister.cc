@@ -6,6 +6,7 @@
 
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
 
@@ -22,16 +23,24 @@ void note(const char* message, const std::string& what) {
   std::fprintf(stderr, "VADOZAZ: %s%s\n", message, what.c_str());
 }
 
+// A code page 932 text for the standard error, which speaks the host's
+// encoding; as it is when it has no host form.
+std::string host_text(const std::string& cp932) {
+  std::string host;
+  return cp932_to_host(cp932, &host) == 0 ? host : cp932;
+}
+
 std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
 
-// One directory of the drive, or "*": never a way out of it.
+// One directory of the drive, or "*": never a way out of it. Code page
+// 932 text: the 0x5C second byte of ソ or 表 is no separator.
 bool location_part(const std::string& s) {
   if (s.empty() || s == "." || s == "..") return false;
-  return s == "*" || s.find_first_of("*,:\\/") == std::string::npos;
+  return s == "*" || sjis_plain_text(s.c_str(), "*,:\\/");
 }
 
 int parse_source(const std::string& value, ListerArgs* args) {
@@ -58,75 +67,76 @@ bool one_of(const std::string& value, const char* const* choices) {
   return false;
 }
 
-// The last component of a host path: the name as it is on disk, since the
-// path was matched without regard to case.
-std::string base_name(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The name of an existing directory in parent as it is on disk. On POSIX
-// host_path has matched it already; on Windows a path keeps the case it was
-// given, so the directory is asked (the exact name first, as host_path).
-std::string name_on_disk(const std::string& parent, const std::string& path);
-
 bool is_dir(const std::string& path) {
   return entry_type(path) == EntryType::kDirectory;
 }
 
-// Subdirectories of dir, in byte order.
-std::vector<std::string> subdirectories(const std::string& dir) {
-  std::vector<DirEntry> entries;
-  std::vector<std::string> names;
-  if (list_directory(dir, &entries) != 0) {
+// The entries of a store directory with code page 932 names; each name that
+// has none is told and counted as left out.
+std::vector<StoreEntry> store_entries(const std::string& dir, int* left_out) {
+  std::vector<StoreEntry> entries;
+  std::vector<std::string> unlisted;
+  if (list_store_directory(dir, &entries, &unlisted) != 0) {
     note("cannot read the directory ", dir);
-    return names;
+    ++*left_out;
   }
-  for (const DirEntry& e : entries)
+  for (const std::string& host : unlisted) {
+    note("name with no code page 932 form, left out: ", dir + "/" + host);
+    ++*left_out;
+  }
+  return entries;
+}
+
+// Subdirectories of dir, their code page 932 names in byte order.
+std::vector<std::string> subdirectories(const std::string& dir,
+                                        int* left_out) {
+  std::vector<std::string> names;
+  for (const StoreEntry& e : store_entries(dir, left_out))
     if (e.type == EntryType::kDirectory) names.push_back(e.name);
   return names;
 }
 
-std::string name_on_disk(const std::string& parent, const std::string& path) {
-  std::string given = base_name(path);
-  std::vector<std::string> names = subdirectories(parent);
-  for (const std::string& n : names)
-    if (n == given) return n;
-  for (const std::string& n : names)
-    if (sjis_equal_ignoring_case(n.c_str(), given.c_str())) return n;
+// The name of an existing directory in parent as it is on disk, for a name
+// given in any case. On POSIX host_path has matched it already, on Windows
+// a path keeps the case it was given: the directory is asked either way
+// (the exact name first, as host_path).
+std::string name_on_disk(const std::string& parent, const std::string& given) {
+  std::vector<StoreEntry> entries;
+  list_store_directory(parent, &entries, nullptr);
+  for (const StoreEntry& e : entries)
+    if (e.type == EntryType::kDirectory && e.name == given) return e.name;
+  for (const StoreEntry& e : entries)
+    if (e.type == EntryType::kDirectory &&
+        sjis_equal_ignoring_case(e.name.c_str(), given.c_str()))
+      return e.name;
   return given;
 }
 
 // An id from the index that the list cannot carry is written blank (the
 // drawing is still listed, so it is still backed up).
 std::string listable_id(const std::string& id, const std::string& path) {
-  bool usable = id.size() <= kIdWidth;
-  for (unsigned char c : id)
-    if (c < 0x20 || c == 0x7F) usable = false;
-  if (usable) return id;
+  if (id.size() <= kIdWidth && sjis_plain_text(id.c_str(), "")) return id;
   note("id in the index over 6 bytes or unusable, written blank, for ", path);
   return "";
 }
 
-std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
+std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
+                                            int* left_out) {
   std::vector<ListedDrawing> out;
-  std::vector<DirEntry> entries;
-  if (list_directory(user_dir, &entries) != 0) {
-    note("cannot read the directory ", user_dir);
-    return out;
-  }
+  std::vector<StoreEntry> entries = store_entries(user_dir, left_out);
   std::vector<IndexEntry> index;
   if (read_index(user_dir, &index) != 0)
     note("cannot read the index, updaters left blank, in ", user_dir);
   std::unordered_map<std::string, const IndexEntry*> by_name;
   for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
 
-  for (const DirEntry& e : entries) {
+  for (const StoreEntry& e : entries) {
     if (e.type != EntryType::kFile || e.name[0] == '$') continue;
-    std::string path = user_dir + "/" + e.name;
+    std::string path = user_dir + "/" + e.host;
     if (!listable_drawing(e.name)) {
       note("drawing name too long (over 21 bytes) or unusable, left out: ",
            path);
+      ++*left_out;
       continue;
     }
     int64_t mtime, size;
@@ -134,6 +144,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir) {
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
         file_size(path, &size) != 0) {
       note("cannot read the date of the drawing, left out: ", path);
+      ++*left_out;
       continue;
     }
     ListedDrawing d;
@@ -190,7 +201,10 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
 }
 
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
-                                        const std::string& user) {
+                                        const std::string& user,
+                                        int* left_out) {
+  int ignored = 0;
+  if (left_out == nullptr) left_out = &ignored;
   std::vector<ListedGroup> out;
   std::string drive_dir = location_dir(drive, "", "");
   if (!is_dir(drive_dir)) {
@@ -199,14 +213,13 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   }
   std::vector<std::string> groups;
   if (group == "*") {
-    groups = subdirectories(drive_dir);
+    groups = subdirectories(drive_dir, left_out);
   } else {
-    std::string dir = location_dir(drive, group, "");
-    if (!is_dir(dir)) {
-      note("no such group: ", std::string(1, drive) + ":" + group);
+    if (!is_dir(location_dir(drive, group, ""))) {
+      note("no such group: ", host_text(std::string(1, drive) + ":" + group));
       return out;
     }
-    groups.push_back(name_on_disk(drive_dir, dir));
+    groups.push_back(name_on_disk(drive_dir, group));
   }
 
   bool group_listed = false, user_found = false;
@@ -214,34 +227,36 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     if (!listable_group(g)) {
       note("group name too long (over 4 bytes) or unusable, left out: ",
            location_dir(drive, g, ""));
+      ++*left_out;
       continue;
     }
     group_listed = true;
+    std::string group_dir = location_dir(drive, g, "");
     std::vector<std::string> users;
     if (user == "*") {
-      users = subdirectories(location_dir(drive, g, ""));
-    } else {
-      std::string dir = location_dir(drive, g, user);
-      if (is_dir(dir))
-        users.push_back(name_on_disk(location_dir(drive, g, ""), dir));
+      users = subdirectories(group_dir, left_out);
+    } else if (is_dir(location_dir(drive, g, user))) {
+      users.push_back(name_on_disk(group_dir, user));
     }
     if (!users.empty()) user_found = true;
     for (const std::string& u : users) {
       std::string dir = location_dir(drive, g, u);
       if (!listable_user(u)) {
         note("user name too long (over 7 bytes) or unusable, left out: ", dir);
+        ++*left_out;
         continue;
       }
       ListedGroup listed;
       listed.drive = drive;
       listed.group = g;
       listed.user = u;
-      listed.drawings = collect_drawings(dir);
+      listed.drawings = collect_drawings(dir, left_out);
       out.push_back(listed);
     }
   }
   if (user != "*" && group_listed && !user_found)
-    note("no such user: ", std::string(1, drive) + ":" + group + "," + user);
+    note("no such user: ",
+         host_text(std::string(1, drive) + ":" + group + "," + user));
   return out;
 }
 
@@ -253,11 +268,20 @@ int run_vadozaz(int argc, char** argv) {
                  "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
     return 2;
   }
+  int left_out = 0;
   std::vector<ListedGroup> groups =
-      collect_groups(args.drive, args.group, args.user);
-  if (write_list_file(args.list_path.c_str(), args.source, groups) != 0) {
+      collect_groups(args.drive, args.group, args.user, &left_out);
+  int rc = write_list_file(args.list_path.c_str(), args.source, groups);
+  if (rc == 1) {
+    fail("something not made by this run is there, left alone: ",
+         args.list_path);
+    return 1;
+  }
+  if (rc != 0) {
     fail("cannot write the list file ", args.list_path);
     return 1;
   }
-  return 0;
+  // The utility copies what the list names and still fails the run: a
+  // backup that left drawings out is no success.
+  return left_out > 0 ? 3 : 0;
 }

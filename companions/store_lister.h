@@ -23,14 +23,18 @@ struct ListerArgs {
 int parse_lister_args(int argc, char** argv, ListerArgs* args);
 
 // The list groups of a location, one per drive, group and user, in byte
-// order of the names as they are on disk. A missing location gives none;
-// it, and every directory or drawing whose name cannot be listed, is
-// reported on stderr and left out.
+// order of the names' code page 932 forms (group and user given in code
+// page 932, as the list carries them). A missing location gives none; it,
+// and every directory or drawing whose name cannot be listed (too long,
+// or with no code page 932 form: host names are UTF-8 on POSIX), is
+// reported on stderr and left out, and counted in *left_out when given.
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
-                                        const std::string& user);
+                                        const std::string& user,
+                                        int* left_out = nullptr);
 
 // The whole program after its arguments were logged: 0 when the list was
-// written, 1 when it could not be, 2 for wrong arguments.
+// written whole, 1 when it could not be written, 2 for wrong arguments, 3
+// when it was written without some names it could not list.
 int run_vadozaz(int argc, char** argv);
 
 #endif  // BRELLAX_COMPANIONS_STORE_LISTER_H_

@@ -164,9 +164,13 @@ TEST(StoreLister, ExitStatusTellsWhetherTheListWasWritten) {
     int status;
     const char* list_file;  // host path written, or null
   } const cases[] = {
-      {{"F=A:GRP1,USER01", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
+      {{"F=A:GRP2,KATO", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
        0,
        "$vadozaz.tmp"},
+      // Written, but without the drawing whose name is too long to list.
+      {{"F=A:GRP1,USER01", "B=UD", "OPT=2", "MSG=\\$part.tmp/D"},
+       3,
+       "$part.tmp"},
       {{"F=A:NONE,USER01", "B=UD", "OPT=2", "MSG=\\$empty.tmp/D"},
        0,
        "$empty.tmp"},  // a missing location is an empty list

@@ -1,6 +1,9 @@
 #include "driver/run.h"
+#include "platform/encoding.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
+  // Items are code page 932 from here on, whatever the host passed.
+  arguments_to_cp932(&argc, &argv);
   return exit_status_for(run_brellax(argc, argv));
 }

@@ -1,42 +1,46 @@
 #include "driver/usage.h"
 
-#include <cstdio>
+#include "platform/encoding.h"
 
 void print_usage() {
   // "\nパラメ－タ－の入力が正しくありません\n"
-  std::printf("\n\x83p\x83\x89\x83\x81\x81|\x83^\x81|\x82\xcc\x93\xfc\x97\xcd"
-              "\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9"
-              "\x82\xf1\n");
+  print_output(
+      "\n\x83p\x83\x89\x83\x81\x81|\x83^\x81|\x82\xcc\x93\xfc\x97\xcd"
+      "\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9"
+      "\x82\xf1\n");
   // "\n入力例 [ ]-省略可,( )-短縮形\n"
-  std::printf("\n\x93\xfc\x97\xcd\x97\xe1 [ ]-\x8f\xc8\x97\xaa\x89\xc2,( )-"
-              "\x92Z\x8fk\x8c`\n");
-  std::printf("FROM(f)=drive:group,user\n");
-  std::printf("TO(t)=drive:group,user\n");
-  std::printf("FDATE(fd)=year-month-day\n");
-  std::printf("[TDATE(td)=year-month-day]\n");
-  std::printf("[BY(b)=gud/gd/ud]\n");
-  std::printf("[ID(i)=userid,password]\n");
-  std::printf("[OPT(op)=1/2/3]\n");
-  std::printf("[USER(ur)=userid]\n");
-  std::printf("[MSG(m)=msg file name]\n");
-  std::printf("[DM=change character to space]\n");
-  std::printf("[PARM(p)=parameter file name]\n");
-  std::printf("[WORK(w)=drive]\n");
+  print_output("\n\x93\xfc\x97\xcd\x97\xe1 [ ]-\x8f\xc8\x97\xaa\x89\xc2,( )-"
+               "\x92Z\x8fk\x8c`\n");
+  print_output("FROM(f)=drive:group,user\n");
+  print_output("TO(t)=drive:group,user\n");
+  print_output("FDATE(fd)=year-month-day\n");
+  print_output("[TDATE(td)=year-month-day]\n");
+  print_output("[BY(b)=gud/gd/ud]\n");
+  print_output("[ID(i)=userid,password]\n");
+  print_output("[OPT(op)=1/2/3]\n");
+  print_output("[USER(ur)=userid]\n");
+  print_output("[MSG(m)=msg file name]\n");
+  print_output("[DM=change character to space]\n");
+  print_output("[PARM(p)=parameter file name]\n");
+  print_output("[WORK(w)=drive]\n");
 }
 
 void print_banner() {
   // "\n     図面バックアップユ－ティリティ－    Ｋｅｓｔｒｉｎ     Version 2.10\n"
-  std::printf("\n     \x90}\x96\xca\x83o\x83" "b\x83N\x83" "A\x83" "b\x83v\x83"
-              "\x86\x81|\x83" "e\x83" "B\x83\x8a\x83" "e\x83" "B\x81|    \x82j"
-              "\x82\x85\x82\x93\x82\x94\x82\x92\x82\x89\x82\x8e     Version 2.10"
-              "\n");
-  std::printf("\n                  Free software, distributed with its source.\n");
+  print_output(
+      "\n     \x90}\x96\xca\x83o\x83" "b\x83N\x83" "A\x83" "b\x83v\x83"
+      "\x86\x81|\x83" "e\x83" "B\x83\x8a\x83" "e\x83" "B\x81|    \x82j"
+      "\x82\x85\x82\x93\x82\x94\x82\x92\x82\x89\x82\x8e     Version 2.10"
+      "\n");
+  print_output(
+      "\n                  Free software, distributed with its source.\n");
 }
 
 void print_normal_end() {
-  std::printf("\nProgram terminated .... Normally End.\n\n");
+  print_output("\nProgram terminated .... Normally End.\n\n");
 }
 
 void print_failure_end(int rc) {
-  std::printf("\nProgram Terminated ( DOZAZED ) .... Return Code is %d\n\n", rc);
+  print_output(
+      "\nProgram Terminated ( DOZAZED ) .... Return Code is %d\n\n", rc);
 }

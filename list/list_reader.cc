@@ -190,7 +190,16 @@ int read_entry_in_place(TextFile* f, ListEntry* entry) {
 // names another location) and a single path component of the drive.
 bool usable_name(const char* word, int len, int cap) {
   if (len > cap || std::strlen(word) != static_cast<size_t>(len)) return false;
-  if (std::strpbrk(word, "\\/:,") != nullptr) return false;
+  // Code page 932: the second byte of ソ or 表 is 0x5C, and is no
+  // backslash; a lead byte at the end has lost its second byte.
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+       *p != '\0'; ++p) {
+    if ((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) {
+      if (*++p < 0x40) return false;
+      continue;
+    }
+    if (std::strchr("\\/:,", *p) != nullptr) return false;
+  }
   return std::strcmp(word, ".") != 0 && std::strcmp(word, "..") != 0;
 }
 

@@ -212,6 +212,10 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
       {"DRIVE--A GROUP--G1 USER--A,B", -1},
       {"DRIVE--A GROUP--G\\1 USER--U1", -1},
       {"DRIVE--A GROUP--G1 USER--U/1", -1},
+      // 表 (95 5C) and ソ表: a 5C second byte is part of its character; a
+      // name that ends in a lead byte has lost half of it.
+      {"DRIVE--A GROUP--\x95\x5c USER--\x83\x5c\x95\x5c", 0},
+      {"DRIVE--A GROUP--G1 USER--U\x83", -1},
       // The drive goes into "F=%c:" of a request file: a letter only.
       {"DRIVE--\r", -1},
       {"DRIVE--1 GROUP--G1 USER--U1", -1},

@@ -43,7 +43,8 @@ TEST(ListerStep, PassesTheItemsAndListFileToTheLister) {
        "ID=U1,PW",
        "BY=GUD",
        '\0',
-       {"VADOZAZ.EXE", "F=A:G1,U1", "ID=U1,PW", "BY=GUD", "OPT=2",
+       // The stand-in's log masks the password.
+       {"VADOZAZ.EXE", "F=A:G1,U1", "ID=U1,****", "BY=GUD", "OPT=2",
         "MSG=\\$vadozaz.tmp/D"},
        "$vadozaz.tmp"},
       {"F=A:*,*",

@@ -27,9 +27,15 @@ std::string temp_host_path(char work_drive, const char* name);
 // so "\$vadozaz.tmp" is "./$vadozaz.tmp"; drive X: is the entry "x:" of the
 // working directory (a directory or a symbolic link to one); backslashes
 // become slashes; a path that starts with '/' is already a host path.
-// Every component that exists is matched without regard to case, because
-// every item is upper-cased before it is used; a component that does not
-// exist yet keeps the case it was given.
+// The path is code page 932 text: it is split by its rules (the 0x5C second
+// byte of ソ or 表 belongs to its character) and each component becomes the
+// UTF-8 name the host's file system holds. Every component that exists is
+// matched without regard to the case of ASCII letters, because every item
+// is upper-cased before it is used; a component that does not exist yet
+// keeps the case it was given. A component that is not code page 932 text
+// is told on the standard error, and the path returned lies below
+// /dev/null, so that opening, creating or deleting it (or anything below
+// it) fails as for any path that cannot be made.
 //
 // Windows: the path is used as it stands.
 std::string host_path(const char* dos_path);

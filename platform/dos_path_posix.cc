@@ -6,7 +6,27 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/diagnostic.h"
+#include "platform/encoding.h"
+
 namespace {
+
+// Below a file, so that every open, create, stat or delete of it, and of
+// anything a caller joins onto it, fails (ENOTDIR): a path with no host
+// form must never become some other existing path.
+const char kNoHostPath[] = "/dev/null/no-host-form";
+
+bool is_lead_byte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// A component of code page 932 text in the host's UTF-8: 0, or -1 (told on
+// the standard error, which shows the bytes that have no form as \xNN).
+int to_host_name(const char* dos_path, std::string* part) {
+  if (cp932_to_host(*part, part) == 0) return 0;
+  note("%s: not code page 932 text, no such file name", dos_path);
+  return -1;
+}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -64,14 +84,21 @@ std::string host_path(const char* dos_path) {
   }
   std::string part;
   for (;; ++p) {
-    if (*p == '\\' || *p == '/' || *p == '\0') {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\\' || c == '/' || c == '\0') {
       if (!part.empty()) parts.push_back(part);
       part.clear();
-      if (*p == '\0') break;
+      if (c == '\0') break;
+    } else if (is_lead_byte(c) && p[1] != '\0') {
+      // ソ (83 5C) and 表 (95 5C): the second byte is never a separator.
+      part += *p++;
+      part += *p;
     } else {
       part += *p;
     }
   }
+  for (std::string& s : parts)
+    if (to_host_name(dos_path, &s) != 0) return kNoHostPath;
   if (parts.empty()) return base.empty() ? "." : base;
 
   // The exact text first: a store of a million drawings must not cost a

@@ -2,6 +2,8 @@
 // stand).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/dos_path.h"
@@ -51,6 +53,52 @@ TEST(HostPath, ResolvesExistingComponentsWithoutRegardToCase) {
 TEST(HostPath, MissingMiddleComponentFailsToOpen) {
   TempDir tmp;
   EXPECT_EQ(nullptr, text_create("\\NOWHERE\\REPORT.TXT", FileMode::kShared));
+}
+
+// Code page 932 paths (ソ 83 5C, 表 95 5C, 図面 90 7D 96 CA, ｿｹ BF B9)
+// against UTF-8 names on disk: a 0x5C second byte is part of its
+// character, and the result is the host's name.
+TEST(HostPath, CodePage932PathsReachUtf8Names) {
+  TempDir tmp;
+  make_dir("図面/ソ表");
+  write_bytes("表.TXT", "x");
+  make_dir("b:");
+  struct Case {
+    const char* what;
+    const char* dos;
+    const char* host;
+  } const cases[] = {
+      {"ends in 0x5C", "\\\x95\x5c.TXT", "表.TXT"},
+      {"0x5C second bytes inside", "\\\x90\x7d\x96\xca\\\x83\x5c\x95\x5c",
+       "図面/ソ表"},
+      {"made as given below a drive", "B:\\\x83\x5c\x95\x5c\\\x95\x5c.TXT",
+       "b:/ソ表/表.TXT"},
+      {"lower case ASCII matched", "\\\x95\x5c.txt", "表.TXT"},
+      {"half-width katakana", "\\\xbf\xb9", "ｿｹ"},
+  };
+  for (const Case& c : cases) {
+    std::string got = host_path(c.dos);
+    if (got.rfind("./", 0) == 0) got = got.substr(2);
+    EXPECT_EQ(c.host, got) << c.what;
+  }
+}
+
+// A path with no UTF-8 form opens nothing, creates nothing, and says so.
+TEST(HostPath, PathThatIsNotCodePage932FailsVisibly) {
+  TempDir tmp;
+  make_dir("d:");
+  for (const char* dos : {"\\A\x83", "D:\\\x83\x0a\\R.TXT", "\\\x85\x40"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, text_create(dos, FileMode::kShared)) << dos;
+    std::string err = testing::internal::GetCapturedStderr();
+    // One ASCII line: the bytes that have no form are shown as \xNN.
+    EXPECT_NE(std::string::npos, err.find("not code page 932")) << err;
+    EXPECT_NE(std::string::npos, err.find("\\x8")) << err;
+    EXPECT_EQ(nullptr, text_open(dos)) << dos;
+    std::string joined = host_path(dos) + "/x";
+    EXPECT_NE(0, mkdir(joined.c_str(), 0777)) << dos;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path() + "/d:"));
 }
 
 // The run's temporary files keep their exact names: a "$Vadozaz.tmp" that

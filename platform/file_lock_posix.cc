@@ -3,21 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "platform/file_lock.h"
+#include "platform/file_system.h"
 
 namespace {
 
 // How often a waiter looks again: the holders keep the lock for one short
 // read-modify-write, or one run.
 const int kPollMs = 20;
-
-void pause_ms(int ms) {
-  struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/encoding_win32.h"
 #include "platform/file_lock.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int lock_directory(const std::string& host_dir, const char* windows_name,
     }
     if (!held_elsewhere(GetLastError())) return -1;
     if (waited >= wait_ms) return 1;
-    Sleep(kPollMs);
+    pause_ms(kPollMs);
   }
 }
 

@@ -66,6 +66,14 @@ inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
 int file_stamp(const std::string& host_path, FileStamp* out);
 int open_file_stamp(FILE* fp, FileStamp* out);
 
+// How long ago the file of a stamp last changed, in milliseconds, by the
+// clock the file system takes its times from: POSIX the change time (which
+// no one can set), Windows the last write time. -1 when that lies ahead
+// of the clock (a clock set back, a file server's clock): it cannot tell.
+int64_t stamp_age_ms(const FileStamp& s);
+// Waits this long (a poll between looks at a file or a lock).
+void pause_ms(int ms);
+
 // Flushes what was written to fp to the disk (and fp's buffer first), so
 // that a file renamed into place after it is whole after a crash: 0, or -1.
 int sync_open_file(FILE* fp);

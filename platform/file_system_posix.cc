@@ -110,6 +110,16 @@ int open_new_host_file(const char* host, FileMode mode, FILE** out) {
   return -1;
 }
 
+FILE* open_regular_host_file(const char* host) {
+  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* fp = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "rb");
+  if (fp == nullptr) close(fd);
+  return fp;
+}
+
 FILE* append_host_file(const char* host, FileMode mode) {
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_NONBLOCK: a FIFO planted under the name must not hold us up; it is
@@ -207,6 +217,20 @@ int open_file_stamp(FILE* fp, FileStamp* out) {
   if (fstat(fileno(fp), &st) != 0) return -1;
   fill_stamp(st, out);
   return 0;
+}
+
+int64_t stamp_age_ms(const FileStamp& s) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t ns = (static_cast<int64_t>(now.tv_sec) - s.ctime) * 1000000000LL +
+               (static_cast<int64_t>(now.tv_nsec) - s.ctime_finer);
+  return ns >= 0 ? ns / 1000000 : -1;
+}
+
+void pause_ms(int ms) {
+  struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
 }
 
 int sync_open_file(FILE* fp) {

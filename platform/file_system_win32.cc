@@ -162,6 +162,31 @@ int open_new_host_file(const char* host, FileMode mode, FILE** out) {
   return -1;
 }
 
+// Only a plain file on a disk: a link opened as itself (reparse point
+// not followed) is refused, as is a device or a pipe.
+static bool plain_disk_file(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileType(h) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(h, &info) &&
+         !(info.dwFileAttributes &
+           (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+FILE* open_regular_host_file(const char* host) {
+  std::wstring name = wide(host);
+  if (!valid(name)) return nullptr;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, &sa, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (!plain_disk_file(h)) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  return stream_of(h, "rb");
+}
+
 FILE* append_host_file(const char* host, FileMode mode) {
   (void)mode;
   std::wstring name = wide(host);
@@ -172,13 +197,7 @@ FILE* append_host_file(const char* host, FileMode mode) {
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  // Only a plain file: a link planted under the name was opened as itself
-  // and is refused, as is a device or a pipe.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(h) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes &
-       (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+  if (!plain_disk_file(h)) {
     CloseHandle(h);
     return nullptr;
   }
@@ -319,6 +338,18 @@ int open_file_stamp(FILE* fp, FileStamp* out) {
   fill_stamp(info, out);
   return 0;
 }
+
+int64_t stamp_age_ms(const FileStamp& s) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  int64_t now_ticks = static_cast<int64_t>(
+      (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+  int64_t then_ticks = (s.mtime * kTicksPerSecond + kEpochTicks) + s.mtime_finer;
+  int64_t d = now_ticks - then_ticks;
+  return d >= 0 ? d / 10000 : -1;
+}
+
+void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 int sync_open_file(FILE* fp) {
   if (fflush(fp) != 0) return -1;

@@ -50,6 +50,10 @@ int text_create_new(const char* dos_path, FileMode mode, TextFile** out) {
   return rc;
 }
 
+TextFile* text_open_regular_host(const char* host) {
+  return wrap(open_regular_host_file(host), false);
+}
+
 TextFile* text_open(const char* dos_path) {
   return text_open_host(host_path(dos_path).c_str());
 }

@@ -54,6 +54,10 @@ inline bool text_over_limit(const TextFile* f) { return f->over_limit; }
 // directory, a FIFO, a symbolic link, even a dangling one), so that what is
 // written is always this program's own new file; -1 on any other failure.
 int text_create_new(const char* dos_path, FileMode mode, TextFile** out);
+// For reading a file that is rewritten from what is read (an index): a
+// regular file only, never reached through a link, so that no other file's
+// bytes are carried into the new one. nullptr when it cannot be opened so.
+TextFile* text_open_regular_host(const char* host);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 
@@ -116,6 +120,8 @@ FILE* open_host_file(const char* host, bool write, FileMode mode);
 FILE* open_own_host_file(const char* host, std::string* reason);
 // Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
 int open_new_host_file(const char* host, FileMode mode, FILE** out);
+// Binary, for reading, as text_open_regular_host. nullptr on failure.
+FILE* open_regular_host_file(const char* host);
 // Binary, for appending, made with the permissions of mode when missing;
 // only a regular file, never reached through a link. nullptr on failure.
 FILE* append_host_file(const char* host, FileMode mode);

@@ -148,7 +148,8 @@ TEST_F(Backup, CompanionsGetTheirArgumentsAsTheUtilityBuiltThem) {
        {"DOZAZED.EXE", "P=\\$pxr0000.prm"}},
       {{"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01", "FD=26-01-01", "ID=U1,PW",
         "WORK=E", "M=REPORT.TXT", "BY=GUD"},
-       {"VADOZAZ.EXE", "FROM=A:GRP1,USER01", "ID=U1,PW", "BY=GUD", "OPT=2",
+       // The stand-in's log masks the password.
+       {"VADOZAZ.EXE", "FROM=A:GRP1,USER01", "ID=U1,****", "BY=GUD", "OPT=2",
         "MSG=E:\\$vadozaz.tmp/D"},
        {"DOZAZED.EXE", "P=E:\\$pxr0000.prm", "m=E:\\$dozazed.msg"}},
   };

@@ -2,6 +2,7 @@
 
 #include <utime.h>
 
+#include "tests/support/iconv_text.h"
 #include "tests/support/temp_dir.h"
 
 void add_drawing(const std::string& user_dir, const std::string& name,
@@ -13,6 +14,12 @@ void add_drawing(const std::string& user_dir, const std::string& name,
   struct utimbuf times = {when, when};
   utime(path.c_str(), &times);
   std::string index = read_bytes(user_dir + "/$INDEX.TXT");
-  write_bytes(user_dir + "/$INDEX.TXT",
-              index + name + "\t" + updater + "\tCHK01\r\n");
+  // The index is a store file: code page 932, whatever the host's names.
+  std::string line = name + "\t" + updater + "\tCHK01\r\n";
+  bool ascii = true;
+  for (unsigned char c : line) ascii = ascii && c < 0x80;
+  // A name with no code page 932 form has no line there either.
+  std::string cp932 = line;
+  if (ascii || try_cp932_of(line, &cp932))
+    write_bytes(user_dir + "/$INDEX.TXT", index + cp932);
 }

@@ -147,8 +147,10 @@ printf '%s\n' F=A:GRP1,USER01 T=E:SAVE,U2 OP=1 'I=U1,P W"X\' DM=@ \
   "DW=P-2$(printf '@%.0s' $(seq 14))" | cp932 > "$work/request.expected"
 check "request D:\\\$pxr0000.prm" same_bytes "$work/request.expected" "$work/d/\$pxr0000.prm"
 check "nothing on the current drive" no_file "$work/root/\$pxr0000.prm"
+# The stand-ins' log shows the password as ****; the request above shows
+# that it arrived whole.
 {
-  argv_line VADOZAZ.EXE F=A:GRP1,USER01 'I=U1,P W"X\' B=UD OPT=2 'MSG=D:\$vadozaz.tmp/D'
+  argv_line VADOZAZ.EXE F=A:GRP1,USER01 'I=U1,****' B=UD OPT=2 'MSG=D:\$vadozaz.tmp/D'
   argv_line DOZAZED.EXE 'P=D:\$pxr0000.prm' 'm=D:\$dozazed.msg'
 } > "$work/argv.expected"
 check "companion arguments" same_bytes "$work/argv.expected" "$log"

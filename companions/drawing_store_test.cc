@@ -1,0 +1,61 @@
+#include "companions/drawing_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string names_of(const std::vector<IndexEntry>& entries) {
+  std::string s;
+  for (const IndexEntry& e : entries)
+    s += e.name + "|" + e.updater + "|" + e.second_id + ";";
+  return s;
+}
+
+}  // namespace
+
+TEST(DrawingStore, IndexLinesAsTheyStand) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* entries;
+  } const cases[] = {
+      {"empty", "", ""},
+      {"CR LF", "A\tU1\tS1\r\nB\tU2\tS2\r\n", "A|U1|S1;B|U2|S2;"},
+      {"LF", "A\tU1\tS1\nB\tU2\tS2\n", "A|U1|S1;B|U2|S2;"},
+      {"last line without a line end", "A\tU1\tS1\r\nB\tU2\tS2",
+       "A|U1|S1;B|U2|S2;"},
+      {"only line without a line end", "GEAR BOX\tKATO", "GEAR BOX|KATO|;"},
+      {"blank lines skipped", "\r\nA\tU1\tS1\r\n\r\n", "A|U1|S1;"},
+      {"Ctrl-Z ends it", "A\tU1\tS1\r\n\x1a" "B\tU2\tS2\r\n", "A|U1|S1;"},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    make_dir("u");
+    write_bytes("u/$INDEX.TXT", c.bytes);
+    std::vector<IndexEntry> entries;
+    ASSERT_EQ(0, read_index(host_path("\\u"), &entries)) << c.what;
+    EXPECT_EQ(c.entries, names_of(entries)) << c.what;
+  }
+}
+
+TEST(DrawingStore, IndexWrittenAsideAndPutInPlace) {
+  TempDir tmp;
+  make_dir("u");
+  std::string dir = host_path("\\u");
+  std::vector<IndexEntry> none;
+  ASSERT_EQ(0, read_index(dir, &none));  // no index: an empty one
+  EXPECT_TRUE(none.empty());
+  ASSERT_EQ(0, write_index(dir, {{"A", "U1", "S1"}, {"B C", "", ""}}));
+  EXPECT_EQ("A\tU1\tS1\r\nB C\t\t\r\n", read_bytes("u/$INDEX.TXT"));
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(0, list_directory(dir, &entries));
+  ASSERT_EQ(1u, entries.size());  // nothing left aside
+  EXPECT_EQ("$INDEX.TXT", entries[0].name);
+}

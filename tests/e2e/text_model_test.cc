@@ -1,0 +1,190 @@
+// Code page 932 inside, UTF-8 at the host's edges: whole backups over a
+// store whose names are Japanese in UTF-8, as a Linux file system holds
+// them. The store and the runs are the shared table
+// tests/fixtures/text_model_cases.txt, which the Wine suite runs too; the
+// expected bytes are iconv's.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "tests/support/drawing_store_builder.h"
+#include "tests/support/iconv_text.h"
+#include "tests/support/run_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Record = std::vector<std::string>;
+
+std::vector<Record> read_table() {
+  std::istringstream in(read_bytes(std::string(BRELLAX_SOURCE_DIR) +
+                                   "/tests/fixtures/text_model_cases.txt"));
+  std::vector<Record> records;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    Record r;
+    std::istringstream fields(line);
+    for (std::string f; std::getline(fields, f, '\t');) r.push_back(f);
+    records.push_back(r);
+  }
+  return records;
+}
+
+// A fixture as the program writes files: code page 932, CR LF.
+std::string dos_text(const std::string& fixture_name) {
+  std::string out;
+  for (char c : fixture((fixture_name + ".cp932").c_str())) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+int64_t mtime_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : -1;
+}
+
+void make_store(const std::vector<Record>& table) {
+  make_dir("a:");
+  make_dir("b:");
+  for (const Record& r : table) {
+    if (r[0] != "drawing") continue;
+    ASSERT_EQ(6u, r.size());
+    add_drawing("a:/" + r[1] + "/" + r[2], r[3], "drawing\n",
+                static_cast<time_t>(std::stoll(r[4])), r[5] == "-" ? "" : r[5]);
+  }
+}
+
+// Whether TZ unset means UTC here, as the table's "-" rows assume.
+bool machine_zone_is_utc() {
+  ScopedEnv tz("TZ", nullptr);
+  tzset();
+  time_t t = 1772323199;
+  struct tm local;
+  localtime_r(&t, &local);
+  return local.tm_gmtoff == 0;
+}
+
+void run_case(const std::string& id, const std::vector<Record>& table) {
+  TempDir tmp;
+  make_store(table);
+  const Record* run = nullptr;
+  for (const Record& r : table) {
+    if (r.size() < 2 || r[1] != id) continue;
+    if (r[0] == "case") run = &r;
+    if (r[0] == "file") {
+      std::string text;
+      for (size_t i = 3; i < r.size(); ++i) text += r[i] + "\r\n";
+      write_bytes(r[2], cp932_of(text));
+    }
+  }
+  ASSERT_NE(nullptr, run);
+  ASSERT_GE(run->size(), 6u);
+  std::vector<std::string> argv = {"brellax"};
+  for (size_t i = 5; i < run->size(); ++i)
+    argv.push_back((*run)[4] == "cp932" ? cp932_of((*run)[i]) : (*run)[i]);
+  std::string bin = fs::path(built_program("VADOZAZ.EXE")).parent_path();
+  ScopedEnv path("PATH", (bin + ":/usr/bin:/bin").c_str());
+  ScopedEnv locale("LC_ALL", (*run)[2].c_str());
+  ScopedEnv tz("TZ", (*run)[3] == "-" ? nullptr : (*run)[3].c_str());
+  Captured c = run_captured(built_program("brellax"), argv);
+
+  for (const Record& r : table) {
+    if (r.size() < 3 || r[1] != id) continue;
+    if (r[0] == "status") {
+      EXPECT_EQ(std::stoi(r[2]), c.status) << c.err;
+    } else if (r[0] == "copied") {
+      std::string dir = "b:/" + r[2] + "/" + r[3];
+      std::set<std::string> want(r.begin() + 4, r.end()), got;
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().filename().string()[0] != '$')
+          got.insert(e.path().filename().string());
+      EXPECT_EQ(want, got) << dir;
+      // Each copy keeps the time of a source drawing of its name.
+      for (const std::string& name : want) {
+        std::set<int64_t> times;
+        for (const Record& d : table)
+          if (d[0] == "drawing" && d[3] == name) times.insert(std::stoll(d[4]));
+        EXPECT_EQ(1u, times.count(mtime_of(dir + "/" + name))) << name;
+      }
+    } else if (r[0] == "bytes") {
+      EXPECT_EQ(dos_text(r[3]), read_bytes(r[2])) << r[2];
+    } else if (r[0] == "list") {
+      std::vector<std::string> lines = crlf_lines(read_bytes("$vadozaz.tmp"));
+      std::string tail;
+      for (size_t i = 11; i < lines.size(); ++i) tail += lines[i] + "\r\n";
+      EXPECT_EQ(dos_text(r[2]), tail);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(TextModel, SharedTableOfRuns) {
+  std::vector<Record> table = read_table();
+  bool utc = machine_zone_is_utc();
+  int cases = 0;
+  for (const Record& r : table) {
+    if (r[0] != "case") continue;
+    ++cases;
+    if (r[3] == "-" && !utc) {
+      std::printf("skipped %s: TZ unset is not UTC on this machine\n",
+                  r[1].c_str());
+      continue;
+    }
+    SCOPED_TRACE("case " + r[1]);
+    run_case(r[1], table);
+  }
+  EXPECT_GE(cases, 5);
+}
+
+// The usage text as an operator's UTF-8 terminal shows it, and as a batch
+// file's redirection keeps it. A real terminal comes from script(1).
+TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
+  if (!file_exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+  TempDir tmp;
+  const std::string utf8 = read_bytes(std::string(BRELLAX_SOURCE_DIR) +
+                                      "/tests/fixtures/usage.utf8");
+  const std::string cp932 = fixture("usage.cp932");
+  ASSERT_FALSE(utf8.empty());
+  struct Case {
+    const char* locale;
+    bool terminal;
+    const std::string& want;
+  } const cases[] = {
+      {"C.UTF-8", true, utf8},
+      // A UTF-8 locale that is named but not installed still names the
+      // terminal's encoding.
+      {"xx_XX.UTF-8", true, utf8},
+      {"C", true, cp932},  // no UTF-8 locale: the bytes as they are
+      {"C.UTF-8", false, cp932},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    if (c.terminal) {
+      // The terminal turns each line end into CR LF; the standard error
+      // (why the run was refused) would share it. The locale is the
+      // program's alone: script's shell would complain of one not installed.
+      std::string command = std::string("env LC_ALL=") + c.locale + " '" +
+                            built_program("brellax") + "' 2>/dev/null";
+      Captured r = run_captured("/usr/bin/script",
+                                {"script", "-qec", command, "/dev/null"});
+      for (char ch : r.out)
+        if (ch != '\r') out += ch;
+    } else {
+      ScopedEnv locale("LC_ALL", c.locale);
+      out = run_captured(built_program("brellax"), {"brellax"}).out;
+    }
+    EXPECT_EQ(c.want, out) << c.locale << (c.terminal ? " terminal" : " pipe");
+  }
+}
