@@ -196,5 +196,11 @@ sed -i 's/$/\r/' "$work/root/RUN.BAT"
    </dev/null >"$work/out" 2>"$work/err")
 check "ERRORLEVEL 255" grep -q 'CAUGHT 255' "$work/out"
 
+# The same store and runs as the Linux build's, in code pages 932 and 1252.
+. "$here/text_model_cases.sh"
+for lang in ja_JP.UTF-8 en_US.UTF-8; do
+  text_model_table "$lang"
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
