@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "companions/sjis.h"
+#include "platform/dos_path.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -123,8 +124,12 @@ int apply_line(const char* line, bool cut, CopyRequest* request) {
 
 int read_copy_request(const char* dos_path, CopyRequest* request) {
   *request = CopyRequest();
-  TextFile* f = text_open(dos_path);
-  if (f == nullptr) return fail(-1, "cannot open the request %s", dos_path);
+  // Only a regular file, never through a link: a FIFO planted under the
+  // name would hold the copier, a link would name someone else's request.
+  TextFile* f = text_open_regular_host(host_path(dos_path).c_str());
+  if (f == nullptr)
+    return fail(-1, "cannot open the request %s (missing, a link, or not a "
+                "regular file)", dos_path);
   char line[kRequestLineCap + 1];
   bool cut = false;
   int line_no = 0, bad_line = 0;

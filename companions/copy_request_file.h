@@ -41,7 +41,8 @@ struct CopyRequest {
   std::vector<RequestedDrawing> drawings;
 };
 
-// Reads the request at a DOS path. 0; -1 when it cannot be opened or read;
+// Reads the request at a DOS path, a regular file reached through no link.
+// 0; -1 when it cannot be opened or read;
 // -2 when a line is not a valid item or F= or TO= is missing. Either is
 // told on stderr. After -2 every DW= line has still been collected, so the
 // messages can name each drawing that was not copied.

@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "companions/sjis.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
 
@@ -42,7 +43,9 @@ bool listable_user(const std::string& name) {
 }
 
 bool listable_drawing(const std::string& name) {
-  return fits(name, kNameWidth, true);
+  // The name column is padded with spaces: "ABC " would read back as
+  // "ABC", and the copier would copy that drawing in its place.
+  return fits(name, kNameWidth, true) && name.back() != ' ';
 }
 
 int write_list_header(TextFile* f, const std::string& source) {
@@ -115,6 +118,6 @@ int write_list_file(const char* dos_path, const std::string& source,
   if (text_close(f) != 0) rc = -1;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc != 0) remove_file(dos_path);
+  if (rc != 0) remove_host_file(host_path_exact_name(dos_path));
   return rc;
 }

@@ -134,7 +134,8 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
     if (e.type != EntryType::kFile || e.name[0] == '$') continue;
     std::string path = user_dir + "/" + e.host;
     if (!listable_drawing(e.name)) {
-      note("drawing name too long (over 21 bytes) or unusable, left out: ",
+      note("drawing name too long (over 21 bytes), ending in a space or "
+           "unusable, left out: ",
            path);
       ++*left_out;
       continue;

@@ -7,6 +7,7 @@
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 #include "platform/os_error.h"
 #include "platform/program.h"
 #include "platform/temp_file.h"
@@ -24,6 +25,7 @@ static std::string request_name(int request_no) {
 // A file of the run that is done with: one left behind would keep the ID
 // password (or an old batch's messages) in the root.
 static void remove_done(const std::string& host) {
+  untrack_temp_file(host);
   std::string reason;
   if (remove_host_entry(host, &reason) < 0)
     note("cannot remove the temporary file %s: %s", host.c_str(),
@@ -103,6 +105,9 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   const std::string name = request_name(*request_no);
   const std::string host = temp_host_path(params.work_drive, name.c_str());
   if (write_request(host, params, batch, count) != 0) return -1;
+  // An interrupted run takes the request file (and its password) along,
+  // unless STATUS=0 keeps every file for inspection.
+  if (params.status != 0) track_temp_file(host);
 
   // The copier gets the DOS texts; the files are ours under their host
   // paths.
@@ -113,24 +118,29 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   // The copier writes its message file only when a report will read it.
   // One left by an earlier batch or run (STATUS=0 keeps it) must never be
   // reported as this batch's: a copier that writes none leaves none.
+  const std::string message_host =
+      temp_host_path(params.work_drive, kMessageFileName);
   if (params.report_path[0] != '\0') {
     argv[2] = message_arg.c_str();
-    if (remove_old_temp(temp_host_path(params.work_drive, kMessageFileName)) !=
-        0) {
+    if (remove_old_temp(message_host) != 0) {
       remove_done(host);
       return -1;
     }
+    if (params.status != 0) track_temp_file(message_host);
   }
 
   // A copier that never ran, or was killed, did not copy the batch, and
   // one that ends with a status of its own did not copy all of it. Its
   // request file is kept then: it names the drawings to look for.
   RunResult r = run_program(argv);
+  // The report step removes the message file after its extract.
+  untrack_temp_file(message_host);
   if (r.kind == RunResult::kExited && r.code == 0) {
     if (params.status != 0) remove_done(host);
     ++*request_no;
     return 0;
   }
+  untrack_temp_file(host);
   tell_copier_failure(r, temp_path(params.work_drive, name.c_str()), params,
                       batch, count);
   if (r.kind != RunResult::kExited) return -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "copy/progress.h"
 #include "platform/diagnostic.h"
 #include "platform/os_error.h"
 #include "report/run_report.h"
@@ -124,6 +125,7 @@ struct CopyLoop {
   // drawings whose names normalize alike ("A" and "A@" under DM=@) would
   // reach it as one, copied twice while the other is never copied.
   std::unordered_set<std::string> group_names;
+  Progress progress;
 };
 
 }  // namespace
@@ -134,6 +136,7 @@ static const char* group_shown(const CopyParams& params) {
 }
 
 static int run_batch(CopyLoop* loop, int count) {
+  progress_batch(&loop->progress, count);
   int rc = run_copier(*loop->params, loop->batch, count, &loop->request_no);
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
@@ -184,6 +187,7 @@ static int copy_group(CopyLoop* loop) {
     return fail(-1, "group %c:%s,%s: the source or destination item would "
                 "not fit its field",
                 header.drive, header.group, header.user);
+  progress_group(&loop->progress);
   // Every group's first extract carries the batch header lines.
   loop->header_done = false;
   loop->group_names.clear();
@@ -222,9 +226,11 @@ int copy_updated(CopyParams* params, bool list_incomplete) {
   }
   loop.user_filter = params->user[0] != '\0';
 
+  progress_start(&loop.progress);
   int rc;
   while ((rc = copy_group(&loop)) == 0) {
   }
+  progress_clear(&loop.progress);
   if (rc == 1) {  // the groups ran out
     rc = loop.failed || list_incomplete ? -1 : 0;
     // An empty location is no failure, but a backup that copied nothing

@@ -1,8 +1,10 @@
 #include "driver/run.h"
 #include "platform/encoding.h"
+#include "platform/interrupt.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
+  catch_interrupts();
   // Items are code page 932 from here on, whatever the host passed.
   arguments_to_cp932(&argc, &argv);
   return exit_status_for(run_brellax(argc, argv));

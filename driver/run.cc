@@ -1,19 +1,50 @@
 #include "driver/run.h"
 
 #include "copy/copy_updated.h"
+#include "driver/help.h"
 #include "driver/usage.h"
 #include "list/lister_step.h"
 #include "params/copy_params.h"
 #include "params/param_items.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/temp_file.h"
 
 enum { kMinArgc = 2, kMaxArgc = 17 };  // 1 to 16 items, the program counted
+
+// A second run on the same work root waits this long for the first to end
+// before it gives up: long enough for a short run, short enough for a
+// batch job to fail where an operator sees it.
+constexpr int kWorkLockWaitMs = 10 * 1000;
 
 static int reject(int rc) {
   print_usage();
   return rc;
+}
+
+// A report on one of the run's temporary files would be removed with it,
+// or read as the list or the copier's messages.
+static bool report_on_temp_file(const CopyParams& params) {
+  if (params.report_path[0] == '\0') return false;
+  std::string report = host_path(params.report_path);
+  return is_temp_file_name(host_name_of(report)) &&
+         same_directory(host_dir_of(report),
+                        work_root_host_path(params.work_drive));
+}
+
+// One run at a time per work root: the temporary files have fixed names,
+// and two runs there would read each other's lists and requests.
+static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
+  const std::string root = work_root_host_path(params.work_drive);
+  int rc = lock_directory(root, kWorkLockName, kWorkLockWaitMs, lock);
+  if (rc == 1)
+    return fail(-1, "another run is using the work root %s (waited %d s)",
+                root.c_str(), kWorkLockWaitMs / 1000);
+  if (rc != 0) return fail(-1, "cannot lock the work root %s", root.c_str());
+  return 0;
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would
@@ -28,6 +59,16 @@ static int reject_count(int items) {
 }
 
 int run_brellax(int argc, char** argv) {
+  switch (help_request(argc, argv)) {
+    case kHelpRequest:
+      print_help();
+      return 0;
+    case kVersionRequest:
+      print_version();
+      return 0;
+    case kNoRequest:
+      break;
+  }
   if (argc < kMinArgc || argc > kMaxArgc)
     return reject(reject_count(argc - 1));
   CopyParams params;
@@ -38,18 +79,30 @@ int run_brellax(int argc, char** argv) {
   // must not read it as success.
   if (params.from_date.serial > params.to_date.serial)
     return reject(fail(kParamError, "FDATE after TDATE: nothing to copy"));
+  if (report_on_temp_file(params))
+    // (The path itself may hold Shift-JIS bytes: the line stays ASCII.)
+    return reject(fail(kParamError, "the report (MSG=) names one of the "
+                       "run's temporary files"));
 
   print_banner();
+  // Held from before the lister until the last temporary file is gone.
+  DirectoryLock lock;
+  rc = lock_work_root(params, &lock);
   // A lister that ended with a status of its own may still have left a
   // list that reads whole: what it names is copied, and the run fails.
-  int lister_rc = run_lister(params);
-  rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+  if (rc == 0) {
+    int lister_rc = run_lister(params);
+    rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+  }
+  leave_if_interrupted();
   if (rc != 0) {
+    unlock_directory(&lock);
     print_failure_end(rc);
     return rc;
   }
   if (params.status != 0)
     remove_host_file(temp_host_path(params.work_drive, "$vadozaz.tmp"));
+  unlock_directory(&lock);
   print_normal_end();
   return 0;
 }

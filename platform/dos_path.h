@@ -40,4 +40,15 @@ std::string temp_host_path(char work_drive, const char* name);
 // Windows: the path is used as it stands.
 std::string host_path(const char* dos_path);
 
+// host_path() for a file a program creates in a place others share: the
+// directories are found as host_path finds them, the name stays exactly as
+// given, so that a file differing from it only in case (someone else's) is
+// never written instead.
+std::string host_path_exact_name(const char* dos_path);
+
+// The directory part of a host path, its last separator kept ("." when it
+// has none), and the name after it.
+std::string host_dir_of(const std::string& host);
+std::string host_name_of(const std::string& host);
+
 #endif  // BRELLAX_PLATFORM_DOS_PATH_H_

@@ -68,6 +68,36 @@ std::string join(const std::string& base, const std::string& name) {
 
 }  // namespace
 
+std::string host_path_exact_name(const char* dos_path) {
+  // Where the last component begins: after the last separator (never a
+  // second byte of a double-byte character) or after a drive's colon.
+  size_t start = 0;
+  if (dos_path[0] != '\0' && dos_path[1] == ':') start = 2;
+  for (size_t i = start; dos_path[i] != '\0'; ++i) {
+    unsigned char c = static_cast<unsigned char>(dos_path[i]);
+    if (c == '\\' || c == '/')
+      start = i + 1;
+    else if (is_lead_byte(c) && dos_path[i + 1] != '\0')
+      ++i;
+  }
+  std::string name = dos_path + start;
+  if (to_host_name(dos_path, &name) != 0) return kNoHostPath;
+  if (start == 0) return name;  // in the working directory
+  std::string dir = host_path(std::string(dos_path, start).c_str());
+  if (dir.back() != '/') dir += '/';
+  return dir + name;
+}
+
+std::string host_dir_of(const std::string& host) {
+  size_t cut = host.rfind('/');
+  return cut == std::string::npos ? "." : host.substr(0, cut + 1);
+}
+
+std::string host_name_of(const std::string& host) {
+  size_t cut = host.rfind('/');
+  return cut == std::string::npos ? host : host.substr(cut + 1);
+}
+
 std::string host_path(const char* dos_path) {
   const char* p = dos_path;
   std::string base;  // "" stands for the working directory

@@ -120,6 +120,10 @@ TEST(TempHostPath, RootResolvedNameExact) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.host, temp_host_path(c.drive, c.name)) << c.name;
+  // What a companion creates: directories found, the name as given.
+  EXPECT_EQ("E:/$pxr0000.prm", host_path_exact_name("e:\\$pxr0000.prm"));
+  EXPECT_EQ("./$vadozaz.tmp", host_path_exact_name("\\$vadozaz.tmp"));
+  EXPECT_EQ("$vadozaz.tmp", host_path_exact_name("$vadozaz.tmp"));
   EXPECT_EQ("E:", work_root_host_path('E'));
   EXPECT_EQ(".", work_root_host_path('\0'));
 }

@@ -5,3 +5,20 @@
 // of the current drive. Names are not case-folded here: the file system
 // already ignores case.
 std::string host_path(const char* dos_path) { return dos_path; }
+
+// The file system ignores case: the name is the file's whatever its case.
+std::string host_path_exact_name(const char* dos_path) {
+  return host_path(dos_path);
+}
+
+// "X:name" is a name in drive X's current directory: the colon ends the
+// directory part as a separator does.
+std::string host_dir_of(const std::string& host) {
+  size_t cut = host.find_last_of("\\/:");
+  return cut == std::string::npos ? "." : host.substr(0, cut + 1);
+}
+
+std::string host_name_of(const std::string& host) {
+  size_t cut = host.find_last_of("\\/:");
+  return cut == std::string::npos ? host : host.substr(cut + 1);
+}

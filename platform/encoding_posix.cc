@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -126,6 +127,9 @@ std::string for_terminal(const char* text, size_t n) {
 }
 
 }  // namespace
+
+// Declared in terminal.h; here, where the locale is read once for both.
+bool terminal_takes_utf8() { return locale_is_utf8(); }
 
 int cp932_to_host(const std::string& cp932, std::string* host) {
   return convert(to_utf8(), cp932.data(), cp932.size(), host);

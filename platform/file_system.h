@@ -38,6 +38,9 @@ int file_size(const std::string& host_path, int64_t* bytes);
 // Replaces to with from in one step: 0, or -1.
 int rename_file(const std::string& from, const std::string& to);
 int remove_host_file(const std::string& host_path);
+// Whether two host paths name one directory (links followed), however
+// they are spelt: false when either cannot be examined.
+bool same_directory(const std::string& a, const std::string& b);
 // Removes a host file: 0 removed, 1 nothing of that name was there, -1
 // error with *reason.
 int remove_host_entry(const std::string& host_path, std::string* reason);

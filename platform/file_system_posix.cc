@@ -271,6 +271,12 @@ int remove_host_file(const std::string& host) {
   return unlink(host.c_str()) == 0 ? 0 : -1;
 }
 
+bool same_directory(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int remove_host_entry(const std::string& host, std::string* reason) {
   if (unlink(host.c_str()) == 0) return 0;
   if (errno == ENOENT) return 1;

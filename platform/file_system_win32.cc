@@ -390,6 +390,34 @@ int rename_file(const std::string& from, const std::string& to) {
   return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
 }
 
+namespace {
+
+// The volume and file index of a directory: what tells two names of one
+// directory apart from two directories (XP has no file-name query).
+bool directory_id(const std::string& host, BY_HANDLE_FILE_INFORMATION* info) {
+  std::wstring name = wide(host);
+  if (!valid(name)) return false;
+  HANDLE h = CreateFileW(name.c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileInformationByHandle(h, info) &&
+            (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(h);
+  return ok;
+}
+
+}  // namespace
+
+bool same_directory(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return directory_id(a, &x) && directory_id(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
 int remove_host_entry(const std::string& host, std::string* reason) {
   std::wstring name = wide(host);
   if (valid(name) && DeleteFileW(name.c_str())) return 0;

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "platform/environment.h"
+#include "platform/interrupt.h"
 #include "platform/program.h"
 
 extern char** environ;
@@ -53,23 +55,46 @@ RunResult run_program(const char* const argv[]) {
     r.kind = RunResult::kNotFound;
     return r;
   }
+  // An interrupted run starts nothing more.
+  leave_if_interrupted();
   // Our own buffered output must come before the child's.
   std::fflush(nullptr);
+  // The interrupting signals wait until the child is known, so that the
+  // handler can pass one on to it; the child starts with our usual mask.
+  sigset_t interrupts, old_mask;
+  sigemptyset(&interrupts);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, s);
+  sigprocmask(SIG_BLOCK, &interrupts, &old_mask);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setsigmask(&attr, &old_mask);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid;
-  int err = posix_spawn(&pid, path.c_str(), nullptr, nullptr,
+  int err = posix_spawn(&pid, path.c_str(), nullptr, &attr,
                         const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attr);
+  if (err == 0) set_interruptible_child(pid);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   if (err != 0) {
     r.kind = RunResult::kNotStarted;
     r.code = err;
     return r;
   }
   int status = 0;
+  int wait_err = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      r.kind = RunResult::kNotStarted;
-      r.code = errno;
-      return r;
+      wait_err = errno;
+      break;
     }
+  }
+  set_interruptible_child(0);
+  // The companion has ended (it had the signal too): the run ends here.
+  leave_if_interrupted();
+  if (wait_err != 0) {
+    r.kind = RunResult::kNotStarted;
+    r.code = wait_err;
+    return r;
   }
   if (WIFSIGNALED(status)) {
     r.kind = RunResult::kSignalled;

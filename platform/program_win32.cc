@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/command_line_win32.h"
+#include "platform/interrupt.h"
 #include "platform/encoding_win32.h"
 #include "platform/environment.h"
 #include "platform/program.h"
@@ -179,6 +181,8 @@ RunResult run_program(const char* const argv[]) {
     r.code = ERROR_NO_UNICODE_TRANSLATION;
     return r;
   }
+  // An interrupted run starts nothing more.
+  leave_if_interrupted();
   // Our own buffered output must come before the child's.
   std::fflush(nullptr);
   STARTUPINFOW si = {};
@@ -194,14 +198,18 @@ RunResult run_program(const char* const argv[]) {
   }
   CloseHandle(pi.hThread);
   DWORD code = 0;
-  if (WaitForSingleObject(pi.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-      !GetExitCodeProcess(pi.hProcess, &code)) {
+  bool waited = WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                GetExitCodeProcess(pi.hProcess, &code);
+  DWORD err = GetLastError();
+  CloseHandle(pi.hProcess);
+  // The companion had the console's event too and has ended: the run ends
+  // here.
+  leave_if_interrupted();
+  if (!waited) {
     r.kind = RunResult::kNotStarted;
-    r.code = static_cast<int>(GetLastError());
-    CloseHandle(pi.hProcess);
+    r.code = static_cast<int>(err);
     return r;
   }
-  CloseHandle(pi.hProcess);
   r.kind = is_exception_code(code) ? RunResult::kSignalled : RunResult::kExited;
   r.code = static_cast<int>(code);
   return r;
@@ -223,7 +231,10 @@ int set_env(const char* name, const char* value) {
       (value != nullptr &&
        cp932_to_wide(value, std::strlen(value), &wvalue) != 0))
     return -1;
-  if (_putenv_s(name, value == nullptr ? "" : value) != 0) return -1;
+  // _putenv, not _putenv_s: Windows XP's msvcrt has no _putenv_s. It
+  // copies the text; "NAME=" removes the variable.
+  std::string entry = std::string(name) + "=" + (value == nullptr ? "" : value);
+  if (_putenv(entry.c_str()) != 0) return -1;
   if (!SetEnvironmentVariableW(wname.c_str(),
                                value == nullptr ? nullptr : wvalue.c_str())) {
     if (value != nullptr || GetLastError() != ERROR_ENVVAR_NOT_FOUND) return -1;

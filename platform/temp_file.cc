@@ -1,7 +1,43 @@
 #include "platform/temp_file.h"
 
+#include <cstring>
+
 #include "platform/diagnostic.h"
 #include "platform/file_system.h"
+
+namespace {
+
+bool same_nocase(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool equals_nocase(const std::string& name, const char* fixed) {
+  size_t n = std::strlen(fixed);
+  return name.size() == n && same_nocase(name.data(), fixed, n);
+}
+
+}  // namespace
+
+bool is_temp_file_name(const std::string& name) {
+  if (equals_nocase(name, "$vadozaz.tmp") ||
+      equals_nocase(name, "$dozazed.msg") || equals_nocase(name, kWorkLockName))
+    return true;
+  // $pxr%04d.prm: four digits, more once a run passes 9999 batches.
+  const size_t n = name.size();
+  if (n < 12 || !same_nocase(name.data(), "$pxr", 4) ||
+      !same_nocase(name.data() + n - 4, ".prm", 4))
+    return false;
+  for (size_t i = 4; i < n - 4; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
 
 int remove_old_temp(const std::string& host) {
   std::string reason;

@@ -18,6 +18,15 @@
 constexpr uint64_t kListFileLimit = uint64_t{2} << 30;      // 2 GiB
 constexpr uint64_t kMessageFileLimit = uint64_t{64} << 20;  // 64 MiB
 
+// The lock file a run keeps in the work root where the directory itself
+// cannot be locked (Windows); it is deleted when the run ends.
+constexpr char kWorkLockName[] = "$brellax.lck";
+
+// Whether a name is one of the run's temporary names, in any case:
+// $vadozaz.tmp, $dozazed.msg, $pxr followed by four or more digits and
+// .prm, the lock file.
+bool is_temp_file_name(const std::string& name);
+
 // Removes an old file of that name (an earlier run's, or one planted
 // there): 0 when none is left, -1 when one is there and cannot be removed.
 int remove_old_temp(const std::string& host);

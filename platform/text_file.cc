@@ -45,7 +45,9 @@ TextFile* text_open_own_host(const char* host, uint64_t limit,
 
 int text_create_new(const char* dos_path, FileMode mode, TextFile** out) {
   FILE* fp = nullptr;
-  int rc = open_new_host_file(host_path(dos_path).c_str(), mode, &fp);
+  // The exact name: a file that differs from it only in case is someone
+  // else's, never the one made here.
+  int rc = open_new_host_file(host_path_exact_name(dos_path).c_str(), mode, &fp);
   *out = rc == 0 ? wrap(fp, true) : nullptr;
   return rc;
 }

@@ -166,6 +166,68 @@ TEST_F(Backup, CompanionsGetTheirArgumentsAsTheUtilityBuiltThem) {
   }
 }
 
+// The list pads names with spaces, so "ABC " cannot be told from "ABC":
+// the lister leaves it out and says so, and "ABC" is copied once, itself.
+// (The run's status follows the rule for a lister that left names out.)
+TEST_F(Backup, ADrawingNameEndingInASpaceIsNeverCopiedAsAnother) {
+  drawing("a:/GRP1/USER01", "ABC ", day(2026, 3, 10), "USER01");
+  drawing("a:/GRP1/USER01", "ABC", day(2026, 3, 10), "USER01");
+  Captured r = run({"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01", "FD=26-01-01",
+                    "STATUS=0"});
+  EXPECT_NE(std::string::npos, r.err.find("ABC ")) << r.err;
+  EXPECT_EQ((std::set<std::string>{"ABC"}), drawings_in("b:/GRP1/USER01"));
+  EXPECT_EQ("drawing ABC\n", read_bytes("b:/GRP1/USER01/ABC"));
+  std::vector<std::string> requested;
+  for (const std::string& line : crlf_lines(read_bytes("$pxr0000.prm")))
+    if (line.rfind("DW=", 0) == 0) requested.push_back(line.substr(0, 6));
+  EXPECT_EQ(std::vector<std::string>{"DW=ABC"}, requested);
+}
+
+// Progress only on a terminal: one line rewritten in place, in the
+// locale's encoding, blanked before the closing line; a redirected
+// standard error gets nothing of it.
+TEST_F(Backup, ProgressOnlyWhenTheStandardErrorIsATerminal) {
+  for (int i = 0; i < 60; ++i)
+    drawing("a:/GRP1/USER01", "D" + std::to_string(1000 + i), day(2026, 3, 10));
+  drawing("a:/GRP2/KATO", "FRAME-01", day(2026, 3, 10));
+  const std::vector<std::string> items = {"FROM=A:*,*", "TO=B:BACK,USER01",
+                                          "BY=GUD", "FD=2026-01-01"};
+  Captured plain = run(items);
+  ASSERT_EQ(0, plain.status) << plain.err;
+  EXPECT_EQ(std::string::npos, plain.err.find("requested")) << plain.err;
+  EXPECT_EQ(std::string::npos, plain.err.find('\r')) << plain.err;
+
+  struct Case {
+    const char* locale;
+    const char* sep;
+  } const cases[] = {{"C.UTF-8", " \xc2\xb7 "}, {"C", " - "}};
+  for (const Case& c : cases) {
+    fs::remove_all("b:");
+    make_dir("b:");
+    // script(1) gives the program a terminal and writes what it showed.
+    std::string command = std::string("LC_ALL=") + c.locale + " '" +
+                          built_program("brellax") + "'";
+    for (const std::string& item : items) command += " '" + item + "'";
+    Captured r = run_captured("/usr/bin/script",
+                              {"script", "-qec", command, "/dev/null"});
+    ASSERT_EQ(0, r.status) << r.out;
+    std::string sep = c.sep;
+    for (const std::string& line :
+         {"group 1" + sep + "batch 1" + sep + "25 drawings requested",
+          "group 1" + sep + "batch 3" + sep + "60 drawings requested",
+          "group 2" + sep + "batch 4" + sep + "61 drawings requested"})
+      EXPECT_NE(std::string::npos, r.out.find("\r" + line)) << c.locale << r.out;
+    // The last line blanked, then the closing line on a clean line.
+    size_t last = r.out.rfind("61 drawings requested");
+    size_t blank = r.out.find("\r" + std::string(40, ' '), last);
+    size_t end = r.out.find("Program terminated .... Normally End.");
+    EXPECT_LT(last, blank) << c.locale;
+    EXPECT_LT(blank, end) << c.locale;
+    EXPECT_EQ(61u, drawings_in("b:/GRP1/USER01").size() +
+                       drawings_in("b:/GRP2/KATO").size());
+  }
+}
+
 TEST_F(Backup, ReportInALowerCaseFolderThatExists) {
   // Items are upper-cased; the folder is found as it exists.
   make_dir("logs");

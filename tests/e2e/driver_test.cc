@@ -115,6 +115,50 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
   }
 }
 
+// Help and version answer a single argument only, on the standard output
+// with status 0; among items the same text stays an unknown item.
+TEST(Driver, HelpAndVersionRequests) {
+  std::string version = fixture("version.cp932");
+  ASSERT_FALSE(version.empty());
+  version.pop_back();  // the fixture's line end: the build version follows
+  struct Case {
+    std::vector<std::string> items;
+    int status;
+    std::string out_prefix;
+    bool whole;  // the standard output is exactly out_prefix
+    const char* err;
+  } const cases[] = {
+      {{"--help"}, 0, fixture("help.cp932"), true, ""},
+      {{"-h"}, 0, fixture("help.cp932"), true, ""},
+      {{"/?"}, 0, fixture("help.cp932"), true, ""},
+      {{"--version"}, 0, version, false, ""},
+      {{"--HELP"}, 100, fixture("usage.cp932"), true,
+       "brellax: --HELP: unknown item\n"},
+      {{"--help", "FD=94-01-01"}, 100, fixture("usage.cp932"), true,
+       "brellax: --HELP: unknown item\n"},
+      {{"FROM=A:G1,U1", "--version"}, 100, fixture("usage.cp932"), true,
+       "brellax: --VERSION: unknown item\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    install_tracing_lister();
+    Captured r = run(c.items);
+    std::string what = c.items[0] + " (" + std::to_string(c.items.size()) + ")";
+    EXPECT_EQ(c.status, r.status) << what;
+    if (c.whole)
+      EXPECT_EQ(c.out_prefix, r.out) << what;
+    else
+      EXPECT_EQ(c.out_prefix, r.out.substr(0, c.out_prefix.size())) << what;
+    EXPECT_EQ(c.err, r.err) << what;
+    EXPECT_FALSE(file_exists("started")) << what;
+  }
+  Captured v = run({"--version"});
+  // One more line: the build's own version, never empty.
+  std::string build = v.out.substr(std::min(version.size(), v.out.size()));
+  EXPECT_GT(build.size(), 1u);
+  EXPECT_EQ(build.size() - 1, build.find('\n')) << build;
+}
+
 TEST(Driver, SixteenItemsAreAccepted) {
   TempDir tmp;
   std::vector<std::string> items = {"FROM=A:G1,U1", "TO=B:G1,U1"};

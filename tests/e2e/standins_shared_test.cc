@@ -72,6 +72,12 @@ bool starts_with(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Whether a line of the standard error begins with prefix (the companions'
+// own lines come first, on the same standard error).
+bool has_line(const std::string& err, const std::string& prefix) {
+  return starts_with(err, prefix) || err.find("\n" + prefix) != std::string::npos;
+}
+
 // A drawing's own bytes, of a size of its own, so that a copy holding
 // another's bytes, or cut short, shows.
 std::string content_of(const std::string& name, int i) {
@@ -122,7 +128,7 @@ TEST_F(StandIns, TwoRunsIntoOneDestinationFolderKeepEveryDrawingAndLine) {
     for (int r = 0; r < 2; ++r) {
       const Run& run = runs[r];
       if (result[r].status != 0) {
-        EXPECT_TRUE(starts_with(result[r].err, "brellax: "))
+        EXPECT_TRUE(has_line(result[r].err, "brellax: "))
             << "round " << round << ", status " << result[r].status << ": "
             << result[r].err;
       }
@@ -181,30 +187,45 @@ TEST_F(StandIns, ADrawingSavedWhileCopiedIsCopiedWholeOrReported) {
   write_bytes("$pxr0000.prm",
               "F=A:GRP1,USER01\r\nTO=B:GRP2,USER02\r\nOP=1\r\nDM=@\r\n"
               "DW=P1-0001@@@@@@@@@@\r\n");
-  for (int round = 0; round < 6; ++round) {
-    std::error_code ec;
-    fs::remove(copy, ec);
-    write_bytes(src, first);
-    pid_t rewriter = start_rewriter(src, first, second);
-    ASSERT_GT(rewriter, 0);
-    Captured r = run_captured(built_program("DOZAZED.EXE"),
-                              {"DOZAZED.EXE", "P=\\$pxr0000.prm"});
-    kill(rewriter, SIGKILL);
-    waitpid(rewriter, nullptr, 0);
-    if (r.status == 0) {
-      std::string bytes = read_bytes(copy);
-      EXPECT_TRUE(bytes == first || bytes == second)
-          << "round " << round << ": a copy of " << bytes.size() << " bytes";
-    } else {
-      EXPECT_EQ(1, r.status) << r.err;
-      EXPECT_TRUE(starts_with(r.err, "DOZAZED: ")) << r.err;
-      EXPECT_NE(std::string::npos, r.err.find("changed while it was being copied"))
-          << r.err;
-      EXPECT_FALSE(file_exists(copy)) << "round " << round;
+  // The copier on its own, then whole backups: status 0 only with the
+  // drawing copied whole.
+  struct Case {
+    std::vector<std::string> argv;
+    int rounds, failure_status;
+    const char* failure_line;  // a line of the standard error begins so
+  } const cases[] = {
+      {{"DOZAZED.EXE", "P=\\$pxr0000.prm"}, 6, 1, "DOZAZED: "},
+      {{"brellax", "FROM=A:GRP1,USER01", "TO=B:GRP2,USER02", "FD=2000-01-01",
+        "TD=2099-12-31"},
+       2, 255, "brellax: "},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      std::string what = c.argv[0] + ", round " + std::to_string(round);
+      std::error_code ec;
+      fs::remove(copy, ec);
+      write_bytes(src, first);
+      pid_t rewriter = start_rewriter(src, first, second);
+      ASSERT_GT(rewriter, 0);
+      Captured r = run_captured(built_program(c.argv[0].c_str()), c.argv);
+      kill(rewriter, SIGKILL);
+      waitpid(rewriter, nullptr, 0);
+      if (r.status == 0) {
+        std::string bytes = read_bytes(copy);
+        EXPECT_TRUE(bytes == first || bytes == second)
+            << what << ": a copy of " << bytes.size() << " bytes";
+      } else {
+        EXPECT_EQ(c.failure_status, r.status) << what << r.err;
+        EXPECT_TRUE(has_line(r.err, c.failure_line)) << what << r.err;
+        EXPECT_NE(std::string::npos,
+                  r.err.find("changed while it was being copied"))
+            << what << r.err;
+        EXPECT_FALSE(file_exists(copy)) << what;
+      }
+      // Nothing left aside, and no index: the source has none.
+      for (const std::string& name : names_in("b:/GRP2/USER02"))
+        EXPECT_EQ("P1-0001", name) << what;
     }
-    // Nothing left aside, and no index: the source has none.
-    for (const std::string& name : names_in("b:/GRP2/USER02"))
-      EXPECT_EQ("P1-0001", name) << "round " << round;
   }
 }
 
@@ -276,6 +297,25 @@ TEST_F(StandIns, WhatIsPlantedUnderTheirFileNamesIsLeftAlone) {
       }
     }
   }
+}
+
+// The request is read only as the regular file the utility made: a link
+// would hand the copier someone else's request, a FIFO would hold it.
+TEST_F(StandIns, ARequestThatIsALinkOrAFifoIsNotRead) {
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:");
+  write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+  write_bytes("elsewhere.prm",
+              "F=A:GRP1,USER01\r\nTO=B:GRP2,USER02\r\nDM=@\r\nDW=P1-0001\r\n");
+  ASSERT_EQ(0, symlink("elsewhere.prm", "$pxr0000.prm"));
+  ASSERT_EQ(0, mkfifo("$pxr0001.prm", 0666));
+  for (const char* request : {"P=\\$pxr0000.prm", "P=\\$pxr0001.prm"}) {
+    Captured r = run_captured(built_program("DOZAZED.EXE"),
+                              {"DOZAZED.EXE", request});
+    EXPECT_EQ(2, r.status) << request;
+    EXPECT_TRUE(starts_with(r.err, "DOZAZED: ")) << request << r.err;
+  }
+  EXPECT_FALSE(file_exists("b:/GRP2"));
 }
 
 TEST_F(StandIns, TheLogIsTheOwnersOnlyAndShowsNoPassword) {

@@ -16,6 +16,18 @@ struct Captured {
 Captured run_captured(const std::string& program,
                       const std::vector<std::string>& argv);
 
+// POSIX: the same, started without waiting. In its own process group when
+// own_group (so that a signal to the group reaches it and its children as
+// a terminal's Ctrl-C would); the interrupting signals start at their
+// default action whatever the test inherited.
+struct Running {
+  int pid = -1;
+  std::string out_name, err_name;
+};
+Running start_captured(const std::string& program,
+                       const std::vector<std::string>& argv, bool own_group);
+Captured finish_captured(Running* running);
+
 // Paths of what the build made, and of the converted fixtures.
 std::string built_program(const char* name);  // "brellax", "VADOZAZ.EXE", ...
 std::string fixture(const char* name);        // bytes of a fixture file

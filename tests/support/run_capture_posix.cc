@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,45 +12,78 @@
 
 extern char** environ;
 
-Captured run_captured(const std::string& program,
-                      const std::vector<std::string>& argv) {
-  Captured c;
+Running start_captured(const std::string& program,
+                       const std::vector<std::string>& argv, bool own_group) {
+  Running r;
   char out_name[] = "/tmp/brellax-out-XXXXXX";
   char err_name[] = "/tmp/brellax-err-XXXXXX";
   int out_fd = mkstemp(out_name);
-  if (out_fd < 0) return c;
+  if (out_fd < 0) return r;
   int err_fd = mkstemp(err_name);
   if (err_fd < 0) {
     close(out_fd);
     unlink(out_name);
-    return c;
+    return r;
   }
+  r.out_name = out_name;
+  r.err_name = err_name;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  if (own_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::fflush(nullptr);
   pid_t pid;
-  int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(),
+  int err = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(),
                         environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   close(out_fd);
   close(err_fd);
-  if (err == 0) {
+  if (err == 0) r.pid = pid;
+  return r;
+}
+
+Captured finish_captured(Running* r) {
+  Captured c;
+  if (r->pid > 0) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(r->pid, &status, 0) < 0 && errno == EINTR) {
     }
     c.signalled = WIFSIGNALED(status);
     c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (c.signalled) c.status = 128 + WTERMSIG(status);
+    r->pid = -1;
   }
-  c.out = read_bytes(out_name);
-  c.err = read_bytes(err_name);
-  unlink(out_name);
-  unlink(err_name);
+  if (!r->out_name.empty()) {
+    c.out = read_bytes(r->out_name);
+    c.err = read_bytes(r->err_name);
+    unlink(r->out_name.c_str());
+    unlink(r->err_name.c_str());
+  }
+  return c;
+}
+
+Captured run_captured(const std::string& program,
+                      const std::vector<std::string>& argv) {
+  Running r = start_captured(program, argv, false);
+  Captured c = finish_captured(&r);
+  if (c.signalled) c.status = -1;
   return c;
 }
 

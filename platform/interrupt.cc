@@ -1,0 +1,43 @@
+#include "platform/interrupt.h"
+
+#include <cstdio>
+
+#include "platform/diagnostic.h"
+#include "platform/file_system.h"
+
+namespace {
+
+// A batch has two files at a time; room for a few more.
+const int kTracked = 4;
+std::string tracked[kTracked];
+
+}  // namespace
+
+void track_temp_file(const std::string& host) {
+  for (std::string& slot : tracked)
+    if (slot.empty()) {
+      slot = host;
+      return;
+    }
+}
+
+void untrack_temp_file(const std::string& host) {
+  for (std::string& slot : tracked)
+    if (slot == host) slot.clear();
+}
+
+void leave_if_interrupted() {
+  int signal = interruption();
+  if (signal == 0) return;
+  for (std::string& slot : tracked) {
+    if (slot.empty()) continue;
+    std::string reason;
+    if (remove_host_entry(slot, &reason) < 0)
+      note("cannot remove the temporary file %s: %s", slot.c_str(),
+           reason.c_str());
+    slot.clear();
+  }
+  note("interrupted (signal %d): the run did not finish", signal);
+  std::fflush(nullptr);
+  end_process_interrupted(signal);
+}

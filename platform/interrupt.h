@@ -1,0 +1,34 @@
+#ifndef BRELLAX_PLATFORM_INTERRUPT_H_
+#define BRELLAX_PLATFORM_INTERRUPT_H_
+
+#include <string>
+
+// A run interrupted by the operator or the system (POSIX: SIGINT, SIGTERM,
+// SIGHUP; Windows: the console's control events) must not leave a request
+// file with the ID password behind. The handler only notes the signal (and
+// passes it on to the companion that is running, which a `kill` of this
+// process alone would not reach); the run acts on it where it waits for a
+// companion and before it ends (run_program, the driver).
+
+// Installs the handlers; a signal ignored when the run began (nohup, a
+// background job) stays ignored.
+void catch_interrupts();
+// 0, or the signal that interrupted the run.
+int interruption();
+// The files the run must remove when interrupted (the current batch's
+// request and message files). At most a few at a time.
+void track_temp_file(const std::string& host);
+void untrack_temp_file(const std::string& host);
+// When interrupted: removes the tracked files, writes the standard-error
+// line and ends the process as the signal would have (POSIX: the default
+// action, raised again; Windows: the console's interrupted status). The
+// work root's lock goes with the process. Returns only when not
+// interrupted.
+void leave_if_interrupted();
+
+// For run_program: the companion being waited for (0: none).
+void set_interruptible_child(long pid);
+// The host half of leave_if_interrupted: ends the process.
+void end_process_interrupted(int signal);
+
+#endif  // BRELLAX_PLATFORM_INTERRUPT_H_

@@ -1,0 +1,53 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/interrupt.h"
+
+namespace {
+
+volatile sig_atomic_t caught = 0;
+volatile sig_atomic_t child = 0;
+
+// Only what is safe in a handler: note it, and pass it on.
+extern "C" void on_signal(int signal) {
+  if (caught == 0) caught = signal;
+  pid_t pid = static_cast<pid_t>(child);
+  if (pid > 0) kill(pid, signal);
+}
+
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+void catch_interrupts() {
+  for (int signal : kSignals) {
+    struct sigaction old;
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+      continue;
+    struct sigaction sa = {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    for (int other : kSignals) sigaddset(&sa.sa_mask, other);
+    sa.sa_flags = SA_RESTART;
+    sigaction(signal, &sa, nullptr);
+  }
+}
+
+int interruption() { return caught; }
+
+void set_interruptible_child(long pid) {
+  child = static_cast<sig_atomic_t>(pid);
+}
+
+void end_process_interrupted(int signal) {
+  struct sigaction sa = {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sigaction(signal, &sa, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a signal whose default action is not to end
+}

@@ -1,0 +1,496 @@
+// Runs that share a place: two runs on one work root, another user who can
+// write the work root, a run interrupted halfway. The real utility runs as
+// a process with the stand-in companions; what a batch file sees (the exit
+// status, the standard error) and what is left on the drives are checked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/program.h"
+#include "tests/support/drawing_store_builder.h"
+#include "tests/support/run_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kNormalEnd[] = "\nProgram terminated .... Normally End.\n\n";
+const char kFailureEnd[] =
+    "\nProgram Terminated ( DOZAZED ) .... Return Code is -1\n\n";
+const char kPassword[] = "S3CRT";
+
+struct Location {
+  std::string group, user;  // on A:, copied to the same group and user
+  int drawings;
+};
+
+std::string drawing_name(const Location& l, int i) {
+  return l.group + "-" + std::to_string(i);
+}
+
+// Every drawing's bytes name it, so a drawing holding another's shows.
+std::string content_of(const Location& l, int i, size_t size) {
+  std::string head = "drawing " + drawing_name(l, i) + " of " + l.user + "\n";
+  std::string s;
+  while (s.size() < size) s += head;
+  s.resize(size);
+  return s;
+}
+
+void make_store(const Location& l, size_t size) {
+  const time_t when = static_cast<time_t>(local_noon(2026, 3, 10));
+  for (int i = 0; i < l.drawings; ++i)
+    add_drawing("a:/" + l.group + "/" + l.user, drawing_name(l, i),
+                content_of(l, i, size), when, "KATO");
+}
+
+std::vector<std::string> items_for(const Location& l, const char* to_drive) {
+  return {"FROM=A:" + l.group + "," + l.user,
+          std::string("TO=") + to_drive + ":" + l.group + "," + l.user,
+          "FD=2026-01-01", "TD=2026-06-30"};
+}
+
+// The drawings of l under to_dir: "" when every one is there whole with its
+// own bytes; else what is wrong. With partial_ok, a drawing may be missing
+// (a run that failed) but never there with other bytes.
+std::string check_copies(const Location& l, const std::string& to_dir,
+                         size_t size, bool missing_ok) {
+  std::string errors;
+  for (int i = 0; i < l.drawings; ++i) {
+    std::string path = to_dir + "/" + l.group + "/" + l.user + "/" +
+                       drawing_name(l, i);
+    if (!file_exists(path)) {
+      if (!missing_ok) errors += "missing: " + path + "\n";
+      continue;
+    }
+    if (read_bytes(path) != content_of(l, i, size))
+      errors += "wrong bytes: " + path + "\n";
+  }
+  return errors;
+}
+
+// Regular files directly in dir whose names begin with '$'.
+std::vector<std::string> dollar_files(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name[0] == '$') names.push_back(name);
+  }
+  return names;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class SharedPlaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_dir("a:");
+    make_dir("bin");
+    bin_ = tmp_.path() + "/bin";
+    for (const char* name : {"VADOZAZ.EXE", "DOZAZED.EXE"}) {
+      std::error_code ec;
+      fs::create_symlink(built_program(name), bin_ + "/" + name, ec);
+    }
+    path_ = std::make_unique<ScopedEnv>("PATH",
+                                        (bin_ + ":/usr/bin:/bin").c_str());
+    log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", nullptr);
+  }
+
+  std::vector<std::string> command(const std::vector<std::string>& items) {
+    std::vector<std::string> argv = {"brellax"};
+    argv.insert(argv.end(), items.begin(), items.end());
+    return argv;
+  }
+  Captured run(const std::vector<std::string>& items) {
+    return run_captured(built_program("brellax"), command(items));
+  }
+  Running start(const std::vector<std::string>& items, bool own_group) {
+    return start_captured(built_program("brellax"), command(items), own_group);
+  }
+
+  TempDir tmp_;
+  std::string bin_;
+  std::unique_ptr<ScopedEnv> path_, log_env_;
+};
+
+// Holds the lock a run takes on a work root, as another run would.
+class HeldRoot {
+ public:
+  explicit HeldRoot(const char* dir)
+      : fd_(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~HeldRoot() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+}  // namespace
+
+TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
+  const Location l = {"GRP1", "USER01", 3};
+  make_store(l, 100);
+  make_dir("b:");
+  // A list of an earlier STATUS=0 run: the waiting run must leave it.
+  write_bytes("$vadozaz.tmp", "an earlier run's list\r\n");
+  {
+    HeldRoot other(".");
+    ASSERT_TRUE(other.held());
+    Captured r = run(items_for(l, "B"));
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
+    EXPECT_TRUE(contains(r.err, "brellax: another run is using the work root ."))
+        << r.err;
+    EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
+    EXPECT_EQ("", check_copies(l, "b:", 100, true));
+    EXPECT_FALSE(file_exists("b:/GRP1"));
+  }
+  // A run that ends within the wait lets the next one in.
+  HeldRoot other(".");
+  ASSERT_TRUE(other.held());
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.release();
+  });
+  Captured r = run(items_for(l, "B"));
+  release.join();
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("", check_copies(l, "b:", 100, false));
+}
+
+TEST_F(SharedPlaces, TwoRunsAtOnceOnOneWorkRootNeverMixTheirFiles) {
+  // One run uses the current drive's root, the other WORK=W, a drive that
+  // is the same folder; each has a report, so the message file is shared
+  // too.
+  const Location first = {"GRP1", "USER01", 60};
+  const Location second = {"GRP2", "USER02", 60};
+  const size_t size = 3000;
+  make_store(first, size);
+  make_store(second, size);
+  fs::create_directory_symlink(tmp_.path(), "w:");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::error_code ec;
+    fs::remove_all("b:", ec);
+    fs::remove_all("c:", ec);
+    make_dir("b:");
+    make_dir("c:");
+    std::vector<std::string> one = items_for(first, "B");
+    one.push_back("MSG=ONE.TXT");
+    std::vector<std::string> two = items_for(second, "C");
+    two.push_back("WORK=W");
+    two.push_back("MSG=TWO.TXT");
+    Running a = start(one, false);
+    Running b = start(two, false);
+    Captured ra = finish_captured(&a);
+    Captured rb = finish_captured(&b);
+    for (const auto& [r, l, dir] :
+         {std::tie(ra, first, "b:"), std::tie(rb, second, "c:")}) {
+      if (r.status == 0) {
+        EXPECT_EQ("", check_copies(l, dir, size, false));
+      } else {
+        EXPECT_EQ(255, r.status);
+        EXPECT_TRUE(contains(r.err, "another run is using the work root"))
+            << r.err;
+        EXPECT_EQ("", check_copies(l, dir, size, true));
+      }
+    }
+    // Neither received the other's drawings.
+    EXPECT_FALSE(file_exists("b:/GRP2"));
+    EXPECT_FALSE(file_exists("c:/GRP1"));
+    EXPECT_EQ(std::vector<std::string>{}, dollar_files("."));
+  }
+}
+
+TEST_F(SharedPlaces, ReportOnATemporaryFileIsAParameterError) {
+  const Location l = {"GRP1", "USER01", 2};
+  make_store(l, 100);
+  make_dir("b:");
+  make_dir("e:");
+  struct Case {
+    std::vector<std::string> items;
+    bool accepted;
+  } const cases[] = {
+      {{"MSG=$DOZAZED.MSG"}, false},
+      {{"MSG=$vadozaz.tmp"}, false},
+      {{"MSG=\\$Pxr0000.prm"}, false},
+      {{"MSG=$PXR12345.PRM"}, false},
+      {{"WORK=E", "MSG=E:\\$dozazed.msg"}, false},
+      {{"MSG=" + tmp_.path() + "/$VADOZAZ.TMP"}, false},
+      // Not the work root's, or not one of its names: the user's own file.
+      {{"WORK=E", "MSG=$DOZAZED.MSG"}, true},
+      {{"MSG=$DOZAZED.TXT"}, true},
+      {{"MSG=$PXR00A0.PRM"}, true},
+  };
+  const std::string usage = fixture("usage.cp932");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items.back());
+    std::vector<std::string> items = items_for(l, "B");
+    items.insert(items.end(), c.items.begin(), c.items.end());
+    Captured r = run(items);
+    if (c.accepted) {
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_EQ("", check_copies(l, "b:", 100, false));
+    } else {
+      EXPECT_EQ(100, r.status);
+      EXPECT_EQ(usage, r.out);
+      EXPECT_TRUE(contains(r.err, "brellax: the report (MSG=) names one of"))
+          << r.err;
+    }
+  }
+}
+
+TEST_F(SharedPlaces, FilesDifferingOnlyInCaseAreNotTheRuns) {
+  const Location l = {"GRP1", "USER01", 30};
+  make_store(l, 100);
+  make_dir("b:");
+  for (const char* name : {"$Vadozaz.tmp", "$PXR0000.PRM", "$Dozazed.msg"})
+    write_bytes(name, std::string("someone else's ") + name);
+  Captured r = run(
+      {"FROM=A:GRP1,USER01", "TO=B:GRP1,USER01", "FD=2026-01-01", "MSG=R.TXT"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("", check_copies(l, "b:", 100, false));
+  for (const char* name : {"$Vadozaz.tmp", "$PXR0000.PRM", "$Dozazed.msg"})
+    EXPECT_EQ(std::string("someone else's ") + name, read_bytes(name));
+}
+
+TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
+  const Location l = {"GRP1", "USER01", 400};
+  const size_t size = 16 * 1024;
+  make_store(l, size);
+  std::vector<std::string> items = items_for(l, "B");
+  items.push_back("ID=USERID," + std::string(kPassword));
+  items.push_back("MSG=REPORT.TXT");
+
+  // How long a whole run takes here: the signals fall anywhere within it.
+  make_dir("b:");
+  auto begin = std::chrono::steady_clock::now();
+  Captured whole = run(items);
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - begin);
+  ASSERT_EQ(0, whole.status) << whole.err;
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<long> point(0, took.count());
+
+  struct Case {
+    const char* what;
+    int signal;
+    bool to_group;  // as a terminal sends it, to the companion too
+  } const cases[] = {
+      {"Ctrl-C", SIGINT, true},         {"kill -INT", SIGINT, false},
+      {"kill -TERM", SIGTERM, false},   {"TERM to the group", SIGTERM, true},
+      {"console closed", SIGHUP, true}, {"kill -HUP", SIGHUP, false},
+  };
+  for (const Case& c : cases) {
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      SCOPED_TRACE(c.what);
+      std::error_code ec;
+      fs::remove_all("b:", ec);
+      make_dir("b:");
+      Running running = start(items, true);
+      ASSERT_GT(running.pid, 0);
+      std::this_thread::sleep_for(std::chrono::microseconds(point(random)));
+      kill(c.to_group ? -running.pid : running.pid, c.signal);
+      Captured r = finish_captured(&running);
+      if (r.signalled) {
+        EXPECT_EQ(128 + c.signal, r.status);
+        EXPECT_TRUE(contains(r.err, "brellax: interrupted")) << r.err;
+      } else {
+        // The signal came as the run ended, or before it caught signals.
+        EXPECT_EQ(0, r.status) << r.err;
+      }
+      // No request file (nor its password), no message file; the list
+      // stays, as after any failed run. No drawing under its own name with
+      // a part of its bytes.
+      std::vector<std::string> left = dollar_files(".");
+      left.erase(std::remove(left.begin(), left.end(), "$vadozaz.tmp"),
+                 left.end());
+      EXPECT_EQ(std::vector<std::string>{}, left) << r.err;
+      EXPECT_EQ("", check_copies(l, "b:", size, true));
+
+      Captured again = run(items);
+      EXPECT_EQ(0, again.status) << again.err;
+      EXPECT_EQ("", check_copies(l, "b:", size, false));
+    }
+  }
+}
+
+namespace {
+
+const uid_t kAttacker = 65534;  // another user who can write the work root
+const uid_t kOtherVictim = 2001;
+
+// What the attacker plants under a temporary name, as that user would
+// (made here by root, then given to the attacker). evil/ is the
+// attacker's own folder: evil/stolen a file the attacker reads, evil/bait
+// one the attacker owns.
+struct Plant {
+  const char* what;
+  void (*plant)(const std::string& name);
+};
+
+void give_away(const std::string& path) {
+  lchown(path.c_str(), kAttacker, kAttacker);
+}
+
+const Plant kPlants[] = {
+    {"FIFO",
+     [](const std::string& name) {
+       mkfifo(name.c_str(), 0666);
+       give_away(name);
+     }},
+    {"link to the attacker's file",
+     [](const std::string& name) {
+       symlink("evil/stolen", name.c_str());
+       give_away(name);
+     }},
+    {"link to the victim's file",
+     [](const std::string& name) {
+       symlink("mine/victim.txt", name.c_str());
+       give_away(name);
+     }},
+    {"hard link to the attacker's file",
+     [](const std::string& name) { link("evil/bait", name.c_str()); }},
+    {"the attacker's own file",
+     [](const std::string& name) {
+       write_bytes(name, "ATTACKER\r\n");
+       chmod(name.c_str(), 0666);
+       give_away(name);
+     }},
+    {"directory",
+     [](const std::string& name) {
+       mkdir(name.c_str(), 0777);
+       give_away(name);
+     }},
+};
+
+// Every file the attacker owns or can read through a planted link.
+std::string attackers_bytes() {
+  std::string all = read_bytes("evil/stolen") + read_bytes("evil/bait");
+  std::error_code ec;
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    struct stat st;
+    std::string name = it->path().filename().string();
+    if (name[0] == '$' && lstat(name.c_str(), &st) == 0 &&
+        st.st_uid == kAttacker && S_ISREG(st.st_mode))
+      all += read_bytes(name);
+  }
+  return all;
+}
+
+}  // namespace
+
+TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
+  std::string setpriv;
+  if (geteuid() != 0 || find_program("setpriv", &setpriv) != 0)
+    GTEST_SKIP() << "needs root and setpriv to act as two users";
+  const Location l = {"GRP1", "USER01", 30};  // two batches
+  make_store(l, 200);
+  // A location the attacker's forged list would send the copy to.
+  add_drawing("a:/EVIL/HACK", "LOOT", "loot", local_noon(2026, 3, 10), "KATO");
+  make_dir("evil");
+  make_dir("mine");
+  const std::string brellax = built_program("brellax");
+  std::vector<std::string> items = items_for(l, "B");
+  items.push_back("ID=USERID," + std::string(kPassword));
+  items.push_back("MSG=REPORT.TXT");
+  const std::string forged =
+      "forged list\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "DRIVE--A GROUP--EVIL USER--HACK\r\n\r\n\r\n"
+      "LOOT                          4\r\n"
+      "                                 KATO   0000 126069 T00:00    CHK01 \r\n"
+      "\r\n";
+
+  // A sticky root (as /tmp): only the owner removes a file; a plain
+  // world-writable one: anyone removes anything.
+  const struct {
+    uid_t victim;
+    mode_t root_mode;
+  } runs[] = {{0, 01777}, {kOtherVictim, 01777}, {kOtherVictim, 0777}};
+  for (const auto& run_as : runs) {
+    const uid_t victim = run_as.victim;
+    chmod(".", run_as.root_mode);
+    for (const char* name : {"$vadozaz.tmp", "$pxr0000.prm", "$dozazed.msg"}) {
+      for (const Plant& p : kPlants) {
+        SCOPED_TRACE(std::string(p.what) + " as " + name + ", victim uid " +
+                     std::to_string(victim) + ", root mode " +
+                     std::to_string(run_as.root_mode));
+        std::error_code ec;
+        for (const char* old : {"b:", "REPORT.TXT", "$vadozaz.tmp",
+                                "$pxr0000.prm", "$pxr0001.prm", "$dozazed.msg"})
+          fs::remove_all(old, ec);
+        make_dir("b:");
+        write_bytes("evil/stolen", "");
+        write_bytes("evil/bait", forged);
+        chmod("evil/stolen", 0666);
+        for (const char* f : {"evil", "evil/stolen", "evil/bait"})
+          give_away(f);
+        write_bytes("mine/victim.txt", "the victim's own\r\n");
+        p.plant(name);
+        // The attacker waits at the FIFO's other end.
+        struct stat planted;
+        int fifo = lstat(name, &planted) == 0 && S_ISFIFO(planted.st_mode)
+                       ? open(name, O_RDONLY | O_NONBLOCK)
+                       : -1;
+        std::vector<std::string> argv = {"brellax"};
+        std::string program = brellax;
+        if (victim != 0) {
+          for (const char* d : {"a:", "b:", "mine"}) {
+            for (fs::recursive_directory_iterator it(d, ec), end;
+                 !ec && it != end; it.increment(ec))
+              lchown(it->path().c_str(), victim, victim);
+            lchown(d, victim, victim);
+          }
+          program = setpriv;
+          argv = {"setpriv", "--reuid=" + std::to_string(victim),
+                  "--regid=" + std::to_string(victim), "--clear-groups",
+                  brellax};
+        }
+        argv.insert(argv.end(), items.begin(), items.end());
+        Captured r = run_captured(program, argv);
+
+        if (r.status == 0) {
+          EXPECT_EQ("", check_copies(l, "b:", 200, false));
+        } else {
+          EXPECT_EQ(255, r.status);
+          EXPECT_TRUE(contains(r.err, "brellax: ")) << r.err;
+          EXPECT_EQ("", check_copies(l, "b:", 200, true));
+        }
+        EXPECT_FALSE(file_exists("b:/EVIL")) << "the forged list was used";
+        EXPECT_FALSE(contains(attackers_bytes(), kPassword));
+        if (fifo >= 0) {
+          char buf[256];
+          EXPECT_LE(read(fifo, buf, sizeof buf), 0) << "the FIFO got bytes";
+          close(fifo);
+        }
+        EXPECT_EQ(forged, read_bytes("evil/bait"));
+        EXPECT_EQ("the victim's own\r\n", read_bytes("mine/victim.txt"));
+      }
+    }
+  }
+}

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The README's examples, run as written on the sample store with the given
+# programs (the installed ones, in CI: scripts/ci-package.sh).
+#
+#   tests/readme_examples.sh BIN_DIR MAKE_SAMPLE_STORE
+#
+# BIN_DIR holds brellax, VADOZAZ.EXE and DOZAZED.EXE. Ends with the line
+# "N passed, N failed" and a nonzero status when anything failed.
+set -uo pipefail
+bin=$(cd "${1:?usage: readme_examples.sh BIN_DIR MAKE_SAMPLE_STORE}" && pwd)
+make_store=$(cd "$(dirname "${2:?usage: readme_examples.sh BIN_DIR MAKE_SAMPLE_STORE}")" && pwd)/$(basename "$2")
+export PATH=$bin:$PATH LC_ALL=C.UTF-8
+tmp=$(mktemp -d /tmp/brellax-readme.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+
+passed=0 failed=0
+check() {  # check WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what"
+  fi
+}
+fresh() {  # a new sample store as the working directory
+  cd "$tmp" && "$make_store" "$tmp/store" >/dev/null && cd "$tmp/store" || exit 2
+}
+copied() {  # copied DIR: drawings in a destination folder
+  find "$1" -type f ! -name '$*' 2>/dev/null | wc -l
+}
+status_is() {  # status_is N COMMAND...
+  local want=$1
+  shift
+  "$@" >"$tmp/out" 2>"$tmp/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || { echo "status $got, not $want: $*"; cat "$tmp/err"; return 1; }
+}
+
+# Running it: the synopsis, and its output read through iconv.
+fresh
+check "synopsis" status_is 0 brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01
+check "synopsis copies the 30 drawings of 2026" [ "$(copied b:/GRP1/USER01)" -eq 30 ]
+fresh
+check "output through iconv" bash -c \
+  'brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 | iconv -f CP932 |
+   grep -q "図面バックアップ"'
+
+for arg in --help -h '/?'; do
+  check "brellax $arg" bash -c "brellax '$arg' | grep -q '^Usage: brellax'"
+done
+check "brellax --version" bash -c "brellax --version | grep -q '^brellax 2.10, build '"
+
+# Dates.
+fresh
+check "FD=2026-02-30 is 2 March" status_is 0 \
+  brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-02-30 TD=2026-03-10
+check "FD=2026-02-30 copies the drawings of 10 March" [ "$(copied b:/GRP1/USER01)" -eq 30 ]
+fresh
+check "TD=2026-01 keeps today's day" status_is 0 \
+  brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 TD=2026-01
+check "TD=2026-01 ends in January" [ "$(copied b:)" -eq 0 ]
+for item in FD=2026 FD=2026-03 FD=X FD=19940501 FD=1969-12-31 FD=2100-01-01 \
+            FD=2026-13-01 FD=2026-01-32; do
+  check "$item is refused" status_is 100 brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 "$item"
+done
+check "TD=X keeps today" status_is 0 \
+  brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 TD=X
+
+# Parameter files.
+fresh
+printf 'FROM=A:GRP1,USER01\r\nTO=B:GRP1,USER01\r\n' > RUN.PRM
+check "parameter file" status_is 0 brellax P=RUN.PRM FD=2026-01-01
+check "parameter file copies" [ "$(copied b:/GRP1/USER01)" -eq 30 ]
+printf 'FROM=A:GRP1,USER01\n\nTO=B:GRP1,USER01\n' > BLANK.PRM
+check "a blank line is refused" status_is 100 brellax P=BLANK.PRM FD=2026-01-01
+printf '\357\273\277FROM=A:GRP1,USER01\nTO=B:GRP1,USER01\n' > BOM.PRM
+check "a byte-order mark is refused" status_is 100 brellax P=BOM.PRM FD=2026-01-01
+printf '# a comment\nFROM=A:GRP1,USER01\nTO=B:GRP1,USER01\n' > NOTE.PRM
+check "a comment is refused" status_is 100 brellax P=NOTE.PRM FD=2026-01-01
+
+# Limits: each field at its capacity is accepted, one more is refused.
+fresh
+long=$(printf 'M%.0s' $(seq 120))
+check "FROM= of 19 refused" status_is 100 brellax FROM=A:GRP1,USER0123 TO=B:G,U FD=2026-01-01
+check "F= of 21 accepted" status_is 0 brellax F=A:GRP1,USER0123 TO=B:G,U FD=2026-01-01
+check "TO group of 5 refused" status_is 100 brellax FROM=A:GRP1,USER01 TO=B:GRPXX,U FD=2026-01-01
+check "USER= of 7 refused" status_is 100 \
+  brellax FROM=A:GRP1,USER01 TO=B:G,U FD=2026-01-01 USER=ABCDEFG
+check "MSG= of 124 accepted" status_is 0 \
+  brellax FROM=A:GRP1,USER01 TO=B:G,U FD=2026-01-01 "MSG=${long}.TXT"
+check "MSG= of 125 refused" status_is 100 \
+  brellax FROM=A:GRP1,USER01 TO=B:G,U FD=2026-01-01 "MSG=${long}M.TXT"
+
+# Drives and paths on POSIX: the DOS batch file line, a host path for the
+# report, a drive that is a symbolic link.
+fresh
+mkdir -p a:/arch/user1 logs
+echo drawing > a:/arch/user1/ARCH-01
+touch -d '2026-02-01 10:00' a:/arch/user1/ARCH-01
+check "DOS batch file line" status_is 0 \
+  brellax F=A:ARCH,USER1 T=B:ARCH,USER1 FD=26-01-01 'M=\LOGS\RUN.TXT'
+check "its report in logs/" [ -f logs/RUN.TXT ]
+check "its drawing copied" [ "$(copied b:)" -eq 1 ]
+fresh
+mkdir -p "$tmp/var/log/backup"
+check "MSG= host path" status_is 0 \
+  brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 "MSG=$tmp/var/log/backup/run.txt"
+check "the report is RUN.TXT" [ -f "$tmp/var/log/backup/RUN.TXT" ] 
+fresh
+mkdir -p "$tmp/srv/backup"
+ln -s "$tmp/srv/backup" d:
+check "WORK=D on a linked drive" status_is 0 \
+  brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 WORK=D STATUS=0
+check "the request file is in the link's folder" [ -f "$tmp/srv/backup/\$pxr0000.prm" ]
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
