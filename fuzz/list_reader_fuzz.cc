@@ -2,7 +2,9 @@
 // it: group headers and entries read alternately, each group's source and
 // destination rewritten, each entry offered to the selection. The first
 // input byte chooses the settings (BY mode, long or short TO key, a USER
-// filter, the space substitute); the rest is the list file.
+// filter, the space substitute); the rest is the list file. The list is
+// then read again with entries parsed in place and field by field, which
+// must give the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,6 +68,32 @@ bool selected(const CopyParams& p, const ListEntry& e, bool user_filter) {
   return !(user_filter && std::strncmp(p.user, e.updater, kUserCap) == 0);
 }
 
+// Every result and field the reads give, in order.
+std::string transcript(const CopyParams& p, bool in_place, size_t bound) {
+  ListReader list;
+  if (open_list(p, &list) != 0) return "no list";
+  list.in_place = in_place;
+  std::string t;
+  ListEntry entry;
+  for (size_t reads = 0; reads <= bound;) {
+    GroupHeader h;
+    int rc = read_group_header(&list, &h);
+    t += "G" + std::to_string(rc) + "\n";
+    if (rc != 0) break;
+    t += std::string(1, h.drive) + h.group + "," + h.user + "\n";
+    while (++reads <= bound) {
+      rc = read_entry(&list, &entry);
+      t += "E" + std::to_string(rc) + "\n";
+      if (rc != 0) break;
+      t += std::string(entry.name) + "|" + entry.updater + "|" +
+           std::to_string(entry.date) + "\n";
+    }
+    if (rc < 0) break;
+  }
+  close_list(&list);
+  return t;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -116,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rc < 0) break;  // a list cut short ends the run
   }
   close_list(&list);
+  FUZZ_CHECK(transcript(p, true, size + 1) == transcript(p, false, size + 1));
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "list/list_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -25,9 +26,9 @@ enum {
   kLineRest = 12,  // the rest of the second entry line
 };
 
+// ' ', and '\t' '\n' '\v' '\f' '\r', which are 9 to 13.
 bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+  return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
 }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -70,28 +71,128 @@ bool scan_word(TextFile* f, int width, char* out, int cap, int* len) {
   return taken > 0;
 }
 
+// The entry's reads are written once, over a source of bytes: the file
+// itself, or the bytes already in its buffer (below). For the date scan a
+// source gives
+//   int peek()        the next byte as text_getc gives it, left in place
+//                     (as a byte read and pushed back); -1 at the end;
+//   void advance()    takes the byte peek showed;
+//   int skip_space()  passes white space (line ends included) and peeks;
+//   bool skip_byte()  takes one byte, white space or not; false at the end;
+// and for the other reads
+//   int take(n, out)  what text_gets(out, n + 1) reads: at most n bytes,
+//                     stopping after a line end; out may be null;
+//   bool at_end()     a read met the end (text_eof);
+//   bool whole()      whether everything read so far was there to read.
+
+// White space, as a blank in a scan format or before %d.
+template <class Bytes>
+int pass_space(Bytes* b) {
+  int c;
+  while ((c = b->peek()) >= 0 && is_space(c)) b->advance();
+  return c;
+}
+
+template <class Bytes>
+bool pass_byte(Bytes* b) {
+  if (b->peek() < 0) return false;
+  b->advance();
+  return true;
+}
+
+// The file, read through its own buffer.
+struct FileBytes {
+  TextFile* f;
+  int peek() {
+    int c = text_getc(f);
+    text_ungetc(f, c);
+    return c;
+  }
+  void advance() { text_getc(f); }
+  int skip_space() { return pass_space(this); }
+  bool skip_byte() { return pass_byte(this); }
+  int take(int n, char* out) {
+    char buf[kLineRead + 1];
+    return text_gets(f, out != nullptr ? out : buf, n + 1);
+  }
+  bool at_end() const { return text_eof(f); }
+  bool whole() const { return true; }
+};
+
+enum : size_t {
+  kEntryPeek = 512,  // far more than the two lines of an entry
+  kPlainLine = 256,  // longer lines are left to the byte reads
+};
+
+// The file's buffered bytes, as the file would give them if it ended where
+// they end: a list of a million drawings must be read in about the time it
+// takes to read the file at all, whatever columns its lister writes. at
+// moves over the bytes as the reads move the read position, and is never
+// left on a CR that a read has passed. An entry that runs past the
+// buffered bytes (the buffer's end, or the file's, where a read of the file
+// would refill or meet the end) is not whole, and is read again from the
+// file.
+struct BufferedBytes {
+  const char* p;
+  size_t at, end;
+  bool ran_out;
+
+  int peek() {
+    for (; at < end; ++at)
+      if (p[at] != '\r') return static_cast<unsigned char>(p[at]);
+    ran_out = true;
+    return -1;
+  }
+  void advance() { ++at; }
+  int skip_space() { return pass_space(this); }
+  bool skip_byte() { return pass_byte(this); }
+  int take(int n, char* out) {
+    int got = 0;
+    for (;;) {
+      size_t want = static_cast<size_t>(n - got);
+      if (want > end - at) want = end - at;
+      size_t run = text_plain_run(p + at, want);
+      if (out != nullptr) std::memcpy(out + got, p + at, run);
+      got += static_cast<int>(run);
+      at += run;
+      if (got == n) break;
+      int c = peek();  // past any CRs
+      if (c < 0) break;
+      if (c == '\n') {
+        ++at;
+        if (out != nullptr) out[got] = '\n';
+        ++got;
+        break;
+      }
+    }
+    if (out != nullptr) out[got] = '\0';
+    return got;
+  }
+  bool at_end() const { return ran_out; }
+  bool whole() const { return !ran_out; }
+};
+
 // %d / %ld with a width: optional sign, then digits, at most width bytes
 // in all. false (a matching failure) when no digit was read.
-bool scan_number(TextFile* f, int width, long* out) {
-  skip_space(f);
+template <class Bytes> inline
+bool scan_number(Bytes* b, int width, long* out) {
+  int c = b->skip_space();
   int n = 0;
-  bool negative = false;
-  int c = text_getc(f);
+  bool negative = c == '-';
   if (c == '+' || c == '-') {
-    negative = c == '-';
-    ++n;
-    c = n < width ? text_getc(f) : EOF;
+    b->advance();
+    if (++n == width) return false;
+    c = b->peek();
   }
+  const int sign = n;
   long value = 0;
-  int digits = 0;
-  while (c != EOF && is_digit(c)) {
+  while (is_digit(c)) {
     value = value * 10 + (c - '0');
-    ++digits;
+    b->advance();
     if (++n == width) break;
-    c = text_getc(f);
+    c = b->peek();
   }
-  if (c != EOF && !is_digit(c)) text_ungetc(f, c);
-  if (digits == 0) return false;
+  if (n == sign) return false;
   *out = negative ? -value : value;
   return true;
 }
@@ -99,37 +200,87 @@ bool scan_number(TextFile* f, int width, long* out) {
 // "%*4d%6ld %*c%2d%*c%2d" over the second entry line: revision, date,
 // 'T', hour, ':', minute. Only the date is kept; a conversion that fails
 // ends the scan and leaves the date as it was.
-void scan_date(TextFile* f, int32_t* date) {
+template <class Bytes> inline
+void scan_date(Bytes* b, int32_t* date) {
   long value;
-  if (!scan_number(f, 4, &value)) return;
-  if (!scan_number(f, 6, &value)) return;
+  if (!scan_number(b, 4, &value)) return;
+  if (!scan_number(b, 6, &value)) return;
   *date = static_cast<int32_t>(value);
-  skip_space(f);
-  if (text_getc(f) == EOF) return;
-  if (!scan_number(f, 2, &value)) return;
-  if (text_getc(f) == EOF) return;
-  scan_number(f, 2, &value);
+  b->skip_space();
+  if (!b->skip_byte()) return;
+  if (!scan_number(b, 2, &value)) return;
+  if (!b->skip_byte()) return;
+  scan_number(b, 2, &value);
 }
 
-// The entry fast path: a list of a million drawings is read in well under a
-// second when each entry is parsed where it lies in the file's buffer. It
-// takes only entries laid out as the lister writes them, for which the
-// field reads above are known to give the name, the updater and the date
-// of fixed columns; anything else is left to those reads, which define
-// what such an entry gives.
+enum EntryRead {
+  kEntry = 0,     // the entry, in the record
+  kGroupEnd = 1,  // the blank line that ends the group
+  kCut = -1,      // the file ends inside the group
+  kLeftOut = 2,   // an entry whose name holds a NUL byte
+  kNotWhole = 3,  // only from the buffer: read it from the file
+};
 
-enum {
-  kEntryPeek = 512,
-  kDateScan = kSkipColumns + kUpdaterCap,  // " %04d %6ld T%02d:%02d"
-  kDateScanWidth = 19,
+template <class Bytes> inline
+EntryRead read_fields(Bytes* b, ListEntry* entry) {
+  char name[kDrawingNameCap + 1] = {};
+  int n = b->take(kDrawingNameCap, name);
+  // Every group the lister writes ends with a blank line; a file that
+  // ends before it was cut, and what it lost cannot be known.
+  if (n == 0) return b->whole() ? kCut : kNotWhole;
+  if (name[0] == '\n') return kGroupEnd;
+  b->take(kLineRead, nullptr);
+  b->take(kSkipColumns, nullptr);
+  char updater[kUpdaterCap + 1] = {};
+  b->take(kUpdaterCap, updater);
+  int32_t date = entry->date;
+  scan_date(b, &date);
+  // An entry the end of the file cut before its date and time were read
+  // is not one the lister wrote whole: its name or date may be cut short
+  // to another drawing's.
+  if (b->at_end()) return b->whole() ? kCut : kNotWhole;
+  b->take(kTimeGap, nullptr);
+  b->take(kSecondId, nullptr);
+  b->take(kLineRest, nullptr);
+  if (!b->whole()) return kNotWhole;
+  // A NUL byte would end the name early, naming another drawing; such an
+  // entry is left out.
+  if (std::strlen(name) != static_cast<size_t>(n)) return kLeftOut;
+  std::memcpy(entry->name, name, sizeof name);
+  std::memcpy(entry->updater, updater, sizeof updater);
+  entry->date = date;
+  return kEntry;
+}
+
+// The bytes of one line, for the date scan of an entry whose lines the
+// reads can follow as sums (below). end is where the line's "\n" or "\r\n"
+// begins: no digit, sign or blank of the line, so the scan stops there if
+// not before. A scan that reaches it would go on over it, which only the
+// byte reads follow; it then leaves no room for the reads after the scan,
+// and the entry goes to them.
+struct LineBytes {
+  const char* at;
+  const char* end;
+
+  int peek() const { return static_cast<unsigned char>(*at); }
+  void advance() { ++at; }
+  int skip_space() {
+    while (*at == ' ' || *at == '\t' || *at == '\v' || *at == '\f') ++at;
+    return peek();
+  }
+  bool skip_byte() {
+    if (at == end) return false;
+    ++at;
+    return true;
+  }
 };
 
 // The length of the line at p[0, avail) without its line end ("\n" or
-// "\r\n"), and in *next where the following line begins; -1 when the
-// line is not whole in the buffer or holds a CR of its own (which the
-// field reads would drop, moving every column after it).
-long whole_line(const char* p, size_t avail, size_t* next) {
-  const void* lf = std::memchr(p, '\n', avail);
+// "\r\n"), and in *next where the following line begins; -1 when the line
+// is not whole in the buffer, longer than kPlainLine or holds a CR of its
+// own.
+long plain_line(const char* p, size_t avail, size_t* next) {
+  const void* lf = std::memchr(p, '\n', avail < kPlainLine ? avail : kPlainLine);
   if (lf == nullptr) return -1;
   size_t end = static_cast<size_t>(static_cast<const char*>(lf) - p);
   *next = end + 1;
@@ -138,51 +289,74 @@ long whole_line(const char* p, size_t avail, size_t* next) {
   return static_cast<long>(end);
 }
 
-// The date of q = " dddd ssdddd Xdd?dd" (the six-wide date right-aligned
-// after spaces, X any byte but white space): what "%*4d%6ld %*c%2d%*c%2d"
-// reads there, ending after the last digit. -1 for any other text.
-long fixed_date(const char* q) {
-  if (q[0] != ' ' || q[5] != ' ' || q[12] != ' ' || is_space(q[13]))
-    return -1;
-  for (int i : {1, 2, 3, 4, 14, 15, 17, 18})
-    if (!is_digit(q[i])) return -1;
-  int i = 6;
-  while (i < 11 && q[i] == ' ') ++i;
-  long date = 0;
-  for (; i < 12; ++i) {
-    if (!is_digit(q[i])) return -1;
-    date = date * 10 + (q[i] - '0');
+// Whether the 21 bytes of a name hold a line end, a CR or a NUL, tested
+// eight at a time (the last eight overlapping).
+bool plain_name(const char* p) {
+  static_assert(kDrawingNameCap > 16 && kDrawingNameCap <= 24, "three words");
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  for (size_t at : {0, 8, kDrawingNameCap - 8}) {
+    uint64_t v;
+    std::memcpy(&v, p + at, sizeof v);
+    if (text_has_line_byte(v) || ((v - ones) & ~v & highs) != 0) return false;
   }
-  return date;
+  return true;
 }
 
-// 0 with the entry, consumed; 1 when it must be read field by field.
-int read_entry_in_place(TextFile* f, ListEntry* entry) {
-  const char* p;
-  size_t avail = text_peek(f, kEntryPeek, &p);
-  if (avail == 0) return 1;
-  size_t second, after;
-  // The name read takes 21 bytes of the first line, the rest read what is
-  // left of it with its line end (at most kLineRead bytes).
-  long first = whole_line(p, avail, &second);
-  if (first < kDrawingNameCap || first - kDrawingNameCap >= kLineRead ||
-      std::memchr(p, '\0', kDrawingNameCap) != nullptr)
-    return 1;
-  // The second line: 33 bytes, the updater, the date scan, then 4 and 6
-  // bytes and the rest with its line end (at most kLineRest bytes).
+// The reads of read_fields over an entry laid out so that each is a sum:
+// its name holds no line end, CR or NUL; the rest of its first line and
+// the line end take at most kLineRead bytes (a CR there is dropped, which
+// changes no count that matters); its second line holds no CR but before
+// its line end, and every read on it but the last ends inside it. Only the
+// date is scanned byte by byte. The entry and in *used the bytes it took,
+// or kNotWhole for an entry the reads must follow byte by byte.
+EntryRead read_plain_entry(const char* p, size_t avail, ListEntry* entry,
+                           size_t* used) {
+  // The blank line that ends the group.
+  size_t blank = avail > 0 && p[0] == '\r' ? 1 : 0;
+  if (avail > blank && p[blank] == '\n') {
+    *used = blank + 1;
+    return kGroupEnd;
+  }
+  if (avail < kDrawingNameCap || !plain_name(p)) return kNotWhole;
+  size_t rest = avail - kDrawingNameCap;
+  if (rest > kLineRead) rest = kLineRead;
+  const void* lf = std::memchr(p + kDrawingNameCap, '\n', rest);
+  if (lf == nullptr) return kNotWhole;
+  size_t second = static_cast<size_t>(static_cast<const char*>(lf) - p) + 1;
   const char* line = p + second;
-  long len = whole_line(line, avail - second, &after);
-  long rest = len - kDateScan - kDateScanWidth - kTimeGap - kSecondId;
-  if (rest < 0 || rest >= kLineRest) return 1;
-  long date = fixed_date(line + kDateScan);
-  if (date < 0) return 1;
+  size_t after;
+  long len = plain_line(line, avail - second, &after);
+  if (len < kSkipColumns + kUpdaterCap) return kNotWhole;
+  LineBytes scan{line + kSkipColumns + kUpdaterCap, line + len};
+  int32_t date = entry->date;
+  scan_date(&scan, &date);
+  // Then 4 and 6 bytes, and the rest with the line end (at most kLineRest
+  // bytes).
+  long left = static_cast<long>(line + len - scan.at) - kTimeGap - kSecondId;
+  if (left < 0 || left >= kLineRest) return kNotWhole;
   std::memcpy(entry->name, p, kDrawingNameCap);
   entry->name[kDrawingNameCap] = '\0';
   std::memcpy(entry->updater, line + kSkipColumns, kUpdaterCap);
   entry->updater[kUpdaterCap] = '\0';
-  entry->date = static_cast<int32_t>(date);
-  text_skip(f, second + after);
-  return 0;
+  entry->date = date;
+  *used = second + after;
+  return kEntry;
+}
+
+// The entry from the buffered bytes, consumed; kNotWhole (nothing
+// consumed) when it runs past them.
+EntryRead read_entry_in_place(TextFile* f, ListEntry* entry) {
+  const char* p;
+  size_t avail = text_peek(f, kEntryPeek, &p);
+  size_t used;
+  EntryRead rc = read_plain_entry(p, avail, entry, &used);
+  if (rc == kNotWhole) {
+    BufferedBytes b{p, 0, avail, false};
+    rc = read_fields(&b, entry);
+    used = b.at;
+  }
+  if (rc != kNotWhole) text_skip(f, used);
+  return rc;
 }
 
 // A group or user name as the copy step will use it, in "F=%c:%s,%s" and
@@ -301,36 +475,12 @@ int read_group_header(ListReader* list, GroupHeader* header) {
 }
 
 int read_entry(ListReader* list, ListEntry* entry) {
-  TextFile* f = list->file;
-  if (list->in_place && read_entry_in_place(f, entry) == 0) return 0;
-  for (;;) {
-    char name[kDrawingNameCap + 1] = {};
-    int n = text_gets(f, name, sizeof name);
-    // Every group the lister writes ends with a blank line; a file that
-    // ends before it was cut, and what it lost cannot be known.
-    if (n == 0) return -1;
-    if (name[0] == '\n') return 1;
-    skip_line(f, kLineRead);
-    skip_line(f, kSkipColumns);
-    char updater[kUpdaterCap + 1] = {};
-    text_gets(f, updater, sizeof updater);
-    int32_t date = entry->date;
-    scan_date(f, &date);
-    // An entry the end of the file cut before its date and time were read
-    // is not one the lister wrote whole: its name or date may be cut short
-    // to another drawing's.
-    if (text_eof(f)) return -1;
-    skip_line(f, kTimeGap);
-    skip_line(f, kSecondId);
-    skip_line(f, kLineRest);
-    // A NUL byte would end the name early, naming another drawing; such an
-    // entry is left out.
-    if (std::strlen(name) != static_cast<size_t>(n)) continue;
-    std::memcpy(entry->name, name, sizeof name);
-    std::memcpy(entry->updater, updater, sizeof updater);
-    entry->date = date;
-    return 0;
-  }
+  EntryRead rc = kLeftOut;
+  while (rc == kLeftOut && list->in_place)
+    rc = read_entry_in_place(list->file, entry);
+  FileBytes file{list->file};
+  while (rc == kLeftOut || rc == kNotWhole) rc = read_fields(&file, entry);
+  return rc;
 }
 
 void close_list(ListReader* list) {

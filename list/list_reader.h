@@ -30,9 +30,9 @@ struct ListEntry {
 
 struct ListReader {
   TextFile* file = nullptr;
-  // Entries laid out as the lister writes them are parsed in place in the
-  // file's buffer, the rest field by field; tests turn this off to compare
-  // the two.
+  // Entries are read from the bytes in the file's buffer where they are
+  // whole there, else from the file; both give the same, and tests turn
+  // this off to compare the two.
   bool in_place = true;
   std::string path;  // host path, for the lines that name it
 };

@@ -30,12 +30,21 @@ std::string group_lines(const std::string& header, const std::string& eol) {
          "-------------------------------------------" + eol;
 }
 
+// The columns of a second entry line that a lister may write its own way:
+// the revision, and what follows the date up to the second id.
+struct Layout {
+  const char* revision;
+  const char* time;
+};
+const Layout kStandIn = {" 0001", " T10:42    "};
+
 // date_field is what stands between the revision and the time, spaces
 // included: " 126354" in the six-wide column, " 94060" in the old one.
 std::string entry_lines(const std::string& name, const std::string& updater,
-                        const std::string& date_field, const std::string& eol) {
+                        const std::string& date_field, const std::string& eol,
+                        const Layout& layout = kStandIn) {
   return pad(name, 21) + "         1234" + eol + std::string(33, ' ') +
-         pad(updater, 6) + " 0001" + date_field + " T10:42    " +
+         pad(updater, 6) + layout.revision + date_field + layout.time +
          pad("CHK01", 6) + eol;
 }
 
@@ -45,8 +54,10 @@ struct ReadEntry {
   int32_t date;
 };
 
-// Reads the whole list as the copy step does. rc is the last group-header
-// result; calls is bounded, so a reader that stops making progress fails.
+// Reads the whole list as the copy step does. rc is the result the copy
+// step ends the list with: the last group-header result, or -1 from an
+// entry read; calls is bounded, so a reader that stops making progress
+// fails.
 struct ReadResult {
   int open_rc = 0;
   int rc = 0;
@@ -74,11 +85,17 @@ ReadResult read_list(char work_drive = '\0', bool in_place = true) {
     EXPECT_LT(strnlen(h.user, sizeof h.user), sizeof h.user);
     std::string where = std::string(1, h.drive) + ":" + h.group + "," + h.user;
     r.groups.push_back(where);
-    for (; calls < 100000 && read_entry(&list, &entry) == 0; ++calls) {
+    int entry_rc = 1;
+    for (; calls < 100000 && (entry_rc = read_entry(&list, &entry)) == 0;
+         ++calls) {
       EXPECT_LT(strnlen(entry.name, sizeof entry.name), sizeof entry.name);
       EXPECT_LT(strnlen(entry.updater, sizeof entry.updater),
                 sizeof entry.updater);
       r.entries.push_back({where, entry.name, entry.updater, entry.date});
+    }
+    if (entry_rc < 0) {
+      r.rc = entry_rc;
+      break;
     }
   }
   r.looped = calls >= 100000;
@@ -314,26 +331,41 @@ TEST(ListReader, UnreadableDateKeepsThePreviousEntrysDate) {
 }
 
 // Cut anywhere, a list gives back a leading part of what it holds, every
-// group and entry whole: never a cut name or date, never a crash.
+// group and entry whole: never a cut name or date, never a crash. And the
+// copy step ends it with -1 unless the cut falls where a whole list may
+// end: after the header lines or after a group's blank line (a cut inside
+// the header lines, or inside the word DRIVE--, is a cut list too).
 TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
   const std::string eol = "\r\n";
-  std::string full = header_lines(eol) +
-                     group_lines("DRIVE--A GROUP--GRP1 USER--USER01", eol) +
-                     entry_lines("P1-0001", "USER01", " 126354", eol) +
-                     entry_lines("P1-00012", "KATO", " 126035", eol) + eol +
-                     group_lines("DRIVE--A GROUP--GRP2 USER--USER012", eol) +
-                     entry_lines("Q", "ABE", "  94060", eol) + eol +
-                     "*** END OF LIST ***" + eol;
+  const std::string head = header_lines(eol);
+  const std::string group1 =
+      group_lines("DRIVE--A GROUP--GRP1 USER--USER01", eol) +
+      entry_lines("P1-0001", "USER01", " 126354", eol) +
+      entry_lines("P1-00012", "KATO", " 126035", eol) + eol;
+  const std::string group2 =
+      group_lines("DRIVE--A GROUP--GRP2 USER--USER012", eol) +
+      entry_lines("Q", "ABE", "  94060", eol) + eol;
+  const std::string full = head + group1 + group2 + "*** END OF LIST ***" + eol;
+  const size_t group_starts[] = {head.size(), head.size() + group1.size()};
+  const size_t list_end = head.size() + group1.size() + group2.size();
+  // The status a copy step must end with.
+  auto want_status = [&](size_t cut) {
+    if (cut == group_starts[0] || cut == group_starts[1] || cut >= list_end)
+      return 1;
+    return -1;
+  };
   TempDir tmp;
   write_list(full);
   ReadResult whole = read_list();
   ASSERT_EQ(3u, whole.entries.size());
   ASSERT_EQ(2u, whole.groups.size());
+  EXPECT_EQ(1, whole.rc);
   for (size_t cut = 0; cut <= full.size(); ++cut) {
     write_list(full.substr(0, cut));
     ReadResult r = read_list();
     SCOPED_TRACE("cut at " + std::to_string(cut));
     ASSERT_FALSE(r.looped);
+    EXPECT_EQ(want_status(cut), r.open_rc != 0 ? r.open_rc : r.rc);
     ASSERT_LE(r.groups.size(), whole.groups.size());
     for (size_t i = 0; i < r.groups.size(); ++i)
       EXPECT_EQ(whole.groups[i], r.groups[i]);
@@ -401,25 +433,44 @@ TEST(ListReader, SurvivesInputThatIsNoList) {
   }
 }
 
+// Layouts other listers write, all read as the stand-in's: the revision
+// space-padded as "%4d" writes it, a date where the time was, tabs.
+const Layout kSpacedRevision = {"    7", " T10:42    "};
+const Layout kDateForTime = {" 0001", " Y94/04/01 "};
+const Layout kBoth = {"   12", " Y94/04/01 "};
+const Layout kTabs = {"\t0001", "\tT10:42    "};
+
+// A drawing name in code page 932: 図面 and 表 (0x95 0x5C, whose second
+// byte is a backslash), padded with the single-byte digits.
+std::string sjis_name(int i) {
+  return "\x90\x7d\x96\xca\x95\x5c-" + std::to_string(i);
+}
+
 // A list several read buffers long, entries as the lister writes them
-// among entries it does not (an old five-wide date, a stray CR inside a
-// line, bare line ends, more spaces before the date): every entry is read
-// whole and in step, wherever the buffer ends fall.
+// among entries it does not (other columns, an old five-wide date, a stray
+// CR inside a line, bare line ends, more spaces before the date): every
+// entry is read whole and in step, wherever the buffer ends fall.
 TEST(ListReader, LongListOfMixedEntryLayoutsIsReadInStep) {
   struct Variant {
     const char* name_eol;   // the first line's rest: size and line end
+    Layout layout;
     const char* date_field; // between the revision and the time
     const char* eol;
     int32_t date;
   } const variants[] = {
-      {"         1234\r\n", " 126354", "\r\n", 126354},   // the lister's own
-      {"         1234\r\n", "  95366", "\r\n", 95366},    // right-aligned
-      {"         1234\r\n", " 95366", "\r\n", 95366},     // five wide
-      {"         1234\r\r\n", " 126001", "\r\n", 126001}, // a stray CR
-      {"         1234\n", " 126002", "\n", 126002},       // bare line ends
-      {"  1234\r\n", "   126003", "\r\n", 126003},        // columns moved
-      {"         1234\r\n", "       ", "\r\n", -1},     // no date: kept
+      {"         1234\r\n", kStandIn, " 126354", "\r\n", 126354},
+      {"         1234\r\n", kStandIn, "  95366", "\r\n", 95366},
+      {"         1234\r\n", kStandIn, " 95366", "\r\n", 95366},  // five wide
+      {"         1234\r\r\n", kStandIn, " 126001", "\r\n", 126001},
+      {"         1234\n", kStandIn, " 126002", "\n", 126002},
+      {"  1234\r\n", kStandIn, "   126003", "\r\n", 126003},  // moved
+      {"         1234\r\n", kStandIn, "       ", "\r\n", -1},  // kept
+      {"         1234\r\n", kSpacedRevision, " 126004", "\r\n", 126004},
+      {"         1234\r\n", kDateForTime, " 126005", "\r\n", 126005},
+      {"         1234\n", kBoth, "  95006", "\n", 95006},
+      {"         1234\r\n", kTabs, "\t126007", "\r\n", 126007},
   };
+  const size_t n_variants = sizeof variants / sizeof variants[0];
   std::string bytes = header_lines("\r\n") +
                       group_lines("DRIVE--A GROUP--G1 USER--U1", "\r\n");
   struct Want {
@@ -428,12 +479,13 @@ TEST(ListReader, LongListOfMixedEntryLayoutsIsReadInStep) {
   };
   std::vector<Want> want;
   for (int i = 0; i < 3000; ++i) {
-    const Variant& v = variants[i % 7 == 3 ? 1 + i / 7 % 6 : 0];
-    std::string name = "DWG " + std::to_string(i);
+    const Variant& v =
+        variants[i % 7 == 3 ? 1 + i / 7 % (n_variants - 1) : 0];
+    std::string name = i % 5 == 2 ? sjis_name(i) : "DWG " + std::to_string(i);
     std::string updater = "U" + std::to_string(i % 1000);
     bytes += pad(name, 21) + v.name_eol + std::string(33, ' ') +
-             pad(updater, 6) + " 0001" + v.date_field + " T10:42    " +
-             pad("CHK01", 6) + v.eol;
+             pad(updater, 6) + v.layout.revision + v.date_field +
+             v.layout.time + pad("CHK01", 6) + v.eol;
     want.push_back({pad(name, 21), pad(updater, 6),
                     v.date < 0 ? want.back().date : v.date});
   }
@@ -441,66 +493,157 @@ TEST(ListReader, LongListOfMixedEntryLayoutsIsReadInStep) {
   ASSERT_GT(bytes.size(), 4u * 65536);
   TempDir tmp;
   write_list(bytes);
-  ReadResult r = read_list();
-  EXPECT_EQ(1, r.rc);
-  ASSERT_EQ(want.size(), r.entries.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE("entry " + std::to_string(i));
-    EXPECT_EQ(want[i].name, r.entries[i].name);
-    EXPECT_EQ(want[i].updater, r.entries[i].updater);
-    EXPECT_EQ(want[i].date, r.entries[i].date);
+  for (bool in_place : {true, false}) {
+    ReadResult r = read_list('\0', in_place);
+    SCOPED_TRACE(in_place ? "in place" : "field by field");
+    EXPECT_EQ(1, r.rc);
+    ASSERT_EQ(want.size(), r.entries.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("entry " + std::to_string(i));
+      EXPECT_EQ(want[i].name, r.entries[i].name);
+      EXPECT_EQ(want[i].updater, r.entries[i].updater);
+      EXPECT_EQ(want[i].date, r.entries[i].date);
+    }
+  }
+}
+
+// Both ways must give the same groups, entries and result.
+void expect_same_reads(const ReadResult& slow, const ReadResult& fast) {
+  ASSERT_EQ(slow.rc, fast.rc);
+  ASSERT_EQ(slow.groups, fast.groups);
+  ASSERT_EQ(slow.entries.size(), fast.entries.size());
+  for (size_t i = 0; i < slow.entries.size(); ++i) {
+    ASSERT_EQ(slow.entries[i].group, fast.entries[i].group) << i;
+    ASSERT_EQ(slow.entries[i].name, fast.entries[i].name) << i;
+    ASSERT_EQ(slow.entries[i].updater, fast.entries[i].updater) << i;
+    ASSERT_EQ(slow.entries[i].date, fast.entries[i].date) << i;
+  }
+}
+
+// Each read of a given size stops after a line end: a line one byte longer
+// than the read takes leaves its line end to the next read, and the list
+// falls out of step. Lengths are without the line end, around each bound:
+// header and ignored group lines (79), an entry's first line (21 + 79), the
+// rest of its second line after the second id (12).
+TEST(ListReader, ReadsEndExactlyAtTheirBounds) {
+  struct Case {
+    const char* what;
+    size_t header_line, group_line, first_line, second_rest;
+    bool in_step;
+  } const cases[] = {
+      {"header line of 78", 78, 0, 0, 0, true},
+      {"header line of 79", 79, 0, 0, 0, false},
+      {"header line of 80", 80, 0, 0, 0, false},
+      {"group line of 78", 0, 78, 0, 0, true},
+      {"group line of 79", 0, 79, 0, 0, false},
+      {"group line of 80", 0, 80, 0, 0, false},
+      {"first line of 99", 0, 0, 99, 0, true},
+      {"first line of 100", 0, 0, 100, 0, false},
+      {"first line of 101", 0, 0, 101, 0, false},
+      {"second line rest of 11", 0, 0, 0, 11, true},
+      {"second line rest of 12", 0, 0, 0, 12, false},
+      {"second line rest of 13", 0, 0, 0, 13, false},
+  };
+  const std::vector<std::string> want_names = {
+      pad("P1-0001", 21), pad("P1-0002", 21), pad("P1-0003", 21)};
+  for (const char* eol : {"\r\n", "\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (eol[0] == '\r' ? ", CR LF" : ", LF"));
+      std::string head = header_lines(eol);
+      if (c.header_line != 0) {
+        size_t at = head.find("LIST HEADER LINE 3");
+        head.replace(at, head.find(eol, at) - at,
+                     std::string(c.header_line, '='));
+      }
+      std::string group = group_lines("DRIVE--A GROUP--G USER--U", eol);
+      if (c.group_line != 0) {
+        size_t at = group.find("NAME");
+        group.replace(at, group.find(eol, at) - at,
+                      pad("NAME", c.group_line));
+      }
+      std::string first = entry_lines("P1-0001", "USER01", " 126001", eol);
+      if (c.first_line != 0)
+        first.replace(0, first.find(eol),
+                      pad("P1-0001", c.first_line - 4) + "1234");
+      if (c.second_rest != 0)
+        first.insert(first.size() - std::string(eol).size(),
+                     std::string(c.second_rest, 'R'));
+      TempDir tmp;
+      write_list(head + group + first +
+                 entry_lines("P1-0002", "USER02", " 126002", eol) +
+                 entry_lines("P1-0003", "USER03", " 126003", eol) + eol +
+                 "*** END OF LIST ***" + eol);
+      ReadResult fast = read_list('\0', true);
+      ReadResult slow = read_list('\0', false);
+      expect_same_reads(slow, fast);
+      std::vector<std::string> names;
+      std::vector<int32_t> dates;
+      for (const ReadEntry& e : slow.entries) {
+        names.push_back(e.name);
+        dates.push_back(e.date);
+      }
+      if (c.in_step) {
+        EXPECT_EQ(1, slow.rc);
+        EXPECT_EQ(want_names, names);
+        EXPECT_EQ((std::vector<int32_t>{126001, 126002, 126003}), dates);
+      } else {
+        EXPECT_NE(want_names, names);
+      }
+    }
   }
 }
 
 // Entries parsed in place must give exactly what the field reads give,
-// whatever the bytes: lists of the lister's entries with random bytes put
-// in, taken out or changed (line ends, CRs, spaces, digits, signs, NULs),
+// whatever the bytes: lists of entries in every layout above, with either
+// line end, with random bytes put in, taken out or changed (line ends,
+// CRs, white space, digits, signs, NULs, a Ctrl-Z, code page 932 bytes),
 // read both ways.
 TEST(ListReader, InPlaceEntriesReadAsTheFieldReadsDo) {
-  const std::string eol = "\r\n";
-  std::string base = header_lines(eol) +
-                     group_lines("DRIVE--A GROUP--G1 USER--U1", eol);
-  for (int i = 0; i < 12; ++i)
-    base += entry_lines("DWG " + std::to_string(i), "USER0" + std::to_string(i % 3),
-                        " 1260" + std::to_string(10 + i), eol);
-  base += eol + group_lines("DRIVE--B GROUP--G2 USER--U2", eol) +
-          entry_lines("LAST", "ABE", "  95001", eol) + eol +
-          "*** END OF LIST ***" + eol;
-  const size_t first_entry = header_lines(eol).size();
-  const char alphabet[] = {' ', ' ', '\r', '\n', '\t', '0', '7', '+', '-', 'A', '\0'};
+  const Layout layouts[] = {kStandIn, kSpacedRevision, kDateForTime, kBoth,
+                            kTabs};
+  const char alphabet[] = {' ',  ' ',  '\r', '\n', '\t', '\v', '\f',
+                           '0',  '7',  '+',  '-',  'A',  'T',  '/',
+                           '\0', '\x1a', '\x81', '\x5c'};
   uint32_t x = 2026;
   auto next = [&x](uint32_t n) {
     x = x * 1103515245u + 12345u;
     return (x >> 8) % n;
   };
   TempDir tmp;
-  for (int round = 0; round < 1500; ++round) {
-    std::string bytes = base;
-    for (uint32_t edits = 1 + next(3); edits > 0; --edits) {
-      size_t at = first_entry +
-                  next(static_cast<uint32_t>(bytes.size() - first_entry));
-      char c = alphabet[next(sizeof alphabet)];
-      // Runs as well as single bytes: lines far longer than the lister's,
-      // columns of spaces where the digits were.
-      size_t run = next(3) == 0 ? 1 + next(80) : 1;
-      switch (next(3)) {
-        case 0: bytes.insert(at, run, c); break;
-        case 1: bytes.erase(at, run); break;
-        default: bytes.replace(at, run, run, c); break;
-      }
+  for (const char* eol : {"\r\n", "\n"}) {
+    std::string base = header_lines(eol) +
+                       group_lines("DRIVE--A GROUP--G1 USER--U1", eol);
+    for (int i = 0; i < 12; ++i) {
+      std::string name = i % 4 == 1 ? sjis_name(i) : "DWG " + std::to_string(i);
+      base += entry_lines(name, "USER0" + std::to_string(i % 3),
+                          " 1260" + std::to_string(10 + i), eol,
+                          layouts[i % 5]);
     }
-    write_list(bytes);
-    ReadResult fast = read_list('\0', true);
-    ReadResult slow = read_list('\0', false);
-    SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_EQ(slow.rc, fast.rc);
-    ASSERT_EQ(slow.groups, fast.groups);
-    ASSERT_EQ(slow.entries.size(), fast.entries.size());
-    for (size_t i = 0; i < slow.entries.size(); ++i) {
-      ASSERT_EQ(slow.entries[i].group, fast.entries[i].group) << i;
-      ASSERT_EQ(slow.entries[i].name, fast.entries[i].name) << i;
-      ASSERT_EQ(slow.entries[i].updater, fast.entries[i].updater) << i;
-      ASSERT_EQ(slow.entries[i].date, fast.entries[i].date) << i;
+    base += std::string(eol) +
+            group_lines("DRIVE--B GROUP--G2 USER--U2", eol) +
+            entry_lines("LAST", "ABE", "  95001", eol, kBoth) + eol +
+            "*** END OF LIST ***" + eol;
+    const size_t first_entry = header_lines(eol).size();
+    for (int round = 0; round < 1000; ++round) {
+      std::string bytes = base;
+      for (uint32_t edits = 1 + next(3); edits > 0; --edits) {
+        size_t at = first_entry +
+                    next(static_cast<uint32_t>(bytes.size() - first_entry));
+        char c = alphabet[next(sizeof alphabet)];
+        // Runs as well as single bytes: lines far longer than the lister's,
+        // columns of spaces where the digits were.
+        size_t run = next(3) == 0 ? 1 + next(80) : 1;
+        switch (next(3)) {
+          case 0: bytes.insert(at, run, c); break;
+          case 1: bytes.erase(at, run); break;
+          default: bytes.replace(at, run, run, c); break;
+        }
+      }
+      write_list(bytes);
+      ReadResult fast = read_list('\0', true);
+      ReadResult slow = read_list('\0', false);
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + bytes);
+      expect_same_reads(slow, fast);
     }
   }
 }

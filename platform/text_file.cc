@@ -100,7 +100,7 @@ int text_refill(TextFile* f) {
   return 0;
 }
 
-size_t text_peek(TextFile* f, size_t want, const char** data) {
+size_t text_peek_refill(TextFile* f, size_t want, const char** data) {
   *data = f->buf + f->pos;
   if (f->eof || f->writing || f->pushback >= 0) return 0;
   if (want > sizeof f->buf / 2) want = sizeof f->buf / 2;
@@ -113,33 +113,6 @@ size_t text_peek(TextFile* f, size_t want, const char** data) {
   }
   *data = f->buf + f->pos;
   return f->len - f->pos;
-}
-
-// Whether any of the eight bytes in v is a line end or a CR: a byte of
-// v ^ pattern is zero exactly where v holds the pattern's byte.
-static inline bool has_line_byte(uint64_t v) {
-  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  uint64_t lf = v ^ (ones * '\n'), cr = v ^ (ones * '\r');
-  return (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
-}
-
-// Copies the bytes of p[0, want) up to the first line end or CR to out and
-// returns their number. Words are only read and written within want, so
-// neither the buffer nor out is overrun.
-static size_t copy_plain_run(const char* p, size_t want, char* out) {
-  size_t i = 0;
-  for (; i + 8 <= want; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, p + i, sizeof v);
-    if (has_line_byte(v)) break;
-    std::memcpy(out + i, &v, sizeof v);
-  }
-  for (; i < want; ++i) {
-    char c = p[i];
-    if (c == '\n' || c == '\r') break;
-    out[i] = c;
-  }
-  return i;
 }
 
 int text_gets(TextFile* f, char* buf, int size) {
@@ -160,7 +133,8 @@ int text_gets(TextFile* f, char* buf, int size) {
     const char* p = f->buf + f->pos;
     size_t want = static_cast<size_t>(size - 1 - n);
     if (want > f->len - f->pos) want = f->len - f->pos;
-    size_t run = copy_plain_run(p, want, buf + n);
+    size_t run = text_plain_run(p, want);
+    std::memcpy(buf + n, p, run);
     n += static_cast<int>(run);
     f->pos += run;
     if (run == want) continue;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 // Files in the MS-DOS text convention, on every host, because the companion
@@ -99,9 +100,48 @@ inline bool text_eof(const TextFile* f) { return f->eof; }
 // *data points at them until the next read. Returns their number: 0 at the
 // end, or while a pushed-back byte waits. Sets neither eof nor error; the
 // next ordinary read does.
-size_t text_peek(TextFile* f, size_t want, const char** data);
+size_t text_peek_refill(TextFile* f, size_t want, const char** data);
+inline size_t text_peek(TextFile* f, size_t want, const char** data) {
+  // Called once for every entry of a list: most calls find enough there.
+  if (f->pushback < 0 && !f->writing && f->len - f->pos >= want) {
+    *data = f->buf + f->pos;
+    return f->len - f->pos;
+  }
+  return text_peek_refill(f, want, data);
+}
 // Consumes n of the bytes text_peek showed.
 inline void text_skip(TextFile* f, size_t n) { f->pos += n; }
+
+// Whether any of the eight bytes of v is a line end or a CR: a byte of
+// v ^ pattern is zero exactly where v holds the pattern's byte.
+inline bool text_has_line_byte(uint64_t v) {
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  uint64_t lf = v ^ (ones * '\n'), cr = v ^ (ones * '\r');
+  return ((((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs) != 0;
+}
+
+// The number of bytes of p[0, n) before the first line end or CR: the run
+// a read takes as it stands. Eight bytes are tested at a time, the last
+// eight of a longer run overlapping the ones before, since the list reader
+// makes several reads of every line of a list that may hold a million
+// drawings; nothing outside p[0, n) is read.
+inline size_t text_plain_run(const char* p, size_t n) {
+  size_t i = 0;
+  if (n >= 8) {
+    uint64_t v;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&v, p + i, sizeof v);
+      if (text_has_line_byte(v)) break;
+    }
+    if (i + 8 > n) {
+      if (i == n) return n;
+      std::memcpy(&v, p + n - 8, sizeof v);
+      if (!text_has_line_byte(v)) return n;
+    }
+  }
+  while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+  return i;
+}
 
 // Writes n bytes, each "\n" as CR LF. 0, or -1 on a write error.
 int text_write(TextFile* f, const char* data, size_t n);
