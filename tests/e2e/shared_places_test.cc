@@ -494,3 +494,38 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
     }
   }
 }
+
+TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
+  const Location l = {"GRP1", "USER01", 2};
+  make_store(l, 100);
+  make_dir("mine");
+  struct Case {
+    const char* what;
+    void (*plant)();
+    int status;
+  } const cases[] = {
+      {"a symbolic link to another file",
+       [] { symlink("mine/victim.txt", "REPORT.TXT"); }, 255},
+      {"a FIFO nobody reads", [] { mkfifo("REPORT.TXT", 0666); }, 255},
+      {"an old report of the user's",
+       [] { write_bytes("REPORT.TXT", std::string(5000, 'x')); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all("b:", ec);
+    fs::remove("REPORT.TXT", ec);
+    make_dir("b:");
+    write_bytes("mine/victim.txt", "the victim's own\r\n");
+    c.plant();
+    std::vector<std::string> items = items_for(l, "B");
+    items.push_back("MSG=REPORT.TXT");
+    Captured r = run(items);
+    EXPECT_EQ(c.status, r.status) << r.err;
+    EXPECT_EQ("the victim's own\r\n", read_bytes("mine/victim.txt"));
+    if (c.status == 0) {
+      // Replaced, not appended to.
+      EXPECT_EQ(0u, read_bytes("REPORT.TXT").find("COMMAND-->BRELLAX"));
+    }
+  }
+}
