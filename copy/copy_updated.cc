@@ -165,7 +165,10 @@ static std::string listed_name(const char* field) {
 // Selects the entry into the batch, unless its request name was already
 // given for this group: the count of the batch.
 static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
-  std::string listed = listed_name(entry->name);
+  // The name as listed, before select_entry normalizes it in place (kept
+  // in a plain array: a list of a million drawings passes through here).
+  char listed[sizeof entry->name];
+  std::memcpy(listed, entry->name, sizeof listed);
   int now = select_entry(*loop->params, entry, &loop->batch, count,
                          loop->user_filter);
   if (now == count) return count;
@@ -173,7 +176,7 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   if (loop->group_names.insert(name).second) return now;
   note("group %s: drawing \"%s\" becomes the request name %s of an earlier "
        "drawing, and is not copied",
-       group_shown(*loop->params), listed.c_str(), name);
+       group_shown(*loop->params), listed_name(listed).c_str(), name);
   loop->failed = true;
   return count;
 }
