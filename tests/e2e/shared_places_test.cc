@@ -163,7 +163,7 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
     Captured r = run(items_for(l, "B"));
     EXPECT_EQ(255, r.status);
     EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
-    EXPECT_TRUE(contains(r.err, "brellax: another run is using the work root ."))
+    EXPECT_TRUE(contains(r.err, "brellax: another run is using the work root \\ (.)"))
         << r.err;
     EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_EQ("", check_copies(l, "b:", 100, true));
@@ -351,6 +351,7 @@ const uid_t kOtherVictim = 2001;
 struct Plant {
   const char* what;
   void (*plant)(const std::string& name);
+  bool removable = true;  // by its name's directory's writers
 };
 
 void give_away(const std::string& path) {
@@ -385,7 +386,8 @@ const Plant kPlants[] = {
      [](const std::string& name) {
        mkdir(name.c_str(), 0777);
        give_away(name);
-     }},
+     },
+     false},
 };
 
 // Every file the attacker owns or can read through a planted link.
@@ -416,6 +418,12 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
   make_dir("evil");
   make_dir("mine");
   const std::string brellax = built_program("brellax");
+  const std::string as_other = "--reuid=" + std::to_string(kOtherVictim);
+  const std::string as_other_group = "--regid=" + std::to_string(kOtherVictim);
+  if (run_captured(setpriv, {"setpriv", as_other, as_other_group,
+                             "--clear-groups", brellax})
+          .status != 100)
+    GTEST_SKIP() << "uid " << kOtherVictim << " cannot run " << brellax;
   std::vector<std::string> items = items_for(l, "B");
   items.push_back("ID=USERID," + std::string(kPassword));
   items.push_back("MSG=REPORT.TXT");
@@ -474,11 +482,17 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
         argv.insert(argv.end(), items.begin(), items.end());
         Captured r = run_captured(program, argv);
 
-        if (r.status == 0) {
+        // Removed and made new where the run may remove it; else the run
+        // ends, saying what it could not remove.
+        bool removed = p.removable && (victim == 0 || run_as.root_mode == 0777);
+        if (removed) {
+          EXPECT_EQ(0, r.status) << r.err;
           EXPECT_EQ("", check_copies(l, "b:", 200, false));
         } else {
           EXPECT_EQ(255, r.status);
-          EXPECT_TRUE(contains(r.err, "brellax: ")) << r.err;
+          EXPECT_TRUE(contains(r.err, "brellax: cannot remove the old "
+                                      "temporary file ./" + std::string(name)))
+              << r.err;
           EXPECT_EQ("", check_copies(l, "b:", 200, true));
         }
         EXPECT_FALSE(file_exists("b:/EVIL")) << "the forged list was used";
