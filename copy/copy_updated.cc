@@ -165,7 +165,11 @@ static std::string listed_name(const char* field) {
 // Selects the entry into the batch, unless its request name was already
 // given for this group: the count of the batch.
 static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
-  std::string listed = listed_name(entry->name);
+  // select_entry rewrites the name in place; the note shows it as listed.
+  // (A plain copy: this runs for each of a million entries, most of them
+  // not selected.)
+  char listed[sizeof entry->name];
+  std::memcpy(listed, entry->name, sizeof listed);
   int now = select_entry(*loop->params, entry, &loop->batch, count,
                          loop->user_filter);
   if (now == count) return count;
@@ -173,7 +177,7 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   if (loop->group_names.insert(name).second) return now;
   note("group %s: drawing \"%s\" becomes the request name %s of an earlier "
        "drawing, and is not copied",
-       group_shown(*loop->params), listed.c_str(), name);
+       group_shown(*loop->params), listed_name(listed).c_str(), name);
   loop->failed = true;
   return count;
 }
