@@ -207,8 +207,7 @@ Pass copy_pass(const std::string& from, const std::string& dir,
     discard_aside(&aside);
     return Pass::kWriteFailed;
   }
-  return put_in_place(&aside, to, dir) == 0 ? Pass::kCopied
-                                            : Pass::kWriteFailed;
+  return put_in_place(&aside, to) == 0 ? Pass::kCopied : Pass::kWriteFailed;
 }
 
 CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
@@ -280,6 +279,14 @@ int copy_drawings(const CopyRequest& request,
     result.outcome = copy_requested(request, drawing, src, &dest, &result,
                                     results->size(), &placed);
     results->push_back(result);
+  }
+  // The copies' renames made durable at once, before any is reported as
+  // copied: one flush of the directory, not one per drawing.
+  if (!placed.empty() && sync_directory(dest.dir) != 0) {
+    note("cannot flush the directory %s to the disk", dest.dir.c_str());
+    for (const Placed& p : placed)
+      (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
+    placed.clear();
   }
   if (update_index(src, dest, placed) != 0)
     for (const Placed& p : placed)

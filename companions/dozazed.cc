@@ -49,6 +49,34 @@ int parse_arguments(int argc, char** argv, Arguments* args) {
   return 0;
 }
 
+const char* why_not(CopyOutcome outcome) {
+  switch (outcome) {
+    case CopyOutcome::kCopied: return "copied";
+    case CopyOutcome::kBadRequest: return "the request is not valid";
+    case CopyOutcome::kBadName: return "the name is not valid";
+    case CopyOutcome::kTooLong: return "the name is too long";
+    case CopyOutcome::kNotFound: return "no such drawing";
+    case CopyOutcome::kNoSource: return "no such source location";
+    case CopyOutcome::kNoDestination: return "the destination cannot be made";
+    case CopyOutcome::kReadFailed: return "reading failed";
+    case CopyOutcome::kWriteFailed: return "writing failed";
+    case CopyOutcome::kIndexFailed: return "copied, but the index was not updated";
+    case CopyOutcome::kKeptChanging: return "it kept changing while it was copied";
+  }
+  return "not copied";
+}
+
+// The standard error says what the message file says, for a run without
+// one: each drawing that was not copied, and why.
+void tell_not_copied(const CopyRequest& request,
+                     const std::vector<DrawingResult>& results) {
+  for (const DrawingResult& r : results)
+    if (r.outcome != CopyOutcome::kCopied)
+      std::fprintf(stderr, "DOZAZED: not copied from %s to %s: %s: %s\n",
+                   request.from_item, request.to_item, r.name,
+                   why_not(r.outcome));
+}
+
 }  // namespace
 
 int run_dozazed(int argc, char** argv) {
@@ -63,6 +91,7 @@ int run_dozazed(int argc, char** argv) {
   } else {
     refuse_all(request, &results);
   }
+  tell_not_copied(request, results);
   int status = kCopierAllCopied;
   if (request_rc != 0)
     status = kCopierBadRequest;

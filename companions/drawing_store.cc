@@ -118,7 +118,8 @@ int write_index(const std::string& user_dir,
     discard_aside(&aside);
     return -1;
   }
-  return put_in_place(&aside, index_path(user_dir), user_dir);
+  if (put_in_place(&aside, index_path(user_dir)) != 0) return -1;
+  return sync_directory(user_dir);
 }
 
 int lock_index(const std::string& user_dir, DirectoryLock* lock) {
@@ -147,11 +148,11 @@ int create_aside(const std::string& dir, AsideFile* out) {
   return -1;
 }
 
-int put_in_place(AsideFile* f, const std::string& to, const std::string& dir) {
+int put_in_place(AsideFile* f, const std::string& to) {
   bool ok = sync_open_file(f->fp) == 0;
   if (std::fclose(f->fp) != 0) ok = false;
   f->fp = nullptr;
-  if (ok && rename_file(f->path, to) == 0) return sync_directory(dir);
+  if (ok && rename_file(f->path, to) == 0) return 0;
   remove_host_file(f->path);
   return -1;
 }

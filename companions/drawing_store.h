@@ -75,10 +75,11 @@ struct AsideFile {
 };
 // 0, or -1 when no such file can be made in dir.
 int create_aside(const std::string& dir, AsideFile* out);
-// Flushes the file to the disk, closes it, renames it over `to` (a link of
-// that name is replaced, never written through) and makes the rename
-// durable: 0; -1 with the aside file removed.
-int put_in_place(AsideFile* f, const std::string& to, const std::string& dir);
+// Flushes the file to the disk, closes it and renames it over `to` (a link
+// of that name is replaced, never written through): 0; -1 with the aside
+// file removed. The rename is durable once sync_directory(dir) has been
+// done after it; a caller putting several files in place does that once.
+int put_in_place(AsideFile* f, const std::string& to);
 // Closes and removes it: a copy that is not wanted after all.
 void discard_aside(AsideFile* f);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
@@ -34,6 +35,32 @@ std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+// A name as DOS tells names apart: ASCII letters outside double-byte
+// characters in upper case (as sjis_equal_ignoring_case compares).
+std::string case_key(const std::string& name) {
+  std::string key = name;
+  for (size_t i = 0; i < key.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(key[i]);
+    if (is_sjis_lead(c))
+      ++i;
+    else if (c >= 'a' && c <= 'z')
+      key[i] = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+// Two names that differ only in case are one name on a DOS-style store and
+// to the copier, which would put both in one place, one over the other:
+// only the first in byte order is listed.
+bool first_of_its_case(std::unordered_set<std::string>* seen,
+                       const std::string& name, const std::string& path,
+                       int* left_out) {
+  if (seen->insert(case_key(name)).second) return true;
+  note("a name that differs from another only in case, left out: ", path);
+  ++*left_out;
+  return false;
 }
 
 // One directory of the drive, or "*": never a way out of it. Code page
@@ -130,6 +157,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
   std::unordered_map<std::string, const IndexEntry*> by_name;
   for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
 
+  std::unordered_set<std::string> seen;
   for (const StoreEntry& e : entries) {
     if (e.type != EntryType::kFile || e.name[0] == '$') continue;
     std::string path = user_dir + "/" + e.host;
@@ -140,6 +168,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
       ++*left_out;
       continue;
     }
+    if (!first_of_its_case(&seen, e.name, path, left_out)) continue;
     int64_t mtime, size;
     LocalDate date;
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
@@ -208,8 +237,12 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   if (left_out == nullptr) left_out = &ignored;
   std::vector<ListedGroup> out;
   std::string drive_dir = location_dir(drive, "", "");
+  // A location that does not exist is left out whole: the list is
+  // written, without groups, and is not a complete one (a typo in FROM=
+  // must not pass for an empty location).
   if (!is_dir(drive_dir)) {
     note("no such drive: ", std::string(1, drive) + ":");
+    ++*left_out;
     return out;
   }
   std::vector<std::string> groups;
@@ -218,12 +251,14 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   } else {
     if (!is_dir(location_dir(drive, group, ""))) {
       note("no such group: ", host_text(std::string(1, drive) + ":" + group));
+      ++*left_out;
       return out;
     }
     groups.push_back(name_on_disk(drive_dir, group));
   }
 
   bool group_listed = false, user_found = false;
+  std::unordered_set<std::string> seen_groups;
   for (const std::string& g : groups) {
     if (!listable_group(g)) {
       note("group name too long (over 4 bytes) or unusable, left out: ",
@@ -231,6 +266,9 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       ++*left_out;
       continue;
     }
+    if (!first_of_its_case(&seen_groups, g, location_dir(drive, g, ""),
+                           left_out))
+      continue;
     group_listed = true;
     std::string group_dir = location_dir(drive, g, "");
     std::vector<std::string> users;
@@ -240,6 +278,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       users.push_back(name_on_disk(group_dir, user));
     }
     if (!users.empty()) user_found = true;
+    std::unordered_set<std::string> seen_users;
     for (const std::string& u : users) {
       std::string dir = location_dir(drive, g, u);
       if (!listable_user(u)) {
@@ -247,6 +286,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
         ++*left_out;
         continue;
       }
+      if (!first_of_its_case(&seen_users, u, dir, left_out)) continue;
       ListedGroup listed;
       listed.drive = drive;
       listed.group = g;
@@ -255,9 +295,11 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       out.push_back(listed);
     }
   }
-  if (user != "*" && group_listed && !user_found)
+  if (user != "*" && group_listed && !user_found) {
     note("no such user: ",
          host_text(std::string(1, drive) + ":" + group + "," + user));
+    ++*left_out;
+  }
   return out;
 }
 
@@ -267,7 +309,7 @@ int run_vadozaz(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: VADOZAZ.EXE FROM=drive:group,user [ID=id,password] "
                  "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
-    return 2;
+    return kListerBadArguments;
   }
   int left_out = 0;
   std::vector<ListedGroup> groups =
@@ -280,9 +322,11 @@ int run_vadozaz(int argc, char** argv) {
   }
   if (rc != 0) {
     fail("cannot write the list file ", args.list_path);
-    return 1;
+    return kListerNotWritten;
   }
   // The utility copies what the list names and still fails the run: a
   // backup that left drawings out is no success.
-  return left_out > 0 ? 3 : 0;
+  if (left_out == 0) return kListerComplete;
+  note("list written but incomplete: ", args.list_path);
+  return kListerIncomplete;
 }

@@ -24,17 +24,25 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args);
 
 // The list groups of a location, one per drive, group and user, in byte
 // order of the names' code page 932 forms (group and user given in code
-// page 932, as the list carries them). A missing location gives none; it,
-// and every directory or drawing whose name cannot be listed (too long,
-// or with no code page 932 form: host names are UTF-8 on POSIX), is
-// reported on stderr and left out, and counted in *left_out when given.
+// page 932, as the list carries them). A missing location gives none. It,
+// every directory that cannot be read, every directory or drawing whose
+// name cannot be listed (too long, or with no code page 932 form: host
+// names are UTF-8 on POSIX) and the later of two names that differ only in
+// case are reported on stderr and left out, and counted in *left_out when
+// given. An existing location that holds nothing leaves nothing out.
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
                                         const std::string& user,
                                         int* left_out = nullptr);
 
-// The whole program after its arguments were logged: 0 when the list was
-// written whole, 1 when it could not be written, 2 for wrong arguments, 3
-// when it was written without some names it could not list.
+// Exit statuses of the stand-in lister.
+enum {
+  kListerComplete = 0,      // the list names everything at the location
+  kListerNotWritten = 1,    // no list file is left behind
+  kListerBadArguments = 2,  // nothing was written
+  kListerIncomplete = 3,    // list written, but something was left out
+};
+
+// The whole program after its arguments were logged: one of the above.
 int run_vadozaz(int argc, char** argv);
 
 #endif  // BRELLAX_COMPANIONS_STORE_LISTER_H_

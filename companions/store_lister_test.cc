@@ -61,21 +61,51 @@ TEST(StoreLister, ListsTheLocationsFromGivenOrEveryName) {
     const char* group;
     const char* user;
     std::vector<std::string> want;
+    bool complete;  // nothing of the location was left out
   } const cases[] = {
-      {"*", "*", {"A:GRP1,EMPTY", "A:GRP1,USER01", "A:grp2,kato"}},
-      {"GRP1", "*", {"A:GRP1,EMPTY", "A:GRP1,USER01"}},
-      {"*", "KATO", {"A:grp2,kato"}},
-      {"GRP2", "KATO", {"A:grp2,kato"}},  // as it is on disk
-      {"GRP1", "USER01", {"A:GRP1,USER01"}},
-      {"GRP1", "NOBODY", {}},
-      {"NONE", "*", {}},
-      {"GROUP5", "U1", {}},  // too long to list
+      // A drawing name, a user and a group too long to list.
+      {"*", "*", {"A:GRP1,EMPTY", "A:GRP1,USER01", "A:grp2,kato"}, false},
+      {"GRP1", "*", {"A:GRP1,EMPTY", "A:GRP1,USER01"}, false},
+      {"*", "KATO", {"A:grp2,kato"}, false},  // GROUP5 left out
+      {"GRP2", "KATO", {"A:grp2,kato"}, true},  // as it is on disk
+      {"GRP1", "USER01", {"A:GRP1,USER01"}, false},
+      {"GRP1", "EMPTY", {"A:GRP1,EMPTY"}, true},  // empty, and whole
+      {"GRP1", "NOBODY", {}, false},
+      {"NONE", "*", {}, false},
+      {"GROUP5", "U1", {}, false},  // too long to list
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.want, locations(collect_groups('A', c.group, c.user)))
+  for (const Case& c : cases) {
+    int left_out = 0;
+    EXPECT_EQ(c.want, locations(collect_groups('A', c.group, c.user, &left_out)))
         << c.group << "," << c.user;
+    EXPECT_EQ(c.complete, left_out == 0) << c.group << "," << c.user;
+  }
   // Q: is no drive on either host (C: and Z: are drives under Wine).
-  EXPECT_TRUE(collect_groups('Q', "*", "*").empty());
+  int left_out = 0;
+  EXPECT_TRUE(collect_groups('Q', "*", "*", &left_out).empty());
+  EXPECT_EQ(1, left_out);
+}
+
+// Names that differ only in case are one name to DOS and to the copier:
+// the first in byte order is listed, the other left out and said.
+TEST(StoreLister, OfNamesThatDifferOnlyInCaseTheFirstIsListed) {
+  TempDir tmp;
+  drawing("a:/G1/U1", "ABC", noon(2026, 1, 1));
+  drawing("a:/G1/U1", "abc", noon(2026, 1, 2));
+  drawing("a:/G1/u1", "X", noon(2026, 1, 1));
+  drawing("a:/g1/U1", "Y", noon(2026, 1, 1));
+  std::vector<DirEntry> names;
+  list_directory("a:/G1/U1", &names);
+  std::vector<std::string> got;
+  for (const DirEntry& e : names) got.push_back(e.name);
+  if (got != std::vector<std::string>{"ABC", "abc"})
+    GTEST_SKIP() << "the file system ignores case";
+  int left_out = 0;
+  std::vector<ListedGroup> groups = collect_groups('A', "*", "*", &left_out);
+  EXPECT_EQ(3, left_out);  // abc, u1 and g1
+  ASSERT_EQ((std::vector<std::string>{"A:G1,U1"}), locations(groups));
+  ASSERT_EQ(1u, groups[0].drawings.size());
+  EXPECT_EQ("ABC", groups[0].drawings[0].name);
 }
 
 // What the stand-in writes, the utility's reader reads back: every drawing
@@ -156,7 +186,7 @@ TEST(StoreLister, ReadsItsArguments) {
   }
 }
 
-TEST(StoreLister, ExitStatusTellsWhetherTheListWasWritten) {
+TEST(StoreLister, ExitStatusTellsWhetherTheListWasWrittenWhole) {
   TempDir tmp;
   make_store();
   struct Case {
@@ -164,16 +194,17 @@ TEST(StoreLister, ExitStatusTellsWhetherTheListWasWritten) {
     int status;
     const char* list_file;  // host path written, or null
   } const cases[] = {
-      {{"F=A:GRP2,KATO", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
-       0,
-       "$vadozaz.tmp"},
-      // Written, but without the drawing whose name is too long to list.
-      {{"F=A:GRP1,USER01", "B=UD", "OPT=2", "MSG=\\$part.tmp/D"},
+      // Its too long drawing name is left out.
+      {{"F=A:GRP1,USER01", "B=UD", "OPT=2", "MSG=\\$vadozaz.tmp/D"},
        3,
-       "$part.tmp"},
-      {{"F=A:NONE,USER01", "B=UD", "OPT=2", "MSG=\\$empty.tmp/D"},
-       0,
-       "$empty.tmp"},  // a missing location is an empty list
+       "$vadozaz.tmp"},
+      {{"F=A:GRP2,KATO", "MSG=\\$whole.tmp/D"}, 0, "$whole.tmp"},
+      // A missing location: the list is written, without groups, and
+      // said to be incomplete.
+      {{"F=A:NONE,USER01", "B=UD", "OPT=2", "MSG=\\$none.tmp/D"},
+       3,
+       "$none.tmp"},
+      {{"F=A:GRP1,EMPTY", "MSG=\\$empty.tmp/D"}, 0, "$empty.tmp"},
       {{"F=A:GRP1,USER01", "MSG=Q:\\$vadozaz.tmp/D"}, 1, nullptr},
       {{"F=A:GRP1", "MSG=\\$bad.tmp/D"}, 2, nullptr},
   };

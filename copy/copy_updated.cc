@@ -165,9 +165,8 @@ static std::string listed_name(const char* field) {
 // Selects the entry into the batch, unless its request name was already
 // given for this group: the count of the batch.
 static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
-  // select_entry rewrites the name in place; the note shows it as listed.
-  // (A plain copy: this runs for each of a million entries, most of them
-  // not selected.)
+  // The name as listed, before select_entry normalizes it in place (kept
+  // in a plain array: a list of a million drawings passes through here).
   char listed[sizeof entry->name];
   std::memcpy(listed, entry->name, sizeof listed);
   int now = select_entry(*loop->params, entry, &loop->batch, count,

@@ -40,11 +40,14 @@ static bool report_on_temp_file(const CopyParams& params) {
 static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   const std::string root = work_root_host_path(params.work_drive);
   int rc = lock_directory(root, kWorkLockName, kWorkLockWaitMs, lock);
+  if (rc == 0) return 0;
+  // Named as the items name it and as the host does ("\ (.)", "E:\ (e:)").
+  const std::string dos = temp_path(params.work_drive, "");
   if (rc == 1)
-    return fail(-1, "another run is using the work root %s (waited %d s)",
-                root.c_str(), kWorkLockWaitMs / 1000);
-  if (rc != 0) return fail(-1, "cannot lock the work root %s", root.c_str());
-  return 0;
+    return fail(-1, "another run is using the work root %s (%s); waited %d s",
+                dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
+  return fail(-1, "cannot lock the work root %s (%s)", dos.c_str(),
+              root.c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,6 +240,19 @@ class Faults : public ::testing::Test {
     items.insert(items.begin(), "brellax");
     return run_captured(built_program("brellax"), items);
   }
+  // The same as another user (uid and gid 65534), for whom modes count
+  // where they do not for root: the working directory becomes writable to
+  // all, so that the run's own files and the report can be made.
+  Captured run_as_other_user(std::vector<std::string> items) {
+    chmod(tmp_.path().c_str(), 0777);
+    std::vector<std::string> argv = {"setpriv", "--reuid", "65534", "--regid",
+                                     "65534", "--clear-groups",
+                                     built_program("brellax")};
+    argv.insert(argv.end(), items.begin(), items.end());
+    std::string setpriv;
+    if (find_program("setpriv", &setpriv) != 0) return Captured{};
+    return run_captured(setpriv, argv);
+  }
 
   // How many times the stand-in copier ran (fakes that exec it included).
   int copier_runs() {
@@ -268,41 +282,62 @@ class Faults : public ::testing::Test {
 TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
   const std::vector<Drawing> store = standard_store();
   make_store(store);
+  const std::string batch1 =
+      ": request \\$pxr0000.prm, group A:GRP1,USER01, drawings P1-0001 to "
+      "P1-0025";
   struct Case {
     const char* what;
     const char* program;
     const char* body;  // nullptr: the program is missing
     mode_t mode;
     int status;
+    std::string err;            // a line of the standard error ("": none)
     int copied_on_failure = 0;  // drawings copied before the run failed
     bool stale_list = false;    // a list of an earlier STATUS=0 run lies there
   } const cases[] = {
-      {"lister missing", "VADOZAZ.EXE", nullptr, 0, 255},
-      {"lister not executable", "VADOZAZ.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
+      {"lister missing", "VADOZAZ.EXE", nullptr, 0, 255,
+       "brellax: VADOZAZ.EXE not found in the current directory or PATH"},
+      {"lister not executable", "VADOZAZ.EXE", "exec \"$REAL\" \"$@\"\n", 0644,
+       255, "brellax: VADOZAZ.EXE could not be started: Permission denied"},
       // It says its list is incomplete: what the list names is copied, and
       // the run fails.
       {"lister lists, exits 3", "VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755,
-       255, 33},
-      {"lister exits 3, no list", "VADOZAZ.EXE", "exit 3\n", 0755, 255},
+       255, "brellax: VADOZAZ.EXE ended with status 3", 33},
+      {"lister exits 3, no list", "VADOZAZ.EXE", "exit 3\n", 0755, 255,
+       "brellax: VADOZAZ.EXE ended with status 3"},
       {"lister ends without a list, an old one there", "VADOZAZ.EXE",
-       "exit 0\n", 0755, 255, 0, true},
-      {"lister killed", "VADOZAZ.EXE", "kill -KILL $$\n", 0755, 255},
+       "exit 0\n", 0755, 255,
+       "brellax: the lister left no list file ./$vadozaz.tmp",
+       0, true},
+      {"lister killed", "VADOZAZ.EXE", "kill -KILL $$\n", 0755, 255,
+       "brellax: VADOZAZ.EXE was killed by signal 9"},
       // A list written by a lister that was then killed may be partial.
       {"lister lists, then killed", "VADOZAZ.EXE",
-       "\"$REAL\" \"$@\"\nkill -TERM $$\n", 0755, 255},
-      {"lister stalls 2 s", "VADOZAZ.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n", 0755, 0},
-      {"copier missing", "DOZAZED.EXE", nullptr, 0, 255},
-      {"copier not executable", "DOZAZED.EXE", "exec \"$REAL\" \"$@\"\n", 0644, 255},
+       "\"$REAL\" \"$@\"\nkill -TERM $$\n", 0755, 255,
+       "brellax: VADOZAZ.EXE was killed by signal 15"},
+      {"lister stalls 2 s", "VADOZAZ.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n",
+       0755, 0, ""},
+      {"copier missing", "DOZAZED.EXE", nullptr, 0, 255,
+       "brellax: DOZAZED.EXE not found in the current directory or PATH" +
+           batch1},
+      {"copier not executable", "DOZAZED.EXE", "exec \"$REAL\" \"$@\"\n", 0644,
+       255, "brellax: DOZAZED.EXE could not be started: Permission denied" +
+                batch1},
       // Every batch is still run; the run fails at its end.
       {"copier copies, exits 3", "DOZAZED.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755,
-       255, 33},
-      {"copier killed", "DOZAZED.EXE", "kill -KILL $$\n", 0755, 255},
+       255, "brellax: DOZAZED.EXE ended with status 3" + batch1, 33},
+      {"copier killed", "DOZAZED.EXE", "kill -KILL $$\n", 0755, 255,
+       "brellax: DOZAZED.EXE was killed by signal 9" + batch1},
       // The second batch dies: the first one's drawings are there, the run
       // still fails.
       {"copier killed at 2nd batch", "DOZAZED.EXE",
        "case \"$1\" in *0001.prm) kill -SEGV $$;; esac\nexec \"$REAL\" \"$@\"\n",
-       0755, 255, 25},
-      {"copier stalls 2 s", "DOZAZED.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n", 0755, 0},
+       0755, 255,
+       "brellax: DOZAZED.EXE was killed by signal 11: request \\$pxr0001.prm, "
+       "group A:GRP1,USER01, drawings P1-0026 to P1-0030",
+       25},
+      {"copier stalls 2 s", "DOZAZED.EXE", "sleep 2\nexec \"$REAL\" \"$@\"\n",
+       0755, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,6 +354,11 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
     EXPECT_EQ(c.status, r.status);
     EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
               r.out);
+    if (c.err.empty()) {
+      EXPECT_EQ("", r.err);
+    } else {
+      EXPECT_NE(std::string::npos, r.err.find(c.err + "\n")) << r.err;
+    }
     if (r.status == 0) {
       EXPECT_EQ("", copy_errors(store));
     } else {
@@ -665,5 +705,163 @@ TEST_F(Faults, TemporaryFilesAreOwnerOnlyAndGoneAfterSuccess) {
     EXPECT_EQ("", copy_errors(store));
     EXPECT_EQ(std::set<std::string>{}, temporary_files("e:"));
     EXPECT_EQ(std::set<std::string>{}, temporary_files("."));
+  }
+}
+
+// Every cause that leaves a selected drawing uncopied, with the stand-in
+// companions over a real store: what a batch file sees (the status, one
+// line on the standard error naming the cause), and which drawings were
+// and were not copied. A run that cannot copy some drawing copies all the
+// others it can, then fails.
+TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
+  const std::vector<Drawing> store = standard_store();
+  auto none = [](const Drawing&) { return false; };
+  auto all = [](const Drawing&) { return true; };
+  struct Case {
+    const char* what;
+    const char* from;              // the FROM item of the run
+    std::function<void()> prepare;  // after the store is made
+    bool other_user;               // run as uid 65534 (modes count)
+    bool full_destination;         // b: is a small file system, filled
+    int status;
+    const char* err;               // a line of the standard error
+    std::function<bool(const Drawing&)> copied;  // of the selected ones
+    const char* not_there;         // a file on b: that must not be there
+    bool report_made = true;       // false: the run ended before it
+  } const cases[] = {
+      {"destination drive missing", "FROM=A:*,*", [] { remove_all("b:"); },
+       false, false, 255,
+       "brellax: DOZAZED.EXE ended with status 1: request \\$pxr0000.prm, "
+       "group A:GRP1,USER01, drawings P1-0001 to P1-0025",
+       none, nullptr},
+      {"destination not writable", "FROM=A:*,*", [] { chmod("b:", 0755); },
+       true, false, 255,
+       "brellax: DOZAZED.EXE ended with status 1: request \\$pxr0000.prm, "
+       "group A:GRP1,USER01, drawings P1-0001 to P1-0025",
+       none, nullptr},
+      {"destination disk full", "FROM=A:*,*", [] {}, false, true, 255,
+       "brellax: DOZAZED.EXE ended with status 1: request \\$pxr0000.prm, "
+       "group A:GRP1,USER01, drawings P1-0001 to P1-0025",
+       none, nullptr},
+      {"source drive missing", "FROM=Q:*,*", [] {}, false, false, 255,
+       "brellax: VADOZAZ.EXE ended with status 3", none, nullptr},
+      {"source group missing", "FROM=A:NONE,*", [] {}, false, false, 255,
+       "brellax: VADOZAZ.EXE ended with status 3", none, nullptr},
+      {"source user missing", "FROM=A:GRP1,NOBODY", [] {}, false, false, 255,
+       "brellax: VADOZAZ.EXE ended with status 3", none, nullptr},
+      // 22 bytes: the list has no room for the name; the rest is copied.
+      {"a drawing the lister cannot list", "FROM=A:*,*",
+       [] {
+         add_drawing("a:/GRP1/USER01", "NAME-OF-22-BYTES-LONG!", "x\n",
+                     noon(2026, 3, 10), "USER01");
+       },
+       false, false, 255, "brellax: VADOZAZ.EXE ended with status 3", all,
+       "b:/GRP1/USER01/NAME-OF-22-BYTES-LONG!"},
+      {"a folder the lister cannot read", "FROM=A:*,*",
+       [] {
+         chmod("a:/GRP2/KATO", 0);
+         chmod("b:", 0777);
+       },
+       true, false, 255, "brellax: VADOZAZ.EXE ended with status 3",
+       [](const Drawing& d) { return d.group != "GRP2"; }, nullptr},
+      // Three batches: 25 and 5 of GRP1/USER01, 1 of GRP1/USER02.
+      {"copier fails at the second of three batches", "FROM=A:GRP1,*",
+       [this] {
+         fake("DOZAZED.EXE",
+              "case \"$1\" in *0001.prm) exit 1;; esac\nexec \"$REAL\" \"$@\"\n");
+       },
+       false, false, 255,
+       "brellax: DOZAZED.EXE ended with status 1: request \\$pxr0001.prm, "
+       "group A:GRP1,USER01, drawings P1-0026 to P1-0030",
+       [](const Drawing& d) {
+         return d.group == "GRP1" && (d.user != "USER01" || d.name < "P1-0026");
+       },
+       nullptr},
+      {"lister fails after writing a whole list", "FROM=A:*,*",
+       [this] { fake("VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 1\n"); }, false,
+       false, 255, "brellax: VADOZAZ.EXE ended with status 1", all, nullptr},
+      {"a list of one line of error text", "FROM=A:*,*",
+       [this] {
+         fake("VADOZAZ.EXE", "echo 'disk error' > '$vadozaz.tmp'\n");
+       },
+       false, false, 255, "is cut short in its header lines", none, nullptr,
+       false},
+      // Both become GEAR@BOX@A1@@@@@@: the copier would copy the first twice.
+      {"two drawings that become one request name", "FROM=A:*,*",
+       [] {
+         add_drawing("a:/GRP1/USER02", "GEAR@BOX@A1", "other\n",
+                     noon(2026, 4, 2), "USER02");
+       },
+       false, false, 255,
+       "brellax: group A:GRP1,USER02: drawing \"GEAR@BOX@A1\" becomes the "
+       "request name GEAR@BOX@A1@@@@@@ of an earlier drawing, and is not "
+       "copied",
+       all, "b:/GRP1/USER02/GEAR@BOX@A1"},
+      // An empty location is no failure, but it is said.
+      {"a location that holds no drawing", "FROM=A:GRP3,EMPTY",
+       [] { make_dir("a:/GRP3/EMPTY"); }, false, false, 0,
+       "brellax: the list names no drawing (FROM=A:GRP3,EMPTY)", none,
+       nullptr},
+  };
+  const std::string closing =
+      cp932("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove_all("a:");
+    remove_all("b:");
+    make_dir("a:");
+    make_dir("b:");
+    make_store(store);
+    for (const char* old : {"$vadozaz.tmp", "REPORT.TXT"}) remove_all(old);
+    std::unique_ptr<SmallDisk> disk;
+    if (c.full_destination) {
+      remove_all("b:");
+      disk.reset(new SmallDisk("b:"));
+      if (!disk->mounted()) {
+        std::printf("case skipped (%s): cannot mount a small file system\n",
+                    c.what);
+        continue;
+      }
+      disk->fill();
+    }
+    std::string setpriv;
+    if (c.other_user && geteuid() == 0 && find_program("setpriv", &setpriv) != 0) {
+      std::printf("case skipped (%s): no setpriv to run as another user\n",
+                  c.what);
+      continue;
+    }
+    c.prepare();
+    std::vector<std::string> items = {c.from,          "TO=B:BACK,USER01",
+                                      "BY=GUD",        "FD=2026-01-01",
+                                      "TD=2026-06-30", "USER=GUEST",
+                                      "MSG=REPORT.TXT"};
+    Captured r = c.other_user && geteuid() == 0 ? run_as_other_user(items)
+                                                : run(items);
+    chmod("a:/GRP2/KATO", 0755);
+    use_standin("VADOZAZ.EXE");
+    use_standin("DOZAZED.EXE");
+    EXPECT_FALSE(r.signalled);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
+              r.out);
+    EXPECT_NE(std::string::npos, r.err.find(std::string(c.err) + "\n")) << r.err;
+    for (const Drawing& d : store) {
+      if (!d.selected) continue;
+      std::string path = "b:/" + d.group + "/" + d.user + "/" + d.name;
+      EXPECT_EQ(c.copied(d), file_exists(path)) << path;
+    }
+    if (c.not_there != nullptr) {
+      EXPECT_FALSE(file_exists(c.not_there)) << c.not_there;
+    }
+    // A failed run closes its report with -1 and keeps its list.
+    EXPECT_EQ(c.report_made, file_exists("REPORT.TXT"));
+    if (c.status != 0 && c.report_made) {
+      std::string report = read_bytes("REPORT.TXT");
+      EXPECT_EQ(closing, report.substr(report.size() - std::min(report.size(),
+                                                                closing.size())));
+    }
+    if (c.status != 0) {
+      EXPECT_TRUE(file_exists("$vadozaz.tmp"));
+    }
   }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/drawing_store_builder.h"
+#include "tests/support/memory_drives.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
@@ -32,30 +33,7 @@ class StandIns : public ::testing::Test {
     path_ = std::make_unique<ScopedEnv>("PATH", (bin + ":/usr/bin:/bin").c_str());
     log_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", nullptr);
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!memory_.empty()) fs::remove_all(memory_, ec);
-  }
-
-  // Drives in memory where the host has a memory file system: the copier
-  // flushes every copy to the disk, which costs milliseconds a drawing on
-  // a busy disk and is not what these tests look at.
-  void drives_in_memory(const char* letters) {
-    char dir[] = "/dev/shm/brellax-XXXXXX";
-    if (mkdtemp(dir) != nullptr) memory_ = dir;
-    for (const char* l = letters; *l != '\0'; ++l) {
-      std::string drive = std::string(1, *l) + ":";
-      if (memory_.empty()) {
-        make_dir(drive);
-        continue;
-      }
-      make_dir(memory_ + "/" + *l);
-      fs::create_symlink(memory_ + "/" + *l, drive);
-    }
-  }
-
   TempDir tmp_;
-  std::string memory_;
   std::unique_ptr<ScopedEnv> path_, log_;
 };
 
@@ -97,7 +75,7 @@ TEST_F(StandIns, TwoRunsIntoOneDestinationFolderKeepEveryDrawingAndLine) {
     std::map<std::string, std::string> drawings;  // name -> bytes
   } runs[2] = {{"a:/GRP1/USER01", "FROM=A:GRP1,USER01", "WORK=E", "UA", {}},
                {"c:/GRP2/USER02", "FROM=C:GRP2,USER02", "WORK=F", "UC", {}}};
-  drives_in_memory("abcef");
+  MemoryDrives drives("abcef");
   for (Run& run : runs) {
     for (int i = 0; i < kDrawings; ++i) {
       std::string name = run.updater + "-" + std::to_string(1000 + i);
@@ -182,7 +160,7 @@ TEST_F(StandIns, ADrawingSavedWhileCopiedIsCopiedWholeOrReported) {
   const std::string first(1 << 20, 'a'), second(3 << 19, 'b');
   const std::string src = "a:/GRP1/USER01/P1-0001";
   const std::string copy = "b:/GRP2/USER02/P1-0001";
-  drives_in_memory("ab");
+  MemoryDrives drives("ab");
   make_dir("a:/GRP1/USER01");
   write_bytes("$pxr0000.prm",
               "F=A:GRP1,USER01\r\nTO=B:GRP2,USER02\r\nOP=1\r\nDM=@\r\n"

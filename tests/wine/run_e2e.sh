@@ -196,5 +196,64 @@ sed -i 's/$/\r/' "$work/root/RUN.BAT"
    </dev/null >"$work/out" 2>"$work/err")
 check "ERRORLEVEL 255" grep -q 'CAUGHT 255' "$work/out"
 
+echo "== every cause of an uncopied drawing fails where a batch file looks"
+# One batch file, one run a cause, each followed by the tests old batch
+# files use; the standard error of all the runs goes to one log.
+rm -rf "$work/root/"*
+drawing a/GRP3/U1 P-3 2026-03-01 U1
+drawing a/GRP3/U1 NAME-OF-22-BYTES-LONG! 2026-03-01 U1
+drawing a/GRP4/U1 'GEAR BOX' 2026-03-01 U1
+drawing a/GRP4/U1 'GEAR@BOX' 2026-03-01 U1
+exe=$(winpath "$bin/BRELLAX.EXE")
+causes=(
+  'whole F=A:GRP1,USER01 T=B:SAVE,U1'
+  'dest-drive-missing F=A:GRP1,USER01 T=X:SAVE,U1'
+  'source-drive-missing F=Q:GRP1,USER01 T=B:SAVE,U2'
+  'source-group-missing F=A:NONE,USER01 T=B:SAVE,U2'
+  'source-user-missing F=A:GRP1,NOBODY T=B:SAVE,U2'
+  'unlistable-drawing F=A:GRP3,U1 T=B:SAVE,U3'
+  'one-request-name F=A:GRP4,U1 T=B:SAVE,U4'
+)
+{
+  echo '@echo off'
+  for cause in "${causes[@]}"; do
+    name=${cause%% *}
+    echo "$exe ${cause#* } FD=2026-01-01 >NUL 2>>ERRORS.TXT"
+    echo "if errorlevel 1 echo CAUGHT $name %errorlevel%"
+    echo "if not errorlevel 1 echo CLEAN $name"
+  done
+} | sed 's/$/\r/' > "$work/root/CAUSES.BAT"
+(cd "$work/root" && WINEPATH='T:\' timeout 300 "$wine" cmd /c 'R:\CAUSES.BAT' \
+   </dev/null >"$work/out" 2>"$work/err")
+check "a whole backup is clean" grep -q '^CLEAN whole' "$work/out"
+for cause in "${causes[@]:1}"; do
+  name=${cause%% *}
+  check "$name: ERRORLEVEL 255" grep -q "^CAUGHT $name 255" "$work/out"
+done
+said() {  # said LINE: the line is in the standard-error log
+  tr -d '\r' < "$work/root/ERRORS.TXT" | grep -qxF "$1" && return 0
+  echo "  not said: $1"
+  return 1
+}
+for line in \
+    'brellax: DOZAZED.EXE ended with status 1: request \$pxr0000.prm, group A:GRP1,USER01, drawings P-1 to P-2' \
+    'brellax: VADOZAZ.EXE ended with status 3' \
+    'brellax: the list names no drawing (F=Q:GRP1,USER01)' \
+    'brellax: the list names no drawing (F=A:NONE,USER01)' \
+    'brellax: the list names no drawing (F=A:GRP1,NOBODY)' \
+    'brellax: group A:GRP4,U1: drawing "GEAR@BOX" becomes the request name GEAR@BOX@@@@@@@@@ of an earlier drawing, and is not copied'; do
+  check "said: $line" said "$line"
+done
+check "P-3 still copied" same_bytes "$work/a/GRP3/U1/P-3" "$work/b/SAVE/U3/P-3"
+check "the long name not copied" no_file "$work/b/SAVE/U3/NAME-OF-22-BYTES-LONG!"
+check "GEAR BOX copied" same_bytes "$work/a/GRP4/U1/GEAR BOX" "$work/b/SAVE/U4/GEAR BOX"
+check "GEAR@BOX not copied" no_file "$work/b/SAVE/U4/GEAR@BOX"
+
+# The same store and runs as the Linux build's, in code pages 932 and 1252.
+. "$here/text_model_cases.sh"
+for lang in ja_JP.UTF-8 en_US.UTF-8; do
+  text_model_table "$lang"
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
