@@ -168,6 +168,16 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
     EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_EQ("", check_copies(l, "b:", 100, true));
     EXPECT_FALSE(file_exists("b:/GRP1"));
+
+    // Interrupted while it waits: it ends then, still touching nothing.
+    Running waiting = start(items_for(l, "B"), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(waiting.pid, SIGTERM);
+    Captured stopped = finish_captured(&waiting);
+    EXPECT_TRUE(stopped.signalled);
+    EXPECT_EQ(128 + SIGTERM, stopped.status);
+    EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
+    EXPECT_FALSE(file_exists("b:/GRP1"));
   }
   // A run that ends within the wait lets the next one in.
   HeldRoot other(".");
@@ -542,4 +552,31 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
       EXPECT_EQ(0u, read_bytes("REPORT.TXT").find("COMMAND-->BRELLAX"));
     }
   }
+}
+
+TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
+  // While the copier runs, the run holds the list, the report and the
+  // work root's lock open: none of them may stay open in the companion
+  // (it could keep the lock past the run, or write where it must not).
+  const Location l = {"GRP1", "USER01", 2};
+  make_store(l, 100);
+  make_dir("b:");
+  const std::string fds = tmp_.path() + "/fds.txt";
+  std::error_code ec;
+  fs::remove(bin_ + "/DOZAZED.EXE", ec);
+  write_bytes(bin_ + "/DOZAZED.EXE",
+              "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > '" +
+                  fds + "'\nexec '" + built_program("DOZAZED.EXE") +
+                  "' \"$@\"\n");
+  chmod((bin_ + "/DOZAZED.EXE").c_str(), 0755);
+  std::vector<std::string> items = items_for(l, "B");
+  items.push_back("MSG=REPORT.TXT");
+  Captured r = run(items);
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string open = read_bytes(fds);
+  ASSERT_FALSE(open.empty());
+  EXPECT_FALSE(contains(open, "$vadozaz.tmp")) << open;
+  EXPECT_FALSE(contains(open, "REPORT.TXT")) << open;
+  // The lock is on the work root itself.
+  EXPECT_FALSE(contains(open, tmp_.path() + "\n")) << open;
 }
