@@ -168,6 +168,16 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
     EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_EQ("", check_copies(l, "b:", 100, true));
     EXPECT_FALSE(file_exists("b:/GRP1"));
+
+    // Interrupted while it waits: it ends then, still touching nothing.
+    Running waiting = start(items_for(l, "B"), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(waiting.pid, SIGTERM);
+    Captured stopped = finish_captured(&waiting);
+    EXPECT_TRUE(stopped.signalled);
+    EXPECT_EQ(128 + SIGTERM, stopped.status);
+    EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
+    EXPECT_FALSE(file_exists("b:/GRP1"));
   }
   // A run that ends within the wait lets the next one in.
   HeldRoot other(".");
