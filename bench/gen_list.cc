@@ -4,10 +4,17 @@
 // so a benchmark can pick a date range that selects none or all of them.
 //
 // Usage: bench_gen_list --drawings=N --groups=G --from=YYYY-MM-DD
-//                       --to=YYYY-MM-DD [--seed=S] OUT
+//                       --to=YYYY-MM-DD [--seed=S] [--layout=L] OUT
 // Prints "drawings=N groups=G batches=B", B being the number of copier
 // runs a run that selects every drawing makes (25 drawings a batch, the
 // rest of each group in a batch of its own).
+//
+// --layout: the columns of the drawing lines, all read alike by the
+// utility: stand-in (the stand-in lister's own, the default), spaced (the
+// revision space-padded as "%4d" writes it, "   7"), dated (a date where
+// the time of day was, " Y94/04/01"), sjis (drawing names in code page
+// 932). Lines end in CR LF; a list with bare line ends is this one with its
+// CRs taken out.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +30,34 @@ namespace {
 
 enum { kBatch = 25, kMaxGroups = 1000000 };
 
+enum class Layout { kStandIn, kSpaced, kDated, kSjis };
+
 struct Options {
   long long drawings = 10000;
   long groups = 40;
   int from[3] = {2024, 1, 1};
   int to[3] = {2025, 12, 31};
   uint64_t seed = 1;
+  Layout layout = Layout::kStandIn;
   const char* out = nullptr;
 };
+
+bool parse_layout(const char* text, Layout* layout) {
+  static const struct {
+    const char* name;
+    Layout layout;
+  } kLayouts[] = {{"stand-in", Layout::kStandIn},
+                  {"spaced", Layout::kSpaced},
+                  {"dated", Layout::kDated},
+                  {"sjis", Layout::kSjis}};
+  for (const auto& l : kLayouts) {
+    if (std::strcmp(text, l.name) == 0) {
+      *layout = l.layout;
+      return true;
+    }
+  }
+  return false;
+}
 
 int fail(const char* message) {
   std::fprintf(stderr, "bench_gen_list: %s\n", message);
@@ -57,6 +84,8 @@ int parse_options(int argc, char** argv, Options* o) {
       if (!parse_date(a + 5, o->to)) return fail("bad --to date");
     } else if (std::strncmp(a, "--seed=", 7) == 0) {
       o->seed = std::strtoull(a + 7, nullptr, 10);
+    } else if (std::strncmp(a, "--layout=", 9) == 0) {
+      if (!parse_layout(a + 9, &o->layout)) return fail("unknown --layout");
     } else if (a[0] != '-' && o->out == nullptr) {
       o->out = a;
     } else {
@@ -114,6 +143,36 @@ std::string drawing_name(long long index) {
   return name;
 }
 
+// The same names in code page 932: 図面 (drawing), 表示板 (display board,
+// whose 表 ends in the byte 0x5C), 断面 (section), ソ (0x83 0x5C).
+std::string sjis_drawing_name(long long index) {
+  static const char* const kStems[] = {"\x90\x7d\x96\xca-",
+                                       "\x95\x5c\x8e\xa6\x94\xc2 ",
+                                       "\x92\x66\x96\xca-",
+                                       "\x83\x5c "};
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%07lld", index);
+  return std::string(kStems[index % 4]) + digits;
+}
+
+// A drawing's two lines in a layout of another lister: the name and size
+// as the stand-in writes them, then the ids, a revision, the date and a
+// time column of that lister's own.
+int write_other_drawing(TextFile* f, const ListedDrawing& d, Layout layout,
+                        int revision) {
+  text_printf(f, "%-21s %12" PRId64 "\n", d.name.c_str(), d.size);
+  if (layout == Layout::kDated) {
+    // yy/mm/dd of some day: only its columns matter to the reader.
+    return text_printf(f, "%33s%-6s %04d %6" PRId32 " Y%02d/%02d/%02d %-6s\n",
+                       "", d.updater.c_str(), revision, d.date, 94,
+                       1 + revision % 12, 1 + revision % 28,
+                       d.second_id.c_str());
+  }
+  return text_printf(f, "%33s%-6s %4d %6" PRId32 " T%02d:%02d    %-6s\n", "",
+                     d.updater.c_str(), revision, d.date, revision % 24,
+                     revision % 60, d.second_id.c_str());
+}
+
 const char* const kUpdaters[] = {"ABE",    "KATO",  "SATO01", "SUZUKI",
                                  "TANAKA", "YAMADA", "ITO",   "WATA02"};
 
@@ -141,12 +200,16 @@ int main(int argc, char** argv) {
     rc = write_group_header(f, 'A', group, user);
     for (long long i = 0; i < in_group && rc == 0; ++i, ++index) {
       uint64_t r = next_random(&state);
-      d.name = drawing_name(index);
+      d.name = o.layout == Layout::kSjis ? sjis_drawing_name(index)
+                                         : drawing_name(index);
       d.updater = kUpdaters[r % 8];
       d.second_id = kUpdaters[(r >> 8) % 8];
       d.date = days[(r >> 16) % days.size()];
       d.size = static_cast<int64_t>((r >> 40) % 4000000) + 1024;
-      rc = write_drawing(f, d);
+      if (o.layout == Layout::kStandIn || o.layout == Layout::kSjis)
+        rc = write_drawing(f, d);
+      else
+        rc = write_other_drawing(f, d, o.layout, static_cast<int>(r % 100));
     }
     if (rc == 0) rc = write_group_end(f);
   }

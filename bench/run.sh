@@ -7,21 +7,30 @@
 #                   against a bare loop that starts the same no-op once per
 #                   batch;
 #   memory          peak resident memory of those runs;
-#   growth          time per drawing as the list grows.
+#   growth          time per drawing as the list grows;
+#   other layouts   the list scan of the largest list written in the
+#                   columns of other listers, against `wc -l`;
+#   kept requests   at 400,000 drawings, the batch run keeping its request
+#                   files (S=0) against the one that removes them (S=1).
 # Prints a table and writes build-bench/results.json.
 #
 #   bench/run.sh [--quick]    --quick: 10,000 and 100,000 drawings only
+#                             (and 100,000 for the kept requests)
 #   BENCH_RUNS=n              rounds per figure (default 5; the slow batch
 #                             runs of 1,000,000 drawings use at most 3)
+#   BENCH_BEFORE=rev          also builds brellax as it was at that git
+#                             revision and measures it beside this one in
+#                             the scans and the kept-requests runs
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}
 runs=${BENCH_RUNS:-5}
 sizes=(10000 100000 1000000)
+kept_size=400000
 case "${1:-}" in
   "") ;;
-  --quick) sizes=(10000 100000) ;;
+  --quick) sizes=(10000 100000); kept_size=100000 ;;
   *) echo "usage: bench/run.sh [--quick]" >&2; exit 2 ;;
 esac
 per_group=260  # drawings per group: ten full batches and one of ten
@@ -33,14 +42,32 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target bench_programs >/dev/null
 # shellcheck source=/dev/null
 . "$build/bench/programs.sh"
+before=${BENCH_BEFORE:-}
+brellax_before=""
+if [ -n "$before" ]; then
+  # The source of that revision, built on its own (the utility only).
+  echo "building brellax as of $before in $build/before ..." >&2
+  rm -rf "$build/before-src"
+  mkdir -p "$build/before-src"
+  git -C "$root" archive "$before" | tar -x -C "$build/before-src"
+  cmake -S "$build/before-src" -B "$build/before" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DBRELLAX_TESTS=OFF >/dev/null
+  cmake --build "$build/before" --target brellax >/dev/null
+  brellax_before=$build/before/driver/brellax
+fi
 awk_script=$root/bench/select.awk
 work=$build/bench-work
 rm -rf "$work"
 mkdir -p "$work"
 # The stand-in lister and copier come first on PATH, for the utility and
-# for the bare loop alike. The lister links the list named by BENCH_LIST
-# into place, as the utility removes any old one before it starts it.
+# for the bare loop alike. The lister moves a copy of the list named by
+# BENCH_LIST into place (the utility removes any old one before it starts
+# it, and reads none that has a second name); `VADOZAZ.EXE --stage`, run
+# before each run and not timed, makes that copy again, as a second name
+# of the list an S=0 run kept or else as a copy.
 export PATH="$noop_dir:$PATH"
+stage=$noop_dir/VADOZAZ.EXE
+stage_list() { "$stage" --stage; }
 
 # The list's update dates span 2024-2025. The scan asks for 2026 (nothing
 # selected), the batch run for 2024-2025 (everything selected).
@@ -67,10 +94,10 @@ median() {  # of the numbers in a file, one a line
 
 # compare ROUNDS PER_ROUND WARMUP NAME...: runs the commands CMD[NAME] in
 # turns, PER_ROUND runs of each a round, so that a change in the machine's
-# load falls on all of them alike. WARMUP: runs of each before the first
-# round, not counted. Sets R[n,NAME] to the median of the rounds' medians,
-# in seconds.
-declare -A CMD R
+# load falls on all of them alike, each after PREP[NAME] when that is set.
+# WARMUP: runs of each before the first round, not counted. Sets R[n,NAME]
+# to the median of the rounds' medians, in seconds.
+declare -A CMD R PREP
 compare() {
   local rounds=$1 per=$2 warm=$3 r name csv
   shift 3
@@ -78,8 +105,10 @@ compare() {
   for ((r = 0; r < rounds; r++)); do
     for name; do
       csv=$tmpd/csv
+      local prep=()
+      [ -z "${PREP[$name]:-}" ] || prep=(--prepare "${PREP[$name]}")
       # (its warnings about noise are kept back unless it fails)
-      if ! hyperfine -N --style none --runs "$per" \
+      if ! hyperfine -N --style none --runs "$per" "${prep[@]}" \
           --warmup $(( r == 0 ? warm : 0 )) \
           --export-csv "$csv" "${CMD[$name]}" >/dev/null 2>"$tmpd/err"; then
         cat "$tmpd/err" >&2
@@ -100,12 +129,25 @@ peak_kib() {
   shift 2
   : > "$tmpd/rss"
   for ((i = 0; i < n; i++)); do
+    stage_list
     /usr/bin/time -f %M -a -o "$tmpd/rss" "$@" >/dev/null
   done
   median "$tmpd/rss"
 }
 
 calc() { awk "BEGIN { printf \"%.6g\", $* }"; }
+
+# fresh_root DIR: makes DIR, new and empty, the current directory (the work
+# root). A root where thousands of files were just deleted makes ext4 look
+# at each deleted inode again when it allocates one for a new file
+# (recently_deleted() in its inode allocator), which costs a run that
+# creates thousands of files time that grows with their number however the
+# utility names them; a run keeping its request files gets a root of its
+# own.
+fresh_root() {
+  mkdir -p "$1"
+  cd "$1"
+}
 
 # The mawk script must select exactly what the utility selects, or the
 # comparison means nothing: a range inside the spread and a USER item, the
@@ -118,6 +160,7 @@ check_selection() {
   cd "$dir"
   "$gen_list" --drawings=10000 --groups=38 "${spread[@]}" list.txt >/dev/null
   export BENCH_LIST=$dir/list.txt
+  stage_list
   "$brellax" F=A:*,* T=B:BACK,USER01 B=GUD FD=2024-07-01 TD=2025-03-31 \
     UR=ABE S=0 >/dev/null
   cat '$pxr'*.prm | tr -d '\r' | sed -n 's/^DW=//p' > utility.txt
@@ -135,7 +178,42 @@ check_selection() {
   fi
   echo "check: mawk and the utility select the same $(wc -l < utility.txt)" \
     "of 10000 drawings" >&2
+  # The other layouts hold the same drawings (with code page 932 names in
+  # sjis): the utility must select the same ones from each.
+  local layout
+  for layout in "${layouts[@]}"; do
+    rm -f '$pxr'*.prm list.txt.stage
+    make_list 10000 38 "$layout" "list-$layout.txt" >/dev/null
+    export BENCH_LIST=$dir/list-$layout.txt
+    stage_list
+    "$brellax" F=A:*,* T=B:BACK,USER01 B=GUD FD=2024-07-01 TD=2025-03-31 \
+      UR=ABE S=0 >/dev/null
+    cat '$pxr'*.prm | tr -d '\r' | sed -n 's/^DW=//p' > "utility-$layout.txt"
+    if [ "$layout" = sjis ]; then
+      cmp -s <(wc -l < utility.txt) <(wc -l < "utility-$layout.txt")
+    else
+      cmp -s utility.txt "utility-$layout.txt"
+    fi || { echo "bench: the $layout list gives another selection" \
+      "(see $dir)" >&2; exit 1; }
+  done
+  echo "check: the ${layouts[*]} lists give the same selection" >&2
+  rm -f '$pxr'*.prm
   cd "$root"
+}
+
+# The columns other listers write (bench_gen_list --layout), and bare line
+# ends: the stand-in's list with its CRs taken out.
+layouts=(spaced dated sjis lf)
+# make_list DRAWINGS GROUPS LAYOUT OUT: prints the generator's statistics.
+make_list() {
+  if [ "$3" = lf ]; then
+    "$gen_list" --drawings="$1" --groups="$2" "${spread[@]}" "$4.crlf"
+    tr -d '\r' < "$4.crlf" > "$4"
+    rm -f "$4.crlf"
+  else
+    "$gen_list" --drawings="$1" --groups="$2" "${spread[@]}" \
+      --layout="$3" "$4"
+  fi
 }
 check_selection
 
@@ -156,18 +234,27 @@ for n in "${sizes[@]}"; do
   echo "$n drawings: list scan ..." >&2
   export BENCH_LIST=$dir/list.txt
   CMD[scan]=$(cmdline "$brellax" "${scan_items[@]}")
+  PREP[scan]=$(cmdline "$stage" --stage)
   CMD[wc]=$(cmdline wc -l list.txt)
   CMD[mawk]=$(cmdline mawk -v from=$scan_from -v to=$scan_to -v user=NOBODY \
     -f "$awk_script" list.txt)
-  compare "$runs" $(( big ? 2 : 5 )) 1 scan wc mawk
+  scans=(scan wc mawk)
+  if [ -n "$brellax_before" ]; then
+    CMD[scan_before]=$(cmdline "$brellax_before" "${scan_items[@]}")
+    PREP[scan_before]=${PREP[scan]}
+    scans+=(scan_before)
+  fi
+  compare "$runs" $(( big ? 2 : 5 )) 1 "${scans[@]}"
   R[$n,scan_kib]=$(peak_kib 3 -- "$brellax" "${scan_items[@]}")
 
   # STATUS=1: each request file is removed after its copier run. Both sides
   # run under /usr/bin/time, which gives the peak resident set of the
   # utility's runs at the cost of one more process start each.
   echo "$n drawings: batch overhead ($batches batches) ..." >&2
+  # (a run that ends well removes the list: each is given a new copy)
   CMD[batch]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/batch_rss" \
     "$brellax" "${batch_items[@]}")
+  PREP[batch]=${PREP[scan]}
   CMD[bare]=$(cmdline /usr/bin/time -f %M -a -o "$tmpd/bare_rss" \
     "$bare_loop" "$batches" DOZAZED.EXE 'P=\$pxr0000.prm')
   # A third reference does the file work every batch needs besides the
@@ -186,25 +273,85 @@ for n in "${sizes[@]}"; do
   fi
   R[$n,batch_kib]=$(median "$tmpd/batch_rss")
 
-  # With S=0 every request file of the run stays in the root directory, and
-  # each new one is looked up there first. One run each, and none for the
-  # largest list: its cost grows with the square of the batches.
-  R[$n,kept]=""
-  if [ "$big" = 0 ]; then
-    echo "$n drawings: batch run keeping its request files ..." >&2
-    rm -f '$pxr'*.prm
-    t0=$EPOCHREALTIME
-    "$brellax" "${batch_items[@]}" S=0 >/dev/null
-    t1=$EPOCHREALTIME
-    R[$n,kept]=$(calc "$t1 - $t0")
-  fi
-  rm -f "$list_name" '$pxr'*.prm
+  # With S=0 every request file of the run stays in the root directory.
+  # One run, in a root of its own (see fresh_root).
+  echo "$n drawings: batch run keeping its request files ..." >&2
+  fresh_root "$dir/kept"
+  stage_list
+  t0=$EPOCHREALTIME
+  "$brellax" "${batch_items[@]}" S=0 >/dev/null
+  t1=$EPOCHREALTIME
+  R[$n,kept]=$(calc "$t1 - $t0")
+  cd "$dir"
+  rm -rf "$dir/kept"
+  rm -f "$list_name" '$pxr'*.prm list.txt.stage
+  cd "$root"
+done
+large=${sizes[${#sizes[@]} - 1]}
+
+# The scan of the largest list in the other layouts, each against `wc -l`
+# of its own file.
+for layout in "${layouts[@]}"; do
+  n=$layout
+  dir=$work/layout-$layout
+  mkdir -p "$dir"
+  cd "$dir"
+  echo "$large drawings, $layout layout: list scan ..." >&2
+  make_list "$large" $(( (large + per_group - 1) / per_group )) "$layout" \
+    list.txt >/dev/null
+  export BENCH_LIST=$dir/list.txt
+  CMD[wc]=$(cmdline wc -l list.txt)
+  scans=(scan wc)
+  [ -z "$brellax_before" ] || scans+=(scan_before)
+  compare "$runs" 2 1 "${scans[@]}"
+  rm -f list.txt list.txt.stage "$list_name"
   cd "$root"
 done
 
+# Batch runs over kept_size drawings that keep their request files (S=0)
+# and that remove them (S=1), a run of each in turn, each in a root of its
+# own: the S=0 run's batches must cost what the S=1 run's do, however many
+# files the root holds.
+n=kept
+dir=$work/kept
+mkdir -p "$dir"
+cd "$dir"
+echo "$kept_size drawings: batch runs keeping and removing their request" \
+  "files ..." >&2
+stats=$("$gen_list" --drawings="$kept_size" \
+  --groups=$(( (kept_size + per_group - 1) / per_group )) "${spread[@]}" \
+  "$dir/list.txt")
+R[kept,batches]=${stats##*batches=}
+export BENCH_LIST=$dir/list.txt
+kept_runs=(s1 s0)
+declare -A KEPT=([s1]="$brellax S=1" [s0]="$brellax S=0")
+if [ -n "$brellax_before" ]; then
+  kept_runs+=(s1_before s0_before)
+  KEPT[s1_before]="$brellax_before S=1"
+  KEPT[s0_before]="$brellax_before S=0"
+fi
+for name in "${kept_runs[@]}"; do : > "$tmpd/kept_$name"; done
+for ((r = 0; r < (runs > 3 ? 3 : runs); r++)); do
+  for name in "${kept_runs[@]}"; do
+    fresh_root "$dir/$name-$r"
+    stage_list
+    read -r program status <<< "${KEPT[$name]}"
+    t0=$EPOCHREALTIME
+    "$program" "${batch_items[@]}" "$status" >/dev/null
+    t1=$EPOCHREALTIME
+    calc "$t1 - $t0" >> "$tmpd/kept_$name"
+    echo >> "$tmpd/kept_$name"
+  done
+done
+for name in "${kept_runs[@]}"; do
+  R[kept,$name]=$(median "$tmpd/kept_$name")
+  R[kept,${name}_us]=$(calc "${R[kept,$name]} / ${R[kept,batches]} * 1e6")
+done
+cd "$root"
+rm -rf "$dir"
+
 # Derived figures and the targets they are held against.
 small=${sizes[0]}
-large=${sizes[${#sizes[@]} - 1]}
 prev=""
 for n in "${sizes[@]}"; do
   R[$n,vs_wc]=$(calc "${R[$n,scan]} / ${R[$n,wc]}")
@@ -229,10 +376,26 @@ for n in "${sizes[@]}"; do
   fi
   prev=$n
 done
+for n in "${layouts[@]}"; do
+  R[$n,vs_wc]=$(calc "${R[$n,scan]} / ${R[$n,wc]}")
+done
 second=${sizes[1]}
 scan_mem_delta=$(( R[$large,scan_kib] - R[$small,scan_kib] ))
 batch_mem_delta=$(( R[$large,batch_kib] - R[$small,batch_kib] ))
 verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISS\" }"; }
+# "  x.xx" for the earlier build's scan against wc -l, when one was built.
+before_vs_wc() {
+  [ -n "${R[$1,scan_before]:-}" ] || return 0
+  printf "   %5.2f" "$(calc "${R[$1,scan_before]} / ${R[$1,wc]}")"
+}
+layout_text() {
+  case $1 in
+    spaced) echo 'revision "   7"' ;;
+    dated) echo 'time " Y94/04/01"' ;;
+    sjis) echo "Shift-JIS names" ;;
+    lf) echo "LF line ends" ;;
+  esac
+}
 within_mib() { verdict "$1 <= 1024 && $1 >= -1024"; }
 
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
@@ -241,15 +404,27 @@ cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null ||
   echo "brellax benchmark: medians of $runs rounds (3 for the batch runs of 1,000,000"
   echo "drawings), on ${cpu:-this machine}, $(nproc) CPUs, $(uname -sr)"
   echo
-  echo "1. List scan, nothing selected   run        wc -l       mawk     run/wc    run/mawk"
+  echo "1. List scan, nothing selected   run        wc -l       mawk     run/wc    run/mawk$([ -z "$before" ] || echo "   before/wc")"
   for n in "${sizes[@]}"; do
-    printf "  %9d drawings %9.1f ms %8.1f ms %8.1f ms  %5.2f %-4s  %5.2f %s\n" \
+    printf "  %9d drawings %9.1f ms %8.1f ms %8.1f ms  %5.2f %-4s  %5.2f %-4s%s\n" \
       "$n" "$(calc "${R[$n,scan]} * 1e3")" "$(calc "${R[$n,wc]} * 1e3")" \
       "$(calc "${R[$n,mawk]} * 1e3")" \
-      "${R[$n,vs_wc]}" "$(verdict "${R[$n,vs_wc]} <= 3")" \
-      "${R[$n,vs_mawk]}" "$(verdict "${R[$n,vs_mawk]} <= 0.5")"
+      "${R[$n,vs_wc]}" \
+      "$(verdict "${R[$n,vs_wc]} <= $( [ "$n" = "$large" ] && echo 2.5 || echo 3)")" \
+      "${R[$n,vs_mawk]}" "$(verdict "${R[$n,vs_mawk]} <= 0.5")" \
+      "$(before_vs_wc "$n")"
   done
-  echo "  targets: run/wc <= 3, run/mawk <= 0.5"
+  echo "  targets: run/wc <= 2.5 at $large drawings (3 for the smaller lists,"
+  echo "  where the run's own start weighs), run/mawk <= 0.5"
+  echo
+  echo "   Other layouts, $large drawings      run        wc -l     run/wc$([ -z "$before" ] || echo "   before/wc")"
+  for n in "${layouts[@]}"; do
+    printf "  %-26s %9.1f ms %8.1f ms  %5.2f %-4s%s\n" "$(layout_text "$n")" \
+      "$(calc "${R[$n,scan]} * 1e3")" "$(calc "${R[$n,wc]} * 1e3")" \
+      "${R[$n,vs_wc]}" "$(verdict "${R[$n,vs_wc]} <= 2.5")" \
+      "$(before_vs_wc "$n")"
+  done
+  echo "  target: run/wc <= 2.5 in every layout"
   echo
   echo "2. Batch overhead, all selected  batches  run/batch  bare/batch   ratio     +request/batch  ratio"
   for n in "${sizes[@]}"; do
@@ -298,14 +473,22 @@ cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null ||
   echo
   echo "  batch run keeping its request files (S=0, one run), per batch:"
   for n in "${sizes[@]}"; do
-    if [ -n "${R[$n,kept]}" ]; then
-      printf "  %9d drawings %8.1f us (%4.2f x the run with S=1)\n" "$n" \
-        "${R[$n,kept_per_batch_us]}" \
-        "$(calc "${R[$n,kept_per_batch_us]} / ${R[$n,per_batch_us]}")"
-    else
-      printf "  %9d drawings        - (not run)\n" "$n"
-    fi
+    printf "  %9d drawings %8.1f us (%4.2f x the run with S=1)\n" "$n" \
+      "${R[$n,kept_per_batch_us]}" \
+      "$(calc "${R[$n,kept_per_batch_us]} / ${R[$n,per_batch_us]}")"
   done
+  echo
+  echo "5. Kept request files, $kept_size drawings (${R[kept,batches]} batches), per batch"
+  echo "                       S=1         S=0    S=0/S=1"
+  for v in "" _before; do
+    [ -n "${R[kept,s1$v]:-}" ] || continue
+    printf "  %-12s %8.1f us %8.1f us  %6.3f %s\n" \
+      "$([ -z "$v" ] && echo this || echo "before")" \
+      "${R[kept,s1${v}_us]}" "${R[kept,s0${v}_us]}" \
+      "$(calc "${R[kept,s0$v]} / ${R[kept,s1$v]}")" \
+      "$(verdict "${R[kept,s0$v]} <= 1.1 * ${R[kept,s1$v]}")"
+  done
+  echo "  target: S=0 <= 1.1 x S=1$([ -z "$before" ] || echo "; before: brellax as of $before")"
 } | tee "$build/results.txt"
 
 json=$build/results.json
@@ -329,6 +512,16 @@ json=$build/results.json
       "${R[$n,batch_growth]}" "${R[$n,batch_kib]}" "${R[$n,kept]:-null}"
     sep=","
   done
-  printf '\n  ]\n}\n'
+  printf '\n  ],\n  "layouts": {'
+  sep=""
+  for n in "${layouts[@]}"; do
+    printf '%s\n    "%s": {"drawings": %d, "run_s": %s, "wc_s": %s, "run_vs_wc": %s, "before_s": %s}' \
+      "$sep" "$n" "$large" "${R[$n,scan]}" "${R[$n,wc]}" "${R[$n,vs_wc]}" \
+      "${R[$n,scan_before]:-null}"
+    sep=","
+  done
+  printf '\n  },\n  "kept_requests": {"drawings": %d, "batches": %d, "s1_s": %s, "s0_s": %s, "s1_before_s": %s, "s0_before_s": %s, "before": "%s"}\n}\n' \
+    "$kept_size" "${R[kept,batches]}" "${R[kept,s1]}" "${R[kept,s0]}" \
+    "${R[kept,s1_before]:-null}" "${R[kept,s0_before]:-null}" "$before"
 } > "$json"
 echo "written: $json" >&2

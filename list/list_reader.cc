@@ -265,7 +265,11 @@ struct LineBytes {
   int peek() const { return static_cast<unsigned char>(*at); }
   void advance() { ++at; }
   int skip_space() {
-    while (*at == ' ' || *at == '\t' || *at == '\v' || *at == '\f') ++at;
+    // ' ', '\t', '\v' and '\f' as bits of one word.
+    const uint64_t kBlanks = 1ull << ' ' | 1ull << '\t' | 1ull << '\v' | 1ull << '\f';
+    while (static_cast<unsigned char>(*at) <= ' ' &&
+           (kBlanks >> static_cast<unsigned char>(*at) & 1) != 0)
+      ++at;
     return peek();
   }
   bool skip_byte() {
@@ -280,24 +284,24 @@ struct LineBytes {
 // is not whole in the buffer, longer than kPlainLine or holds a CR of its
 // own.
 long plain_line(const char* p, size_t avail, size_t* next) {
-  const void* lf = std::memchr(p, '\n', avail < kPlainLine ? avail : kPlainLine);
-  if (lf == nullptr) return -1;
-  size_t end = static_cast<size_t>(static_cast<const char*>(lf) - p);
-  *next = end + 1;
-  if (end > 0 && p[end - 1] == '\r') --end;
-  if (std::memchr(p, '\r', end) != nullptr) return -1;
+  if (avail > kPlainLine) avail = kPlainLine;
+  size_t end = text_plain_run(p, avail);
+  size_t eol = end < avail && p[end] == '\r' ? 2 : 1;
+  if (end + eol > avail || p[end + eol - 1] != '\n') return -1;
+  *next = end + eol;
   return static_cast<long>(end);
 }
 
-// Whether the 21 bytes of a name hold a line end, a CR or a NUL, tested
-// eight at a time (the last eight overlapping).
+// Whether the 21 bytes of a name hold no line end, CR or NUL (NULs tested
+// eight bytes at a time, the last eight overlapping).
 bool plain_name(const char* p) {
+  if (text_plain_run(p, kDrawingNameCap) != kDrawingNameCap) return false;
   static_assert(kDrawingNameCap > 16 && kDrawingNameCap <= 24, "three words");
   const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
   for (size_t at : {0, 8, kDrawingNameCap - 8}) {
     uint64_t v;
     std::memcpy(&v, p + at, sizeof v);
-    if (text_has_line_byte(v) || ((v - ones) & ~v & highs) != 0) return false;
+    if (((v - ones) & ~v & highs) != 0) return false;
   }
   return true;
 }
@@ -320,9 +324,16 @@ EntryRead read_plain_entry(const char* p, size_t avail, ListEntry* entry,
   if (avail < kDrawingNameCap || !plain_name(p)) return kNotWhole;
   size_t rest = avail - kDrawingNameCap;
   if (rest > kLineRead) rest = kLineRead;
-  const void* lf = std::memchr(p + kDrawingNameCap, '\n', rest);
-  if (lf == nullptr) return kNotWhole;
-  size_t second = static_cast<size_t>(static_cast<const char*>(lf) - p) + 1;
+  const char* name_end = p + kDrawingNameCap;
+  size_t to_eol = text_plain_run(name_end, rest);
+  // Mostly the line end, or the CR before it; else look further.
+  if (to_eol < rest && name_end[to_eol] == '\r') ++to_eol;
+  if (to_eol >= rest || name_end[to_eol] != '\n') {
+    const void* lf = std::memchr(name_end, '\n', rest);
+    if (lf == nullptr) return kNotWhole;
+    to_eol = static_cast<size_t>(static_cast<const char*>(lf) - name_end);
+  }
+  size_t second = kDrawingNameCap + to_eol + 1;
   const char* line = p + second;
   size_t after;
   long len = plain_line(line, avail - second, &after);

@@ -70,6 +70,38 @@ int wide_to_cp932(const std::wstring& text, std::string* out) {
   return wide_to_cp932(text.data(), text.size(), out);
 }
 
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// Where the last character of the text starts (text.size() when empty).
+size_t last_character(const std::string& text) {
+  size_t last = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    last = i;
+    if (is_cp932_lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size())
+      ++i;
+  }
+  return last;
+}
+
+}  // namespace
+
+bool has_path_separator(const std::string& cp932) {
+  for (size_t i = 0; i < cp932.size(); ++i) {
+    if (is_separator(cp932[i])) return true;
+    if (is_cp932_lead(static_cast<unsigned char>(cp932[i]))) ++i;
+  }
+  return false;
+}
+
+std::string join_host_path(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  size_t last = last_character(dir);
+  if (last + 1 == dir.size() && is_separator(dir[last])) return dir + name;
+  return dir + "\\" + name;
+}
+
 int cp932_to_host(const std::string& cp932, std::string* host) {
   std::wstring wide;
   if (cp932_to_wide(cp932, &wide) != 0) return -1;

@@ -18,4 +18,18 @@ int cp932_to_wide(const std::string& text, std::wstring* out);
 int wide_to_cp932(const wchar_t* text, size_t n, std::string* out);
 int wide_to_cp932(const std::wstring& text, std::string* out);
 
+// Code page 932's lead bytes, whatever the system's ANSI code page
+// (IsDBCSLeadByte answers for 1252 on an English system).
+inline bool is_cp932_lead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Path rules for code page 932 host names, which must never take the 0x5C
+// second byte of a character such as "ソ" or "表" for a backslash.
+// Whether the text holds a '\', '/' or ':' of its own.
+bool has_path_separator(const std::string& cp932);
+// dir and name with one backslash between them, none when dir is empty or
+// ends in a separator of its own ("X:", "X:\").
+std::string join_host_path(const std::string& dir, const std::string& name);
+
 #endif  // BRELLAX_PLATFORM_ENCODING_WIN32_H_

@@ -54,10 +54,31 @@ TEST(EncodingWin32, RefusesWhatHasNoForm) {
   }
 }
 
+TEST(EncodingWin32, PathSeparatorsByCodePage932Rules) {
+  struct Case {
+    const char* dir;
+    const char* joined;  // with "X"
+    bool separator;      // dir holds one of its own
+  } const cases[] = {
+      {"", "X", false},
+      {"A:", "A:X", true},
+      {"A:\\", "A:\\X", true},
+      {"A:\\\x90\x7d\x96\xca", "A:\\\x90\x7d\x96\xca\\X", true},
+      {"\x83\x5c\x95\x5c", "\x83\x5c\x95\x5c\\X", false},  // ソ表
+      {"\x83\x5c\\", "\x83\x5c\\X", true},
+      {"a/", "a/X", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.joined, join_host_path(c.dir, "X")) << c.dir;
+    EXPECT_EQ(c.separator, has_path_separator(c.dir)) << c.dir;
+  }
+}
+
 TEST(EncodingWin32, FileCallsUseCodePage932Names) {
   TempDir tmp;
-  // 表 紙 and ソケット 2 as folder names, made and filled through our calls.
-  const std::string kDir = "\x95\x5c \x8e\x86";
+  // 表 ソ表 (a trail byte 0x5C last) and ソケット 2, made and filled
+  // through our calls.
+  const std::string kDir = "\x95\x5c \x83\x5c\x95\x5c";
   const std::string kFile = "\x83\x5c\x83\x50\x83\x62\x83\x67 2";
   ASSERT_EQ(0, make_directory(kDir));
   TextFile* f = text_create_host((kDir + "\\" + kFile).c_str(), FileMode::kShared);
@@ -67,10 +88,10 @@ TEST(EncodingWin32, FileCallsUseCodePage932Names) {
   EXPECT_EQ(0, set_file_mtime(kDir + "\\" + kFile, kNoon));
   // On disk they are the UTF-16 names of those characters.
   WIN32_FILE_ATTRIBUTE_DATA data;
-  EXPECT_TRUE(GetFileAttributesExW(L"\u8868 \u7d19\\\u30bd\u30b1\u30c3\u30c8 2",
+  EXPECT_TRUE(GetFileAttributesExW(L"\u8868 \u30bd\u8868\\\u30bd\u30b1\u30c3\u30c8 2",
                                    GetFileExInfoStandard, &data));
   // A name that code page 932 cannot carry, made beside them.
-  HANDLE h = CreateFileW(L"\u8868 \u7d19\\\U0001F600.DWG", GENERIC_WRITE, 0,
+  HANDLE h = CreateFileW(L"\u8868 \u30bd\u8868\\\U0001F600.DWG", GENERIC_WRITE, 0,
                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, h);
   CloseHandle(h);

@@ -8,12 +8,6 @@ namespace {
 
 const int kPollMs = 20;
 
-std::string join(const std::string& dir, const char* name) {
-  if (dir.empty()) return name;
-  char last = dir.back();
-  if (last == '\\' || last == '/' || last == ':') return dir + name;
-  return dir + "\\" + name;
-}
 
 // Another holder has the file open (no sharing), or its last handle was
 // just closed and the file is being deleted: look again.
@@ -29,7 +23,7 @@ int lock_directory(const std::string& host_dir, const char* windows_name,
   // Names in code page 932, whatever the ANSI code page (wide calls).
   std::wstring dir, path;
   if (cp932_to_wide(host_dir, &dir) != 0 ||
-      cp932_to_wide(join(host_dir, windows_name), &path) != 0)
+      cp932_to_wide(join_host_path(host_dir, windows_name), &path) != 0)
     return -1;
   DWORD attr = GetFileAttributesW(dir.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))

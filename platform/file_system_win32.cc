@@ -62,12 +62,6 @@ std::wstring wide(const std::string& host) {
 
 bool valid(const std::wstring& w) { return !w.empty(); }
 
-std::string join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  char last = dir.back();
-  if (last == '\\' || last == '/' || last == ':') return dir + name;
-  return dir + "\\" + name;
-}
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -241,7 +235,7 @@ EntryType entry_type(const std::string& host) {
 
 int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
   out->clear();
-  std::wstring pattern = wide(join(host_dir, "*"));
+  std::wstring pattern = wide(join_host_path(host_dir, "*"));
   if (!valid(pattern)) return -1;
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW(pattern.c_str(), &fd);
@@ -258,7 +252,7 @@ int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
     e.unconvertible = wide_to_cp932(found, &e.name) != 0;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
       e.type = e.unconvertible ? EntryType::kOther
-                               : entry_type(join(host_dir, e.name));
+                               : entry_type(join_host_path(host_dir, e.name));
     else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       e.type = EntryType::kDirectory;
     else

@@ -64,15 +64,7 @@ bool get_env(const wchar_t* name, std::string* value) {
   return true;
 }
 
-// Code page 932's own lead bytes, whatever the system's ANSI code page:
-// IsDBCSLeadByte would answer for 1252 on an English system.
-bool is_cp932_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
-bool has_directory(const char* name) {
-  return std::strpbrk(name, "\\/:") != nullptr;
-}
 
 // Quotes one argument for the Microsoft C runtime's splitting: white space
 // separates arguments; 2n backslashes before a quote are n backslashes and
@@ -142,7 +134,7 @@ std::string windows_command_line(const char* const argv[]) {
 int find_program(const char* name, std::string* path) {
   // The first file of that name is the program, as on DOS: one that cannot
   // be run is reported as not started, not skipped.
-  if (has_directory(name)) {
+  if (has_path_separator(name)) {
     if (!is_file(name)) return -1;
     *path = full_path(name);
     return 0;
@@ -162,9 +154,7 @@ int find_program(const char* name, std::string* path) {
     if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"')
       dir = dir.substr(1, dir.size() - 2);
     if (!dir.empty()) {
-      char last = dir.back();
-      std::string candidate =
-          dir + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + name;
+      std::string candidate = join_host_path(dir, name);
       if (is_file(candidate)) {
         *path = full_path(candidate);
         return 0;

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Files in the MS-DOS text convention, on every host, because the companion
 // programs read and write them: writing turns each "\n" into CR LF; reading
 // drops every CR and takes a Ctrl-Z byte (0x1A) as the end of the file.
@@ -121,12 +125,26 @@ inline bool text_has_line_byte(uint64_t v) {
 }
 
 // The number of bytes of p[0, n) before the first line end or CR: the run
-// a read takes as it stands. Eight bytes are tested at a time, the last
-// eight of a longer run overlapping the ones before, since the list reader
-// makes several reads of every line of a list that may hold a million
-// drawings; nothing outside p[0, n) is read.
+// a read takes as it stands. The list reader makes several reads of every
+// line of a list that may hold a million drawings: sixteen bytes are
+// tested at a time where the compiler offers SSE2 (every x86-64 target),
+// else eight, the last of a longer run overlapping the ones before; nothing
+// outside p[0, n) is read.
 inline size_t text_plain_run(const char* p, size_t n) {
   size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (;; i += 16) {
+      if (i + 16 > n) i = n - 16;  // the last sixteen
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      int m = _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+      if (m != 0) return i + static_cast<size_t>(__builtin_ctz(m));
+      if (i + 16 == n) return n;
+    }
+  }
+#endif
   if (n >= 8) {
     uint64_t v;
     for (; i + 8 <= n; i += 8) {

@@ -163,10 +163,20 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
     Captured r = run(items_for(l, "B"));
     EXPECT_EQ(255, r.status);
     EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
-    EXPECT_TRUE(contains(r.err, "brellax: another run is using the work root ."))
+    EXPECT_TRUE(contains(r.err, "brellax: another run is using the work root \\ (.)"))
         << r.err;
     EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_EQ("", check_copies(l, "b:", 100, true));
+    EXPECT_FALSE(file_exists("b:/GRP1"));
+
+    // Interrupted while it waits: it ends then, still touching nothing.
+    Running waiting = start(items_for(l, "B"), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(waiting.pid, SIGTERM);
+    Captured stopped = finish_captured(&waiting);
+    EXPECT_TRUE(stopped.signalled);
+    EXPECT_EQ(128 + SIGTERM, stopped.status);
+    EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_FALSE(file_exists("b:/GRP1"));
   }
   // A run that ends within the wait lets the next one in.
@@ -351,6 +361,7 @@ const uid_t kOtherVictim = 2001;
 struct Plant {
   const char* what;
   void (*plant)(const std::string& name);
+  bool removable = true;  // by its name's directory's writers
 };
 
 void give_away(const std::string& path) {
@@ -385,7 +396,8 @@ const Plant kPlants[] = {
      [](const std::string& name) {
        mkdir(name.c_str(), 0777);
        give_away(name);
-     }},
+     },
+     false},
 };
 
 // Every file the attacker owns or can read through a planted link.
@@ -416,6 +428,12 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
   make_dir("evil");
   make_dir("mine");
   const std::string brellax = built_program("brellax");
+  const std::string as_other = "--reuid=" + std::to_string(kOtherVictim);
+  const std::string as_other_group = "--regid=" + std::to_string(kOtherVictim);
+  if (run_captured(setpriv, {"setpriv", as_other, as_other_group,
+                             "--clear-groups", brellax})
+          .status != 100)
+    GTEST_SKIP() << "uid " << kOtherVictim << " cannot run " << brellax;
   std::vector<std::string> items = items_for(l, "B");
   items.push_back("ID=USERID," + std::string(kPassword));
   items.push_back("MSG=REPORT.TXT");
@@ -474,11 +492,17 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
         argv.insert(argv.end(), items.begin(), items.end());
         Captured r = run_captured(program, argv);
 
-        if (r.status == 0) {
+        // Removed and made new where the run may remove it; else the run
+        // ends, saying what it could not remove.
+        bool removed = p.removable && (victim == 0 || run_as.root_mode == 0777);
+        if (removed) {
+          EXPECT_EQ(0, r.status) << r.err;
           EXPECT_EQ("", check_copies(l, "b:", 200, false));
         } else {
           EXPECT_EQ(255, r.status);
-          EXPECT_TRUE(contains(r.err, "brellax: ")) << r.err;
+          EXPECT_TRUE(contains(r.err, "brellax: cannot remove the old "
+                                      "temporary file ./" + std::string(name)))
+              << r.err;
           EXPECT_EQ("", check_copies(l, "b:", 200, true));
         }
         EXPECT_FALSE(file_exists("b:/EVIL")) << "the forged list was used";
@@ -528,4 +552,31 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
       EXPECT_EQ(0u, read_bytes("REPORT.TXT").find("COMMAND-->BRELLAX"));
     }
   }
+}
+
+TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
+  // While the copier runs, the run holds the list, the report and the
+  // work root's lock open: none of them may stay open in the companion
+  // (it could keep the lock past the run, or write where it must not).
+  const Location l = {"GRP1", "USER01", 2};
+  make_store(l, 100);
+  make_dir("b:");
+  const std::string fds = tmp_.path() + "/fds.txt";
+  std::error_code ec;
+  fs::remove(bin_ + "/DOZAZED.EXE", ec);
+  write_bytes(bin_ + "/DOZAZED.EXE",
+              "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > '" +
+                  fds + "'\nexec '" + built_program("DOZAZED.EXE") +
+                  "' \"$@\"\n");
+  chmod((bin_ + "/DOZAZED.EXE").c_str(), 0755);
+  std::vector<std::string> items = items_for(l, "B");
+  items.push_back("MSG=REPORT.TXT");
+  Captured r = run(items);
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string open = read_bytes(fds);
+  ASSERT_FALSE(open.empty());
+  EXPECT_FALSE(contains(open, "$vadozaz.tmp")) << open;
+  EXPECT_FALSE(contains(open, "REPORT.TXT")) << open;
+  // The lock is on the work root itself.
+  EXPECT_FALSE(contains(open, tmp_.path() + "\n")) << open;
 }

@@ -249,5 +249,11 @@ check "the long name not copied" no_file "$work/b/SAVE/U3/NAME-OF-22-BYTES-LONG!
 check "GEAR BOX copied" same_bytes "$work/a/GRP4/U1/GEAR BOX" "$work/b/SAVE/U4/GEAR BOX"
 check "GEAR@BOX not copied" no_file "$work/b/SAVE/U4/GEAR@BOX"
 
+# The same store and runs as the Linux build's, in code pages 932 and 1252.
+. "$here/text_model_cases.sh"
+for lang in ja_JP.UTF-8 en_US.UTF-8; do
+  text_model_table "$lang"
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -57,10 +57,13 @@ wine_prefix() {
     "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
     "$wineserver" -w 9>&-
     # A prefix made on a loaded machine can come out without its settings;
-    # a Japanese locale must have given it code page 932.
+    # a Japanese locale must have given it code page 932, an English one
+    # 1252.
+    local acp=
+    case $LANG in ja_*) acp=932 ;; en_*) acp=1252 ;; esac
     if [ -d "$WINEPREFIX/dosdevices" ] &&
-       { [ "${LANG%%_*}" != ja ] ||
-         grep -q '"ACP"="932"' "$WINEPREFIX/system.reg" 2>/dev/null; }; then
+       { [ -z "$acp" ] ||
+         grep -q "\"ACP\"=\"$acp\"" "$WINEPREFIX/system.reg" 2>/dev/null; }; then
       return 0
     fi
   done
