@@ -2,14 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-unsigned char upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A')
-                                : c;
-}
-
-}  // namespace
+#include "platform/ascii.h"
 
 size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
   if (size == 0) return 0;
@@ -38,7 +31,9 @@ bool sjis_equal_ignoring_case(const char* a, const char* b) {
       y += 2;
       continue;
     }
-    if (upper(*x) != upper(*y)) return false;
+    if (ascii_upper(static_cast<char>(*x)) !=
+        ascii_upper(static_cast<char>(*y)))
+      return false;
     ++x;
     ++y;
   }

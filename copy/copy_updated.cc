@@ -1,12 +1,12 @@
 #include "copy/copy_updated.h"
 
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 
 #include "copy/progress.h"
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/os_error.h"
 #include "report/run_report.h"
@@ -18,21 +18,12 @@ static void copy_field(char* field, const char* text) {
   std::memcpy(field, text, std::strlen(text) + 1);
 }
 
-// BY values compare without regard to case, ASCII only.
-static bool same_text_nocase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) !=
-        std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
-
 static bool by_mode_is(const CopyParams& params, const char* mode) {
   char long_form[16], short_form[16];
   std::snprintf(long_form, sizeof long_form, "BY=%s", mode);
   std::snprintf(short_form, sizeof short_form, "B=%s", mode);
-  return same_text_nocase(params.by_spec, long_form) ||
-         same_text_nocase(params.by_spec, short_form);
+  return ascii_equal_ignoring_case(params.by_spec, long_form) ||
+         ascii_equal_ignoring_case(params.by_spec, short_form);
 }
 
 // The key, drive letter and colon of the TO item: "TO=B:" or "T=B:".

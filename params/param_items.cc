@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "params/item_scan.h"
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/os_error.h"
 #include "platform/text_file.h"
@@ -82,15 +83,13 @@ int apply_id(CopyParams* p, const char* item, int, std::string* why) {
   return store_item(p->id_spec, item, why);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The year of a date item, as years since 1900. Four digits give the full
 // year; otherwise "%2d" reads it and 00-69 stand for 2000-2069.
 bool scan_year(ItemScan* s, long* year) {
   scan_skip_space(s);
   const char* p = s->pos;
-  if (is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && is_digit(p[3]) &&
-      !is_digit(p[4])) {
+  if (is_ascii_digit(p[0]) && is_ascii_digit(p[1]) && is_ascii_digit(p[2]) &&
+      is_ascii_digit(p[3]) && !is_ascii_digit(p[4])) {
     *year = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 +
             (p[3] - '0') - 1900;
     s->pos = p + 4;
@@ -303,11 +302,6 @@ int apply_line(CopyParams* params, const char* file_name, int line_no,
 }
 
 }  // namespace
-
-void upcase_ascii(char* text) {
-  for (; *text != '\0'; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
 
 int apply_param(CopyParams* params, char* item) {
   std::string why;

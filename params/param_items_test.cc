@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/local_date.h"
 #include "tests/support/temp_dir.h"
 

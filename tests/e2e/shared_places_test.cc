@@ -328,7 +328,9 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
       Captured r = finish_captured(&running);
       if (r.signalled) {
         EXPECT_EQ(128 + c.signal, r.status);
-        EXPECT_TRUE(contains(r.err, "brellax: interrupted")) << r.err;
+        // (Nothing at all when the signal came before the run caught it.)
+        EXPECT_TRUE(r.err.empty() || contains(r.err, "brellax: interrupted"))
+            << r.err;
       } else {
         // The signal came as the run ended, or before it caught signals.
         EXPECT_EQ(0, r.status) << r.err;
