@@ -20,6 +20,7 @@
 
 #include "platform/program.h"
 #include "tests/support/drawing_store_builder.h"
+#include "tests/support/memory_drives.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -291,13 +292,17 @@ TEST_F(SharedPlaces, FilesDifferingOnlyInCaseAreNotTheRuns) {
 TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
   const Location l = {"GRP1", "USER01", 400};
   const size_t size = 16 * 1024;
+  // Some thirty whole runs of 400 drawings: in memory, since the copier
+  // flushes each copy to the disk and durability is not what is tried here.
+  std::error_code ec;
+  fs::remove("a:", ec);
+  MemoryDrives drives("ab");
   make_store(l, size);
   std::vector<std::string> items = items_for(l, "B");
   items.push_back("ID=USERID," + std::string(kPassword));
   items.push_back("MSG=REPORT.TXT");
 
   // How long a whole run takes here: the signals fall anywhere within it.
-  make_dir("b:");
   auto begin = std::chrono::steady_clock::now();
   Captured whole = run(items);
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -318,9 +323,8 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
   for (const Case& c : cases) {
     for (int repeat = 0; repeat < 2; ++repeat) {
       SCOPED_TRACE(c.what);
-      std::error_code ec;
-      fs::remove_all("b:", ec);
-      make_dir("b:");
+      // Emptied, not removed: b: is the link into memory.
+      for (const auto& e : fs::directory_iterator("b:", ec)) fs::remove_all(e.path(), ec);
       Running running = start(items, true);
       ASSERT_GT(running.pid, 0);
       std::this_thread::sleep_for(std::chrono::microseconds(point(random)));
