@@ -159,7 +159,7 @@ void drawing_file_name(const char* item, char space_char, bool inner_spaces,
     bool padding = c == ' ' || (n > 0 && !trail && c == space_char);
     out[n] = padding && (inner_spaces || c == ' ') ? ' ' : c;
     if (!padding) kept = n + 1;
-    trail = !trail && is_sjis_lead(static_cast<unsigned char>(c));
+    trail = !trail && is_cp932_lead(static_cast<unsigned char>(c));
   }
   out[kept] = '\0';
 }

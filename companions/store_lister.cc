@@ -35,7 +35,7 @@ std::string case_key(const std::string& name) {
   std::string key = name;
   for (size_t i = 0; i < key.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(key[i]);
-    if (is_sjis_lead(c))
+    if (is_cp932_lead(c))
       ++i;
     else
       key[i] = ascii_upper(key[i]);

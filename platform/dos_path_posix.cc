@@ -17,10 +17,6 @@ namespace {
 // form must never become some other existing path.
 const char kNoHostPath[] = "/dev/null/no-host-form";
 
-bool is_lead_byte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // A component of code page 932 text in the host's UTF-8: 0, or -1 (told on
 // the standard error, which shows the bytes that have no form as \xNN).
 int to_host_name(const char* dos_path, std::string* part) {
@@ -67,7 +63,7 @@ std::string host_path_exact_name(const char* dos_path) {
     unsigned char c = static_cast<unsigned char>(dos_path[i]);
     if (c == '\\' || c == '/')
       start = i + 1;
-    else if (is_lead_byte(c) && dos_path[i + 1] != '\0')
+    else if (is_cp932_lead(c) && dos_path[i + 1] != '\0')
       ++i;
   }
   std::string name = dos_path + start;
@@ -108,7 +104,7 @@ std::string host_path(const char* dos_path) {
       if (!part.empty()) parts.push_back(part);
       part.clear();
       if (c == '\0') break;
-    } else if (is_lead_byte(c) && p[1] != '\0') {
+    } else if (is_cp932_lead(c) && p[1] != '\0') {
       // ソ (83 5C) and 表 (95 5C): the second byte is never a separator.
       part += *p++;
       part += *p;

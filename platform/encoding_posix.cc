@@ -115,8 +115,7 @@ std::string for_terminal(const char* text, size_t n) {
     out.append(text + start, end - start);
     if (end == n) break;
     unsigned char c = static_cast<unsigned char>(text[end]);
-    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    size_t width = lead && end + 1 < n ? 2 : 1;
+    size_t width = is_cp932_lead(c) && end + 1 < n ? 2 : 1;
     if (convert(to_utf8(), text + end, width, &piece) == 0)
       out += piece;
     else
