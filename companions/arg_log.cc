@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ascii.h"
-#include "platform/text_file.h"
+#include "platform/file_system.h"
 
 namespace {
 

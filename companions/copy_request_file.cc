@@ -119,7 +119,7 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
     if (line[0] == '\0' && !cut) continue;  // a blank line says nothing
     if (apply_line(line, cut, request) != 0 && bad_line == 0) bad_line = line_no;
   }
-  bool read_error = f->error;
+  bool read_error = text_error(f);
   text_close(f);
   if (read_error) return fail(-1, "cannot read the request %s", dos_path);
   if (bad_line != 0)

@@ -411,7 +411,7 @@ int open_list(const CopyParams& params, ListReader* list) {
     int n = text_gets(list->file, line, sizeof line);
     if (n > 0 && (line[n - 1] == '\n' || !text_eof(list->file))) continue;
     int err = last_os_error();
-    bool unreadable = list->file->error;
+    bool unreadable = text_error(list->file);
     close_list(list);
     if (unreadable)
       return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),

@@ -334,12 +334,12 @@ int read_param_file(CopyParams* params, const char* file_name) {
     int n = text_gets(f, line, sizeof line);
     if (n == 0) break;
     bool ended = line[n - 1] == '\n';
-    if (!ended && f->error) break;  // a failed read is no last line
+    if (!ended && text_error(f)) break;  // a failed read is no last line
     if (ended) line[--n] = '\0';
     rc = apply_line(params, file_name, line_no, line, n);
     if (rc != kParamOk || !ended) break;  // no line end: the last line
   }
-  if (rc == kParamOk && f->error)
+  if (rc == kParamOk && text_error(f))
     rc = fail(kParamFileMissing, "cannot read the parameter file %s: %s",
               file_name, os_error_text(last_os_error()).c_str());
   text_close(f);
