@@ -76,6 +76,11 @@ int apply_to(CopyParams* p, const char* item, int skip, std::string* why) {
   }
   if (store_item(p->to_spec, item, why) != kParamOk) return kParamError;
   if (scanned) store_text(p->to_group, group, len, why);
+  // skip is the length of key, drive letter and colon; a shorter item
+  // ("TO=B") is kept whole.
+  size_t prefix = std::strlen(item);
+  if (prefix > static_cast<size_t>(skip)) prefix = static_cast<size_t>(skip);
+  p->to_prefix_len = static_cast<int8_t>(prefix);
   return kParamOk;
 }
 
@@ -160,10 +165,19 @@ int apply_opt(CopyParams* p, const char* item, int key_len, std::string* why) {
 }
 
 int apply_by(CopyParams* p, const char* item, int key_len, std::string* why) {
-  static const char* const kChoices[] = {"GUD", "UD", "GD", nullptr};
-  if (!is_one_of(item + key_len, kChoices))
-    return refuse(why, "not GUD, GD or UD");
-  return store_item(p->by_spec, item, why);
+  static const struct {
+    const char* value;
+    ByMode mode;
+  } kChoices[] = {{"GUD", ByMode::kGroupUserDrive},
+                  {"UD", ByMode::kUserDrive},
+                  {"GD", ByMode::kGroupDrive}};
+  for (const auto& c : kChoices) {
+    if (std::strcmp(item + key_len, c.value) != 0) continue;
+    if (store_item(p->by_spec, item, why) != kParamOk) return kParamError;
+    p->by_mode = c.mode;
+    return kParamOk;
+  }
+  return refuse(why, "not GUD, GD or UD");
 }
 
 int apply_report(CopyParams* p, const char* item, int skip, std::string* why) {
