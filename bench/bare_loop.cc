@@ -41,7 +41,8 @@ static int run_with_request(long count, const char* program, long bytes) {
     const char* const child[] = {program, arg, nullptr};
     if (run_program(child).kind != RunResult::kExited)
       return fail("the program did not run");
-    remove_file(path);
+    if (remove_file(path) == kRemoveFailed)
+      return fail("cannot remove the request file");
   }
   return 0;
 }

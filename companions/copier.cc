@@ -142,19 +142,21 @@ int update_index(const Source& src, const Destination& dest,
   return 0;
 }
 
-// Copies the bytes of in to out: 0; -1 reading failed; -2 writing failed.
-int copy_stream(FILE* in, FILE* out, int64_t* copied) {
+enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };
+
+// Copies the bytes of in to out: kCopied, kReadFailed or kWriteFailed.
+[[nodiscard]] Pass copy_stream(FILE* in, FILE* out, int64_t* copied) {
   std::vector<char> buf(1 << 16);
   *copied = 0;
   for (;;) {
     size_t n = std::fread(buf.data(), 1, buf.size(), in);
-    if (n > 0 && std::fwrite(buf.data(), 1, n, out) != n) return -2;
+    if (n > 0 && std::fwrite(buf.data(), 1, n, out) != n)
+      return Pass::kWriteFailed;
     *copied += static_cast<int64_t>(n);
-    if (n < buf.size()) return std::ferror(in) ? -1 : 0;
+    if (n < buf.size())
+      return std::ferror(in) ? Pass::kReadFailed : Pass::kCopied;
   }
 }
-
-enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };
 
 // Whether the source is still the file whose stamp was taken before its
 // `copied` bytes were read (the same file, size and times), and has been
@@ -190,16 +192,16 @@ Pass copy_pass(const std::string& from, const std::string& dir,
     return Pass::kWriteFailed;
   }
   int64_t copied = 0;
-  int rc = copy_stream(in, aside.fp, &copied);
+  Pass rc = copy_stream(in, aside.fp, &copied);
   std::fclose(in);
   if (pass_hook != nullptr) pass_hook(from, pass);
-  if (rc == 0 && !held_still(from, before, copied)) {
+  if (rc == Pass::kCopied && !held_still(from, before, copied)) {
     discard_aside(&aside);
     return Pass::kChanged;
   }
-  if (rc != 0) {
+  if (rc != Pass::kCopied) {
     discard_aside(&aside);
-    return rc == -1 ? Pass::kReadFailed : Pass::kWriteFailed;
+    return rc;
   }
   // The time on the open copy: its name may have been taken over by now in
   // a folder others write, and what it names is not to be touched.

@@ -109,8 +109,10 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
   // name would hold the copier, a link would name someone else's request.
   TextFile* f = text_open_regular_host(host_path(dos_path).c_str());
   if (f == nullptr)
-    return fail(-1, "cannot open the request %s (missing, a link, or not a "
-                "regular file)", dos_path);
+    return fail(kRequestNotRead,
+                "cannot open the request %s (missing, a "
+                "link, or not a regular file)",
+                dos_path);
   char line[kRequestLineCap + 1];
   bool cut = false;
   int line_no = 0, bad_line = 0;
@@ -121,14 +123,15 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
   }
   bool read_error = text_error(f);
   text_close(f);
-  if (read_error) return fail(-1, "cannot read the request %s", dos_path);
+  if (read_error)
+    return fail(kRequestNotRead, "cannot read the request %s", dos_path);
   if (bad_line != 0)
-    return fail(-2, "%s line %d: not a valid request item", dos_path,
-                bad_line);
+    return fail(kRequestNotValid, "%s line %d: not a valid request item",
+                dos_path, bad_line);
   if (request->from.drive == 0)
-    return fail(-2, "%s: no source (F=) item", dos_path);
+    return fail(kRequestNotValid, "%s: no source (F=) item", dos_path);
   if (request->to.drive == 0)
-    return fail(-2, "%s: no destination (TO=) item", dos_path);
+    return fail(kRequestNotValid, "%s: no destination (TO=) item", dos_path);
   return 0;
 }
 

@@ -72,14 +72,14 @@ int run_dozazed(int argc, char** argv) {
   int request_rc = read_copy_request(args.request, &request);
   std::vector<DrawingResult> results;
   int failed = 0;
-  if (request_rc == 0) {
+  if (request_rc == kRequestOk) {
     failed = copy_drawings(request, &results);
   } else {
     refuse_all(request, &results);
   }
   tell_not_copied(request, results);
   int status = kCopierAllCopied;
-  if (request_rc != 0)
+  if (request_rc != kRequestOk)
     status = kCopierBadRequest;
   else if (failed > 0)
     status = kCopierSomeNotCopied;

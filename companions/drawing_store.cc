@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
@@ -148,17 +149,24 @@ int create_aside(const std::string& dir, AsideFile* out) {
   return -1;
 }
 
+// A copy written aside that will not be put in place: it is only this
+// copier's own, but one left behind takes room in someone's folder.
+static void remove_aside(const AsideFile& f) {
+  if (remove_host_file(f.path) != 0)
+    note("cannot remove the unfinished copy %s", f.path.c_str());
+}
+
 int put_in_place(AsideFile* f, const std::string& to) {
   bool ok = sync_open_file(f->fp) == 0;
   if (std::fclose(f->fp) != 0) ok = false;
   f->fp = nullptr;
   if (ok && rename_file(f->path, to) == 0) return 0;
-  remove_host_file(f->path);
+  remove_aside(*f);
   return -1;
 }
 
 void discard_aside(AsideFile* f) {
   if (f->fp != nullptr) std::fclose(f->fp);
   f->fp = nullptr;
-  remove_host_file(f->path);
+  remove_aside(*f);
 }

@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "companions/sjis.h"
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
@@ -118,6 +119,7 @@ int write_list_file(const char* dos_path, const std::string& source,
   if (text_close(f) != 0) rc = -1;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc != 0) remove_host_file(host_path_exact_name(dos_path));
+  if (rc != 0 && remove_host_file(host_path_exact_name(dos_path)) != 0)
+    note("cannot remove the incomplete list %s", dos_path);
   return rc;
 }

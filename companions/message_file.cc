@@ -166,7 +166,7 @@ int write_message_file(const char* dos_path, const char* request_path,
   put_line(f, "%s", "");
   put_line(f, "%4d%s", copied, kCountCopied);
   if (failed > 0) put_line(f, "%4d%s", failed, kCountNotCopied);
-  if (request_rc == -1) put_line(f, "    %s", kRequestUnreadable);
-  if (request_rc == -2) put_line(f, "    %s", kRequestInvalid);
+  if (request_rc == kRequestNotRead) put_line(f, "    %s", kRequestUnreadable);
+  if (request_rc == kRequestNotValid) put_line(f, "    %s", kRequestInvalid);
   return text_close(f) == 0 ? 0 : -1;
 }

@@ -24,7 +24,8 @@
 // Made new, never through a link (the utility removes an old one first):
 // 0; 1 when something is already there under that name, left as it is;
 // -1 when the file cannot be written whole. request_rc is what
-// read_copy_request returned; after -1 the request holds no drawings.
+// read_copy_request returned; after kRequestNotRead the request holds no
+// drawings.
 int write_message_file(const char* dos_path, const char* request_path,
                        const CopyRequest& request, int request_rc,
                        const std::vector<DrawingResult>& results);

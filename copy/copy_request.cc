@@ -22,16 +22,6 @@ static std::string request_name(int request_no) {
   return name;
 }
 
-// A file of the run that is done with: one left behind would keep the ID
-// password (or an old batch's messages) in the root.
-static void remove_done(const std::string& host) {
-  untrack_temp_file(host);
-  std::string reason;
-  if (remove_host_entry(host, &reason) < 0)
-    note("cannot remove the temporary file %s: %s", host.c_str(),
-         reason.c_str());
-}
-
 // The copier reads the lines in this order: source, destination, option,
 // the ID item when one was given, the space substitute, then the drawings.
 // (Written piece by piece rather than formatted: a run writes one request
@@ -66,7 +56,7 @@ static int write_request(const std::string& host, const CopyParams& params,
   if (text_close(f) != 0) rc = -1;
   if (rc != 0) {
     int err = last_os_error();
-    remove_done(host);
+    remove_done_temp(host);
     return fail(-1, "cannot write the request file %s: %s", host.c_str(),
                 os_error_text(err).c_str());
   }
@@ -127,7 +117,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   if (params.report_path[0] != '\0') {
     argv[2] = message_arg.c_str();
     if (remove_old_temp(message_host) != 0) {
-      remove_done(host);
+      remove_done_temp(host);
       return -1;
     }
     if (params.status != 0) track_temp_file(message_host);
@@ -140,7 +130,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   // The report step removes the message file after its extract.
   untrack_temp_file(message_host);
   if (r.kind == RunResult::kExited && r.code == 0) {
-    if (params.status != 0) remove_done(host);
+    if (params.status != 0) remove_done_temp(host);
     ++*request_no;
     return 0;
   }

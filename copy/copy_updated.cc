@@ -149,11 +149,11 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   return count;
 }
 
-// One group: 0, 1 when no group follows, -1 when the run must end.
+// One group: a ListRead, kListEnd when no group follows.
 static int copy_group(CopyLoop* loop) {
   GroupHeader header;
   int rc = read_group_header(&loop->list, &header);
-  if (rc != 0) return rc;
+  if (rc != kListItem) return rc;
   if (rewrite_specs(loop->params, header) != 0)
     return fail(-1, "group %c:%s,%s: the source or destination item would "
                 "not fit its field",
@@ -165,7 +165,7 @@ static int copy_group(CopyLoop* loop) {
   ListEntry entry;
   int count = 0;
   int entry_rc;
-  while ((entry_rc = read_entry(&loop->list, &entry)) == 0) {
+  while ((entry_rc = read_entry(&loop->list, &entry)) == kListItem) {
     ++loop->drawings_listed;
     count = take_entry(loop, &entry, count);
     if (count == kBatchSize) {

@@ -111,7 +111,7 @@ int run_brellax(int argc, char** argv) {
     return rc;
   }
   if (params.status != 0)
-    remove_host_file(temp_host_path(params.work_drive, "$vadozaz.tmp"));
+    remove_done_temp(temp_host_path(params.work_drive, "$vadozaz.tmp"));
   unlock_directory(&lock);
   print_normal_end();
   return 0;

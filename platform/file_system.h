@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
-// Deletes the file at a DOS path: 0 removed, 1 it did not exist, -1 error.
-int remove_file(const char* dos_path);
+// What a removal found. Not there is no failure: a temporary file of an
+// earlier run may or may not be left.
+enum RemoveResult : int { kRemoved = 0, kNothingThere = 1, kRemoveFailed = -1 };
+
+// Deletes the file at a DOS path.
+[[nodiscard]] RemoveResult remove_file(const char* dos_path);
 
 // The rest works on host paths (from host_path()).
 
@@ -60,13 +64,14 @@ int set_file_mtime(const std::string& host_path, int64_t seconds);
 int file_size(const std::string& host_path, int64_t* bytes);
 // Replaces to with from in one step: 0, or -1.
 int rename_file(const std::string& from, const std::string& to);
-int remove_host_file(const std::string& host_path);
+// 0, or -1 (not there counts as a failure).
+[[nodiscard]] int remove_host_file(const std::string& host_path);
 // Whether two host paths name one directory (links followed), however
 // they are spelt: false when either cannot be examined.
 bool same_directory(const std::string& a, const std::string& b);
-// Removes a host file: 0 removed, 1 nothing of that name was there, -1
-// error with *reason.
-int remove_host_entry(const std::string& host_path, std::string* reason);
+// Removes a host file; *reason with kRemoveFailed.
+[[nodiscard]] RemoveResult remove_host_entry(const std::string& host_path,
+                                             std::string* reason);
 
 // What tells that a file changed: a copy taken while its source was being
 // rewritten must not pass for a copy of it. Equal stamps of one path taken

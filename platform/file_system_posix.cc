@@ -136,9 +136,9 @@ FILE* append_host_file(const char* host, FileMode mode) {
   return fp;
 }
 
-int remove_file(const char* dos_path) {
-  if (unlink(host_path(dos_path).c_str()) == 0) return 0;
-  return errno == ENOENT ? 1 : -1;
+RemoveResult remove_file(const char* dos_path) {
+  if (unlink(host_path(dos_path).c_str()) == 0) return kRemoved;
+  return errno == ENOENT ? kNothingThere : kRemoveFailed;
 }
 
 EntryType entry_type(const std::string& host) {
@@ -277,9 +277,9 @@ bool same_directory(const std::string& a, const std::string& b) {
          S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int remove_host_entry(const std::string& host, std::string* reason) {
-  if (unlink(host.c_str()) == 0) return 0;
-  if (errno == ENOENT) return 1;
+RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
+  if (unlink(host.c_str()) == 0) return kRemoved;
+  if (errno == ENOENT) return kNothingThere;
   *reason = std::strerror(errno);
-  return -1;
+  return kRemoveFailed;
 }

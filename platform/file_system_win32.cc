@@ -204,10 +204,11 @@ FILE* append_host_file(const char* host, FileMode mode) {
   return stream_of(h, "ab");
 }
 
-int remove_file(const char* dos_path) {
+RemoveResult remove_file(const char* dos_path) {
   std::wstring name = wide(host_path(dos_path));
-  if (valid(name) && DeleteFileW(name.c_str())) return 0;
-  return valid(name) && not_found(GetLastError()) ? 1 : -1;
+  if (valid(name) && DeleteFileW(name.c_str())) return kRemoved;
+  return valid(name) && not_found(GetLastError()) ? kNothingThere
+                                                  : kRemoveFailed;
 }
 
 EntryType entry_type(const std::string& host) {
@@ -418,13 +419,13 @@ bool same_directory(const std::string& a, const std::string& b) {
          x.nFileIndexLow == y.nFileIndexLow;
 }
 
-int remove_host_entry(const std::string& host, std::string* reason) {
+RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
   std::wstring name = wide(host);
-  if (valid(name) && DeleteFileW(name.c_str())) return 0;
+  if (valid(name) && DeleteFileW(name.c_str())) return kRemoved;
   DWORD err = GetLastError();
-  if (valid(name) && not_found(err)) return 1;
+  if (valid(name) && not_found(err)) return kNothingThere;
   *reason = "error " + std::to_string(err);
-  return -1;
+  return kRemoveFailed;
 }
 
 int remove_host_file(const std::string& host) {

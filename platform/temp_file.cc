@@ -5,6 +5,7 @@
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 
 namespace {
 
@@ -29,9 +30,17 @@ bool is_temp_file_name(const std::string& name) {
   return true;
 }
 
+void remove_done_temp(const std::string& host) {
+  untrack_temp_file(host);
+  std::string reason;
+  if (remove_host_entry(host, &reason) == kRemoveFailed)
+    note("cannot remove the temporary file %s: %s", host.c_str(),
+         reason.c_str());
+}
+
 int remove_old_temp(const std::string& host) {
   std::string reason;
-  if (remove_host_entry(host, &reason) >= 0) return 0;
+  if (remove_host_entry(host, &reason) != kRemoveFailed) return 0;
   // A file left there (planted in a shared root, or a directory of that
   // name) would be read or run as this run's.
   return fail(-1, "cannot remove the old temporary file %s: %s", host.c_str(),

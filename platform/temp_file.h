@@ -30,6 +30,11 @@ bool is_temp_file_name(const std::string& name);
 // Removes an old file of that name (an earlier run's, or one planted
 // there): 0 when none is left, -1 when one is there and cannot be removed.
 int remove_old_temp(const std::string& host);
+// Removes a file of the run that is done with (no longer one an interrupt
+// removes): one left behind would keep the ID password, an old batch's
+// messages or the list in the root, so a failure is told on the standard
+// error. None there is no failure.
+void remove_done_temp(const std::string& host);
 // Removes an old file, then creates the file new, owner-only, never
 // through a link: nullptr when either fails.
 TextFile* create_temp(const std::string& host);

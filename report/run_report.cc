@@ -144,8 +144,7 @@ int append_batch_messages(const CopyParams& params, RunReport* report,
   rc = close_messages(msg, path);
   // The next batch's copier writes a fresh file; STATUS=0 keeps this one
   // for inspection.
-  std::string reason;
-  if (params.status != 0) remove_host_entry(path, &reason);
+  if (params.status != 0) remove_done_temp(path);
   return rc;
 }
 
