@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/ascii.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ std::string shown(const char* arg) {
   std::string a = arg;
   size_t eq = a.find('=');
   std::string key = a.substr(0, eq == std::string::npos ? 0 : eq);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  upcase_ascii(&key[0]);
   size_t comma = a.find(',', eq == std::string::npos ? 0 : eq);
   if ((key == "ID" || key == "I") && comma != std::string::npos)
     return a.substr(0, comma + 1) + "****";

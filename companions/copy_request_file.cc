@@ -1,24 +1,15 @@
 #include "companions/copy_request_file.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "companions/sjis.h"
+#include "platform/ascii.h"
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/text_file.h"
 
 namespace {
-
-int fail(int rc, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::fputs("DOZAZED: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
-  va_end(args);
-  return rc;
-}
 
 // One line without its line end. 1 with a line, 0 at the end of the file.
 // A longer line is cut to the buffer and the rest skipped; *cut tells.
@@ -38,19 +29,9 @@ int read_request_line(TextFile* f, char (&line)[kRequestLineCap + 1],
   return 1;
 }
 
-// The value after key when line begins with it (letters in either case).
-const char* value_after(const char* line, const char* key) {
-  for (; *key != '\0'; ++key, ++line) {
-    char c = *line;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != *key) return nullptr;
-  }
-  return line;
-}
-
 const char* value_of(const char* line, const char* key1, const char* key2) {
-  const char* v = value_after(line, key1);
-  return v != nullptr ? v : value_after(line, key2);
+  const char* v = value_after_key(line, key1);
+  return v != nullptr ? v : value_after_key(line, key2);
 }
 
 // A group, user or drawing name that stays one plain directory entry.
@@ -89,7 +70,7 @@ void add_drawing(const char* value, bool cut, CopyRequest* request) {
 // 0, or -1 when the line is not an item of a request.
 int apply_line(const char* line, bool cut, CopyRequest* request) {
   const char* v;
-  if ((v = value_after(line, "DW=")) != nullptr) {
+  if ((v = value_after_key(line, "DW=")) != nullptr) {
     if (request->drawings.size() >= kMaxRequestDrawings) return -1;
     add_drawing(v, cut, request);
     return 0;
@@ -112,7 +93,7 @@ int apply_line(const char* line, bool cut, CopyRequest* request) {
     request->has_id = true;
     return 0;
   }
-  if ((v = value_after(line, "DM=")) != nullptr) {
+  if ((v = value_after_key(line, "DM=")) != nullptr) {
     if (v[0] == '\0') return -1;
     request->space_char = v[0];
     return 0;
@@ -138,7 +119,7 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
     if (line[0] == '\0' && !cut) continue;  // a blank line says nothing
     if (apply_line(line, cut, request) != 0 && bad_line == 0) bad_line = line_no;
   }
-  bool read_error = f->error;
+  bool read_error = text_error(f);
   text_close(f);
   if (read_error) return fail(-1, "cannot read the request %s", dos_path);
   if (bad_line != 0)
@@ -152,16 +133,14 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
 }
 
 int parse_location(const char* text, Location* out) {
-  char c = text[0];
-  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) || text[1] != ':')
-    return -1;
+  if (!is_ascii_letter(text[0]) || text[1] != ':') return -1;
   const char* group = text + 2;
   const char* comma = std::strchr(group, ',');
   if (comma == nullptr) return -1;
   size_t group_len = static_cast<size_t>(comma - group);
   if (group_len > kLocationNameCap) return -1;
   Location loc;
-  loc.drive = c;
+  loc.drive = text[0];
   std::memcpy(loc.group, group, group_len);
   loc.group[group_len] = '\0';
   if (std::strlen(comma + 1) > kLocationNameCap) return -1;
@@ -180,7 +159,7 @@ void drawing_file_name(const char* item, char space_char, bool inner_spaces,
     bool padding = c == ' ' || (n > 0 && !trail && c == space_char);
     out[n] = padding && (inner_spaces || c == ' ') ? ' ' : c;
     if (!padding) kept = n + 1;
-    trail = !trail && is_sjis_lead(static_cast<unsigned char>(c));
+    trail = !trail && is_cp932_lead(static_cast<unsigned char>(c));
   }
   out[kept] = '\0';
 }

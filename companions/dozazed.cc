@@ -7,23 +7,10 @@
 #include "companions/copier.h"
 #include "companions/copy_request_file.h"
 #include "companions/message_file.h"
+#include "platform/ascii.h"
+#include "platform/diagnostic.h"
 
 namespace {
-
-int fail(int rc, const char* what, const char* arg) {
-  std::fprintf(stderr, "DOZAZED: %s%s\n", what, arg);
-  return rc;
-}
-
-// The value after key, either case, or nullptr.
-const char* value_after(const char* arg, const char* key) {
-  for (; *key != '\0'; ++key, ++arg) {
-    char c = *arg;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != *key) return nullptr;
-  }
-  return arg;
-}
 
 struct Arguments {
   const char* request = nullptr;
@@ -33,19 +20,19 @@ struct Arguments {
 int parse_arguments(int argc, char** argv, Arguments* args) {
   for (int i = 1; i < argc; ++i) {
     const char* v;
-    if ((v = value_after(argv[i], "PARM=")) != nullptr ||
-        (v = value_after(argv[i], "P=")) != nullptr)
+    if ((v = value_after_key(argv[i], "PARM=")) != nullptr ||
+        (v = value_after_key(argv[i], "P=")) != nullptr)
       args->request = v;
-    else if ((v = value_after(argv[i], "MSG=")) != nullptr ||
-             (v = value_after(argv[i], "M=")) != nullptr)
+    else if ((v = value_after_key(argv[i], "MSG=")) != nullptr ||
+             (v = value_after_key(argv[i], "M=")) != nullptr)
       args->messages = v;
     else
-      return fail(-1, "unknown argument ", argv[i]);
+      return fail(-1, "unknown argument %s", argv[i]);
   }
   if (args->request == nullptr || *args->request == '\0')
-    return fail(-1, "usage: DOZAZED.EXE P=request [m=messages]", "");
+    return fail(-1, "usage: DOZAZED.EXE P=request [m=messages]");
   if (args->messages != nullptr && *args->messages == '\0')
-    return fail(-1, "an empty message file name", "");
+    return fail(-1, "an empty message file name");
   return 0;
 }
 
@@ -72,9 +59,8 @@ void tell_not_copied(const CopyRequest& request,
                      const std::vector<DrawingResult>& results) {
   for (const DrawingResult& r : results)
     if (r.outcome != CopyOutcome::kCopied)
-      std::fprintf(stderr, "DOZAZED: not copied from %s to %s: %s: %s\n",
-                   request.from_item, request.to_item, r.name,
-                   why_not(r.outcome));
+      note("not copied from %s to %s: %s: %s", request.from_item,
+           request.to_item, r.name, why_not(r.outcome));
 }
 
 }  // namespace
@@ -102,10 +88,9 @@ int run_dozazed(int argc, char** argv) {
     message_rc = write_message_file(args.messages, args.request, request,
                                     request_rc, results);
   if (message_rc != 0) {
-    fail(0,
-         message_rc == 1
-             ? "something not made by this run is there, left alone: "
-             : "cannot write the message file ",
+    note(message_rc == 1
+             ? "something not made by this run is there, left alone: %s"
+             : "cannot write the message file %s",
          args.messages);
     if (status == kCopierAllCopied) status = kCopierSomeNotCopied;
   }

@@ -101,7 +101,7 @@ int read_index(const std::string& user_dir, std::vector<IndexEntry>* out) {
   }
   // A last line without a line end (an index edited by hand) is a line.
   add_line(line, out);
-  bool bad = f->error;
+  bool bad = text_error(f);
   text_close(f);
   return bad ? -1 : 0;
 }

@@ -2,21 +2,14 @@
 
 #include <cstring>
 
-namespace {
-
-unsigned char upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A')
-                                : c;
-}
-
-}  // namespace
+#include "platform/ascii.h"
 
 size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
   if (size == 0) return 0;
   size_t n = 0;
   while (src[n] != '\0') {
     size_t width =
-        is_sjis_lead(static_cast<unsigned char>(src[n])) && src[n + 1] != '\0'
+        is_cp932_lead(static_cast<unsigned char>(src[n])) && src[n + 1] != '\0'
             ? 2
             : 1;
     if (n + width > size - 1) break;
@@ -30,7 +23,7 @@ bool sjis_equal_ignoring_case(const char* a, const char* b) {
   const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
   while (*x != '\0' && *y != '\0') {
-    if (is_sjis_lead(*x)) {
+    if (is_cp932_lead(*x)) {
       // Both bytes of a double-byte character compare exactly.
       if (x[0] != y[0] || x[1] != y[1]) return false;
       if (x[1] == '\0') return true;
@@ -38,7 +31,9 @@ bool sjis_equal_ignoring_case(const char* a, const char* b) {
       y += 2;
       continue;
     }
-    if (upper(*x) != upper(*y)) return false;
+    if (ascii_upper(static_cast<char>(*x)) !=
+        ascii_upper(static_cast<char>(*y)))
+      return false;
     ++x;
     ++y;
   }

@@ -3,13 +3,11 @@
 
 #include <cstddef>
 
+#include "platform/encoding.h"
+
 // Byte-level helpers for Shift-JIS names and texts. A double-byte
 // character's trail byte may look like '\\', '@' or a letter; none of it is
 // to be taken as that ASCII character.
-
-inline bool is_sjis_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 inline bool is_sjis_trail(unsigned char c) {
   return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
@@ -21,7 +19,7 @@ inline bool is_sjis_trail(unsigned char c) {
 // text is no name.
 inline size_t sjis_char_width(const char* p) {
   const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-  if (!is_sjis_lead(u[0])) return 1;
+  if (!is_cp932_lead(u[0])) return 1;
   return is_sjis_trail(u[1]) ? 2 : 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
+#include "platform/ascii.h"
+#include "platform/diagnostic.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
@@ -14,15 +16,6 @@
 namespace {
 
 enum { kSourceCap = 40, kIdWidth = 6 };
-
-int fail(const char* message, const std::string& what) {
-  std::fprintf(stderr, "VADOZAZ: %s%s\n", message, what.c_str());
-  return -1;
-}
-
-void note(const char* message, const std::string& what) {
-  std::fprintf(stderr, "VADOZAZ: %s%s\n", message, what.c_str());
-}
 
 // A code page 932 text for the standard error, which speaks the host's
 // encoding; as it is when it has no host form.
@@ -32,8 +25,7 @@ std::string host_text(const std::string& cp932) {
 }
 
 std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  upcase_ascii(&s[0]);
   return s;
 }
 
@@ -43,10 +35,10 @@ std::string case_key(const std::string& name) {
   std::string key = name;
   for (size_t i = 0; i < key.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(key[i]);
-    if (is_sjis_lead(c))
+    if (is_cp932_lead(c))
       ++i;
-    else if (c >= 'a' && c <= 'z')
-      key[i] = static_cast<char>(c - 'a' + 'A');
+    else
+      key[i] = ascii_upper(key[i]);
   }
   return key;
 }
@@ -58,7 +50,8 @@ bool first_of_its_case(std::unordered_set<std::string>* seen,
                        const std::string& name, const std::string& path,
                        int* left_out) {
   if (seen->insert(case_key(name)).second) return true;
-  note("a name that differs from another only in case, left out: ", path);
+  note("a name that differs from another only in case, left out: %s",
+       path.c_str());
   ++*left_out;
   return false;
 }
@@ -73,14 +66,13 @@ bool location_part(const std::string& s) {
 int parse_source(const std::string& value, ListerArgs* args) {
   size_t comma = value.find(',');
   char d = value.empty() ? '\0' : value[0];
-  bool letter = (d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z');
-  if (value.size() > kSourceCap || !letter || value.size() < 2 ||
+  if (value.size() > kSourceCap || !is_ascii_letter(d) || value.size() < 2 ||
       value[1] != ':' || comma == std::string::npos)
-    return fail("FROM must be drive:group,user, not ", value);
+    return fail(-1, "FROM must be drive:group,user, not %s", value.c_str());
   std::string group = value.substr(2, comma - 2);
   std::string user = value.substr(comma + 1);
   if (!location_part(group) || !location_part(user))
-    return fail("FROM must be drive:group,user, not ", value);
+    return fail(-1, "FROM must be drive:group,user, not %s", value.c_str());
   args->source = value;
   args->drive = static_cast<char>(d & ~0x20);
   args->group = group;
@@ -104,11 +96,12 @@ std::vector<StoreEntry> store_entries(const std::string& dir, int* left_out) {
   std::vector<StoreEntry> entries;
   std::vector<std::string> unlisted;
   if (list_store_directory(dir, &entries, &unlisted) != 0) {
-    note("cannot read the directory ", dir);
+    note("cannot read the directory %s", dir.c_str());
     ++*left_out;
   }
   for (const std::string& host : unlisted) {
-    note("name with no code page 932 form, left out: ", dir + "/" + host);
+    note("name with no code page 932 form, left out: %s",
+         (dir + "/" + host).c_str());
     ++*left_out;
   }
   return entries;
@@ -143,7 +136,8 @@ std::string name_on_disk(const std::string& parent, const std::string& given) {
 // drawing is still listed, so it is still backed up).
 std::string listable_id(const std::string& id, const std::string& path) {
   if (id.size() <= kIdWidth && sjis_plain_text(id.c_str(), "")) return id;
-  note("id in the index over 6 bytes or unusable, written blank, for ", path);
+  note("id in the index over 6 bytes or unusable, written blank, for %s",
+       path.c_str());
   return "";
 }
 
@@ -153,7 +147,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
   std::vector<StoreEntry> entries = store_entries(user_dir, left_out);
   std::vector<IndexEntry> index;
   if (read_index(user_dir, &index) != 0)
-    note("cannot read the index, updaters left blank, in ", user_dir);
+    note("cannot read the index, updaters left blank, in %s", user_dir.c_str());
   std::unordered_map<std::string, const IndexEntry*> by_name;
   for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
 
@@ -162,9 +156,10 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
     if (e.type != EntryType::kFile || e.name[0] == '$') continue;
     std::string path = user_dir + "/" + e.host;
     if (!listable_drawing(e.name)) {
-      note("drawing name too long (over 21 bytes), ending in a space or "
-           "unusable, left out: ",
-           path);
+      note(
+          "drawing name too long (over 21 bytes), ending in a space or "
+          "unusable, left out: %s",
+          path.c_str());
       ++*left_out;
       continue;
     }
@@ -173,7 +168,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
     LocalDate date;
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
         file_size(path, &size) != 0) {
-      note("cannot read the date of the drawing, left out: ", path);
+      note("cannot read the date of the drawing, left out: %s", path.c_str());
       ++*left_out;
       continue;
     }
@@ -200,7 +195,8 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     size_t eq = arg.find('=');
-    if (eq == std::string::npos) return fail("unknown argument ", arg);
+    if (eq == std::string::npos)
+      return fail(-1, "unknown argument %s", arg.c_str());
     std::string key = upper(arg.substr(0, eq));
     std::string value = arg.substr(eq + 1);
     if (key == "FROM" || key == "F") {
@@ -210,23 +206,24 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
       // Accepted: the store has no passwords to check.
     } else if (key == "BY" || key == "B") {
       if (!one_of(upper(value), kBy))
-        return fail("BY must be GUD, GD or UD, not ", value);
+        return fail(-1, "BY must be GUD, GD or UD, not %s", value.c_str());
     } else if (key == "OPT" || key == "OP") {
       if (!one_of(value, kOpt))
-        return fail("OPT must be 1, 2 or 3, not ", value);
+        return fail(-1, "OPT must be 1, 2 or 3, not %s", value.c_str());
     } else if (key == "MSG" || key == "M") {
       size_t n = value.size();
       if (n >= 2 && value[n - 2] == '/' && (value[n - 1] | 0x20) == 'd')
         value.resize(n - 2);
-      if (value.empty()) return fail("MSG names no list file: ", arg);
+      if (value.empty())
+        return fail(-1, "MSG names no list file: %s", arg.c_str());
       args->list_path = value;
       have_list = true;
     } else {
-      return fail("unknown argument ", arg);
+      return fail(-1, "unknown argument %s", arg.c_str());
     }
   }
-  if (!have_from) return fail("no FROM=drive:group,user given", "");
-  if (!have_list) return fail("no MSG=list file/D given", "");
+  if (!have_from) return fail(-1, "no FROM=drive:group,user given");
+  if (!have_list) return fail(-1, "no MSG=list file/D given");
   return 0;
 }
 
@@ -241,7 +238,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   // written, without groups, and is not a complete one (a typo in FROM=
   // must not pass for an empty location).
   if (!is_dir(drive_dir)) {
-    note("no such drive: ", std::string(1, drive) + ":");
+    note("no such drive: %s", (std::string(1, drive) + ":").c_str());
     ++*left_out;
     return out;
   }
@@ -250,7 +247,8 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     groups = subdirectories(drive_dir, left_out);
   } else {
     if (!is_dir(location_dir(drive, group, ""))) {
-      note("no such group: ", host_text(std::string(1, drive) + ":" + group));
+      note("no such group: %s",
+           host_text(std::string(1, drive) + ":" + group).c_str());
       ++*left_out;
       return out;
     }
@@ -261,8 +259,8 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   std::unordered_set<std::string> seen_groups;
   for (const std::string& g : groups) {
     if (!listable_group(g)) {
-      note("group name too long (over 4 bytes) or unusable, left out: ",
-           location_dir(drive, g, ""));
+      note("group name too long (over 4 bytes) or unusable, left out: %s",
+           location_dir(drive, g, "").c_str());
       ++*left_out;
       continue;
     }
@@ -282,7 +280,8 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     for (const std::string& u : users) {
       std::string dir = location_dir(drive, g, u);
       if (!listable_user(u)) {
-        note("user name too long (over 7 bytes) or unusable, left out: ", dir);
+        note("user name too long (over 7 bytes) or unusable, left out: %s",
+             dir.c_str());
         ++*left_out;
         continue;
       }
@@ -296,8 +295,8 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     }
   }
   if (user != "*" && group_listed && !user_found) {
-    note("no such user: ",
-         host_text(std::string(1, drive) + ":" + group + "," + user));
+    note("no such user: %s",
+         host_text(std::string(1, drive) + ":" + group + "," + user).c_str());
     ++*left_out;
   }
   return out;
@@ -316,17 +315,17 @@ int run_vadozaz(int argc, char** argv) {
       collect_groups(args.drive, args.group, args.user, &left_out);
   int rc = write_list_file(args.list_path.c_str(), args.source, groups);
   if (rc == 1) {
-    fail("something not made by this run is there, left alone: ",
-         args.list_path);
+    note("something not made by this run is there, left alone: %s",
+         args.list_path.c_str());
     return 1;
   }
   if (rc != 0) {
-    fail("cannot write the list file ", args.list_path);
+    note("cannot write the list file %s", args.list_path.c_str());
     return kListerNotWritten;
   }
   // The utility copies what the list names and still fails the run: a
   // backup that left drawings out is no success.
   if (left_out == 0) return kListerComplete;
-  note("list written but incomplete: ", args.list_path);
+  note("list written but incomplete: %s", args.list_path.c_str());
   return kListerIncomplete;
 }

@@ -92,11 +92,15 @@ static void tell_copier_failure(const RunResult& r, const std::string& path,
                                 const CopyParams& params,
                                 const BatchTable& batch, int count) {
   const char* group = item_value(params.from_spec);
-  std::string first = shown_name(batch.names[0], params.space_char);
-  std::string last = shown_name(batch.names[count - 1], params.space_char);
-  note("%s: request %s, group %s, drawings %s to %s",
+  std::string drawings = shown_name(batch.names[0], params.space_char);
+  if (count > 1)
+    drawings = "drawings " + drawings + " to " +
+               shown_name(batch.names[count - 1], params.space_char);
+  else
+    drawings = "drawing " + drawings;
+  note("%s: request %s, group %s, %s",
        run_failure_text(kCopierName, r).c_str(), path.c_str(), group,
-       first.c_str(), last.c_str());
+       drawings.c_str());
 }
 
 int run_copier(const CopyParams& params, const BatchTable& batch, int count,

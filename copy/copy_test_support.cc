@@ -2,22 +2,28 @@
 
 #include "tests/support/text_lines.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "params/param_items.h"
+
 namespace fs = std::filesystem;
 
-CopyParams copy_test_params() {
-  CopyParams p{};
-  std::strcpy(p.from_spec, "FROM=A:G1,U1");
-  std::strcpy(p.to_spec, "TO=B:G9,U9");
-  std::strcpy(p.by_spec, "B=UD");
-  std::strcpy(p.opt_spec, "OP=1");
-  std::strcpy(p.to_group, "G9");
-  p.space_char = '@';
-  p.status = 1;
+void apply_test_item(CopyParams* p, const std::string& item) {
+  std::string text = item;
+  EXPECT_EQ(kParamOk, apply_param(p, &text[0])) << item;
+}
+
+CopyParams copy_test_params(const char* by, const char* to) {
+  CopyParams p;
+  set_defaults(&p);
+  apply_test_item(&p, "FROM=A:G1,U1");
+  if (*to != '\0') apply_test_item(&p, to);
+  apply_test_item(&p, by);
   p.from_date = {94, 4, 10, 94100};
   p.to_date = {94, 7, 19, 94200};
   return p;

@@ -8,9 +8,13 @@
 #include "params/copy_params.h"
 #include "tests/support/temp_dir.h"
 
-// A record as the parser leaves it for FROM=A:G1,U1 TO=B:G9,U9, dated
-// 94100 to 94200, no ID, no report, no work drive, STATUS=1.
-CopyParams copy_test_params();
+// A record as the parser leaves it for FROM=A:G1,U1, the TO and BY items
+// (no TO item when to is empty), dated 94100 to 94200, no ID, no report,
+// no work drive, STATUS=1.
+CopyParams copy_test_params(const char* by = "B=UD",
+                            const char* to = "TO=B:G9,U9");
+// Applies one item as the parser does: upper-cased, its meaning kept.
+void apply_test_item(CopyParams* p, const std::string& item);
 
 // A stand-in DOZAZED.EXE in <tmp>/bin, first on PATH for the object's
 // life. Each run appends its arguments, one per line, then "--", to

@@ -1,7 +1,6 @@
 #include "copy/copy_updated.h"
 
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -18,51 +17,20 @@ static void copy_field(char* field, const char* text) {
   std::memcpy(field, text, std::strlen(text) + 1);
 }
 
-// BY values compare without regard to case, ASCII only.
-static bool same_text_nocase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) !=
-        std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
-
-static bool by_mode_is(const CopyParams& params, const char* mode) {
-  char long_form[16], short_form[16];
-  std::snprintf(long_form, sizeof long_form, "BY=%s", mode);
-  std::snprintf(short_form, sizeof short_form, "B=%s", mode);
-  return same_text_nocase(params.by_spec, long_form) ||
-         same_text_nocase(params.by_spec, short_form);
-}
-
-// The key, drive letter and colon of the TO item: "TO=B:" or "T=B:".
-static int to_prefix_length(const char* to_spec) {
-  size_t len = std::strlen(to_spec);
-  size_t want;
-  if (std::strncmp(to_spec, "TO=", 3) == 0)
-    want = 5;
-  else if (std::strncmp(to_spec, "T=", 2) == 0)
-    want = 4;
-  else
-    return -1;
-  return static_cast<int>(len < want ? len : want);
-}
-
 int rewrite_specs(CopyParams* params, const GroupHeader& header) {
   char from[64], to[64];
   std::snprintf(from, sizeof from, "F=%c:%s,%s", header.drive, header.group,
                 header.user);
   const char* to_group = nullptr;
-  if (by_mode_is(*params, "GUD"))
+  if (params->by_mode == ByMode::kGroupUserDrive)
     to_group = header.group;
-  else if (by_mode_is(*params, "GD"))
+  else if (params->by_mode == ByMode::kGroupDrive)
     to_group = params->to_group;
 
   if (to_group != nullptr) {
-    int prefix = to_prefix_length(params->to_spec);
-    if (prefix < 0) return -1;
-    std::snprintf(to, sizeof to, "%.*s%s,%s", prefix, params->to_spec,
-                  to_group, header.user);
+    if (params->to_prefix_len == 0) return -1;  // no TO item
+    std::snprintf(to, sizeof to, "%.*s%s,%s", params->to_prefix_len,
+                  params->to_spec, to_group, header.user);
   } else {
     std::snprintf(to, sizeof to, "%s", params->to_spec);
   }

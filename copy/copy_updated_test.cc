@@ -114,9 +114,7 @@ TEST(RewriteSpecs, PointsSourceAndDestinationAtTheGroupByMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.by) + " " + c.to + " " + c.user);
-    CopyParams p = copy_test_params();
-    std::strcpy(p.by_spec, c.by);
-    std::strcpy(p.to_spec, c.to);
+    CopyParams p = copy_test_params(c.by, c.to);
     GroupHeader h;
     h.drive = 'A';
     std::strcpy(h.group, c.group);
@@ -124,6 +122,34 @@ TEST(RewriteSpecs, PointsSourceAndDestinationAtTheGroupByMode) {
     EXPECT_EQ(c.want_rc, rewrite_specs(&p, h));
     EXPECT_STREQ(c.want_from, p.from_spec);
     EXPECT_STREQ(c.want_to, p.to_spec);
+  }
+}
+
+// Each group's destination starts from the TO item as it was given, never
+// from what the previous group's rewrite left in to_spec.
+TEST(RewriteSpecs, EveryGroupStartsFromTheItemAsGiven) {
+  struct Case {
+    const char* by;
+    const char* to;
+    const char* want_second;
+  } const cases[] = {
+      {"B=GUD", "TO=B:G9,U9", "TO=B:G2,U2"},
+      {"B=GD", "T=B:G9,U9", "T=B:G9,U2"},
+      {"B=GUD", "TO=B", "TO=BG2,U2"},  // no colon: the item kept whole
+      {"B=GUD", "T=", "T=G2,U2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.by) + " " + c.to);
+    CopyParams p = copy_test_params(c.by, c.to);
+    GroupHeader h;
+    h.drive = 'A';
+    std::strcpy(h.group, "G1");
+    std::strcpy(h.user, "U1");
+    ASSERT_EQ(0, rewrite_specs(&p, h));
+    std::strcpy(h.group, "G2");
+    std::strcpy(h.user, "U2");
+    ASSERT_EQ(0, rewrite_specs(&p, h));
+    EXPECT_STREQ(c.want_second, p.to_spec);
   }
 }
 
@@ -207,8 +233,7 @@ TEST(CopyUpdated, ByModesReachTheRequestFile) {
   for (const Case& c : cases) {
     TempDir tmp;
     FakeCopier copier(tmp);
-    CopyParams p = copy_test_params();
-    std::strcpy(p.by_spec, c.by);
+    CopyParams p = copy_test_params(c.by);
     p.status = 0;
     ASSERT_EQ(0, run_copy_step(&p, {{'A', "G1", "U1", drawings("D", 2)}}));
     std::vector<std::string> lines = dos_lines("$pxr0000.prm");
@@ -288,8 +313,7 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
     std::unique_ptr<FakeCopier> copier;
     if (c.copier) copier.reset(new FakeCopier(tmp, c.copier));
     if (c.setup) c.setup();
-    CopyParams p = copy_test_params();
-    std::strcpy(p.by_spec, c.by);
+    CopyParams p = copy_test_params(c.by);
     std::strcpy(p.report_path, c.report_path);
     p.status = 0;
     std::unique_ptr<SmallDisk> disk;

@@ -19,6 +19,8 @@ enum { kMinArgc = 2, kMaxArgc = 17 };  // 1 to 16 items, the program counted
 // before it gives up: long enough for a short run, short enough for a
 // batch job to fail where an operator sees it.
 constexpr int kWorkLockWaitMs = 10 * 1000;
+// The wait is taken in slices so that a Ctrl-C meanwhile ends it at once.
+constexpr int kWorkLockSliceMs = 250;
 
 static int reject(int rc) {
   print_usage();
@@ -39,7 +41,12 @@ static bool report_on_temp_file(const CopyParams& params) {
 // and two runs there would read each other's lists and requests.
 static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   const std::string root = work_root_host_path(params.work_drive);
-  int rc = lock_directory(root, kWorkLockName, kWorkLockWaitMs, lock);
+  int rc;
+  for (int waited = 0;; waited += kWorkLockSliceMs) {
+    rc = lock_directory(root, kWorkLockName, kWorkLockSliceMs, lock);
+    leave_if_interrupted();
+    if (rc != 1 || waited + kWorkLockSliceMs >= kWorkLockWaitMs) break;
+  }
   if (rc == 0) return 0;
   // Named as the items name it and as the host does ("\ (.)", "E:\ (e:)").
   const std::string dos = temp_path(params.work_drive, "");

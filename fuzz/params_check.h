@@ -52,6 +52,16 @@ inline void check_params(const CopyParams& p, bool rewritten = false) {
   // The list's updater column is compared six bytes wide.
   FUZZ_CHECK(p.user[0] == '\0' || std::strlen(p.user) == kUserCap);
   FUZZ_CHECK(std::strchr(p.to_group, ',') == nullptr);
+  // What the copy step does with each group is what the items say.
+  const char* by = std::strchr(p.by_spec, '=') + 1;
+  FUZZ_CHECK(p.by_mode == (std::strcmp(by, "GUD") == 0 ? ByMode::kGroupUserDrive
+                           : std::strcmp(by, "GD") == 0 ? ByMode::kGroupDrive
+                                                        : ByMode::kUserDrive));
+  if (!rewritten) {
+    size_t n = std::strlen(p.to_spec);
+    size_t key = n == 0 ? 0 : p.to_spec[1] == '=' ? 4 : 5;
+    FUZZ_CHECK(static_cast<size_t>(p.to_prefix_len) == (n < key ? n : key));
+  }
   if (!rewritten) {
     check_no_lower(p.from_spec);
     check_no_lower(p.to_spec);

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/encoding.h"
 #include "platform/os_error.h"
 #include "platform/temp_file.h"
 
@@ -26,13 +28,6 @@ enum {
   kLineRest = 12,  // the rest of the second entry line
 };
 
-// ' ', and '\t' '\n' '\v' '\f' '\r', which are 9 to 13.
-bool is_space(int c) {
-  return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
-}
-
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
 // Reads and discards what a line read of at most n bytes takes.
 void skip_line(TextFile* f, int n) {
   char buf[kLineRead + 1];
@@ -42,7 +37,7 @@ void skip_line(TextFile* f, int n) {
 // White space, as a blank in a scan format or before %s and %d.
 void skip_space(TextFile* f) {
   int c;
-  while ((c = text_getc(f)) != EOF && is_space(c)) {
+  while ((c = text_getc(f)) != EOF && is_ascii_space(c)) {
   }
   text_ungetc(f, c);
 }
@@ -59,7 +54,7 @@ bool scan_word(TextFile* f, int width, char* out, int cap, int* len) {
     if (width != 0 && taken == width) break;
     int c = text_getc(f);
     if (c == EOF) break;
-    if (is_space(c)) {
+    if (is_ascii_space(c)) {
       text_ungetc(f, c);
       break;
     }
@@ -89,7 +84,7 @@ bool scan_word(TextFile* f, int width, char* out, int cap, int* len) {
 template <class Bytes>
 int pass_space(Bytes* b) {
   int c;
-  while ((c = b->peek()) >= 0 && is_space(c)) b->advance();
+  while ((c = b->peek()) >= 0 && is_ascii_space(c)) b->advance();
   return c;
 }
 
@@ -186,7 +181,7 @@ bool scan_number(Bytes* b, int width, long* out) {
   }
   const int sign = n;
   long value = 0;
-  while (is_digit(c)) {
+  while (is_ascii_digit(c)) {
     value = value * 10 + (c - '0');
     b->advance();
     if (++n == width) break;
@@ -380,7 +375,7 @@ bool usable_name(const char* word, int len, int cap) {
   // backslash; a lead byte at the end has lost its second byte.
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
        *p != '\0'; ++p) {
-    if ((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) {
+    if (is_cp932_lead(*p)) {
       if (*++p < 0x40) return false;
       continue;
     }
@@ -417,7 +412,7 @@ int open_list(const CopyParams& params, ListReader* list) {
     int n = text_gets(list->file, line, sizeof line);
     if (n > 0 && (line[n - 1] == '\n' || !text_eof(list->file))) continue;
     int err = last_os_error();
-    bool unreadable = list->file->error;
+    bool unreadable = text_error(list->file);
     close_list(list);
     if (unreadable)
       return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),

@@ -47,6 +47,7 @@ DateYmd today_serial() {
 void set_defaults(CopyParams* params) {
   *params = CopyParams{};
   set_text(params->by_spec, sizeof params->by_spec, "B=UD");
+  params->by_mode = ByMode::kUserDrive;
   set_text(params->opt_spec, sizeof params->opt_spec, "OP=1");
   params->space_char = '@';
   params->status = 1;

@@ -26,14 +26,28 @@ struct DateYmd {
   int32_t serial = 0;  // DateSerial: year * 1000 + day of the year
 };
 
+// Where the BY item sends each list group's drawings.
+enum class ByMode : int8_t {
+  kUserDrive,       // UD: to the TO item's location as given
+  kGroupDrive,      // GD: to the TO item's group, under the list group's user
+  kGroupUserDrive,  // GUD: to the list group's own group and user
+};
+
 // The settings of one run. The driver owns the one instance; everything
 // else takes it by reference. Only the copy step changes it after parsing
-// (from_spec and to_spec, once per list group).
+// (from_spec and to_spec, once per list group). The items keep the text
+// the user gave, for the lister, the request files and the report; what
+// they mean to the copy step is kept beside them when they are read.
 struct CopyParams {
   char from_spec[kFromSpecCap + 1];
   char to_spec[kToSpecCap + 1];
+  // The part of the TO item a group rewrite keeps: key, drive letter and
+  // colon ("TO=B:" 5, "T=B:" 4), as the item was given, whatever a
+  // rewrite has put in to_spec since. 0: no TO item.
+  int8_t to_prefix_len;
   char id_spec[kIdSpecCap + 1];
   char by_spec[kBySpecCap + 1];
+  ByMode by_mode;
   char opt_spec[kOptSpecCap + 1];
   char space_char;
   char report_path[kReportPathCap + 1];

@@ -1,26 +1,21 @@
 #include "params/item_scan.h"
 
-namespace {
+#include "platform/ascii.h"
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 const long kNumberCeiling = 1000000000L;
 
 }  // namespace
 
-bool is_scan_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 void scan_skip_space(ItemScan* s) {
-  while (is_scan_space(*s->pos)) ++s->pos;
+  while (is_ascii_space(*s->pos)) ++s->pos;
 }
 
 bool scan_skip_word(ItemScan* s, int width) {
   scan_skip_space(s);
   if (*s->pos == '\0') return false;
-  for (int n = 0; n < width && *s->pos != '\0' && !is_scan_space(*s->pos); ++n)
+  for (int n = 0; n < width && *s->pos != '\0' && !is_ascii_space(*s->pos); ++n)
     ++s->pos;
   return true;
 }
@@ -29,7 +24,7 @@ bool scan_word(ItemScan* s, const char** start, size_t* len) {
   scan_skip_space(s);
   if (*s->pos == '\0') return false;
   *start = s->pos;
-  while (*s->pos != '\0' && !is_scan_space(*s->pos)) ++s->pos;
+  while (*s->pos != '\0' && !is_ascii_space(*s->pos)) ++s->pos;
   *len = static_cast<size_t>(s->pos - *start);
   return true;
 }
@@ -52,7 +47,7 @@ bool scan_number(ItemScan* s, int width, long* value) {
   }
   long magnitude = 0;
   bool any = false;
-  while (left != 0 && is_digit(*p)) {
+  while (left != 0 && is_ascii_digit(*p)) {
     magnitude = magnitude * 10 + (*p - '0');
     if (magnitude > kNumberCeiling) magnitude = kNumberCeiling;
     any = true;

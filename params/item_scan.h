@@ -12,8 +12,7 @@ struct ItemScan {
   const char* pos;
 };
 
-// White space as the C locale's isspace: space, \t, \n, \v, \f, \r.
-bool is_scan_space(char c);
+// White space is the C locale's (is_ascii_space).
 void scan_skip_space(ItemScan* s);
 // "%*Ns": white space, then 1 to width characters that are not white space.
 bool scan_skip_word(ItemScan* s, int width);

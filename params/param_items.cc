@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "params/item_scan.h"
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/os_error.h"
 #include "platform/text_file.h"
@@ -75,6 +76,11 @@ int apply_to(CopyParams* p, const char* item, int skip, std::string* why) {
   }
   if (store_item(p->to_spec, item, why) != kParamOk) return kParamError;
   if (scanned) store_text(p->to_group, group, len, why);
+  // skip is the length of key, drive letter and colon; a shorter item
+  // ("TO=B") is kept whole.
+  size_t prefix = std::strlen(item);
+  if (prefix > static_cast<size_t>(skip)) prefix = static_cast<size_t>(skip);
+  p->to_prefix_len = static_cast<int8_t>(prefix);
   return kParamOk;
 }
 
@@ -82,15 +88,13 @@ int apply_id(CopyParams* p, const char* item, int, std::string* why) {
   return store_item(p->id_spec, item, why);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The year of a date item, as years since 1900. Four digits give the full
 // year; otherwise "%2d" reads it and 00-69 stand for 2000-2069.
 bool scan_year(ItemScan* s, long* year) {
   scan_skip_space(s);
   const char* p = s->pos;
-  if (is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && is_digit(p[3]) &&
-      !is_digit(p[4])) {
+  if (is_ascii_digit(p[0]) && is_ascii_digit(p[1]) && is_ascii_digit(p[2]) &&
+      is_ascii_digit(p[3]) && !is_ascii_digit(p[4])) {
     *year = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 +
             (p[3] - '0') - 1900;
     s->pos = p + 4;
@@ -161,10 +165,19 @@ int apply_opt(CopyParams* p, const char* item, int key_len, std::string* why) {
 }
 
 int apply_by(CopyParams* p, const char* item, int key_len, std::string* why) {
-  static const char* const kChoices[] = {"GUD", "UD", "GD", nullptr};
-  if (!is_one_of(item + key_len, kChoices))
-    return refuse(why, "not GUD, GD or UD");
-  return store_item(p->by_spec, item, why);
+  static const struct {
+    const char* value;
+    ByMode mode;
+  } kChoices[] = {{"GUD", ByMode::kGroupUserDrive},
+                  {"UD", ByMode::kUserDrive},
+                  {"GD", ByMode::kGroupDrive}};
+  for (const auto& c : kChoices) {
+    if (std::strcmp(item + key_len, c.value) != 0) continue;
+    if (store_item(p->by_spec, item, why) != kParamOk) return kParamError;
+    p->by_mode = c.mode;
+    return kParamOk;
+  }
+  return refuse(why, "not GUD, GD or UD");
 }
 
 int apply_report(CopyParams* p, const char* item, int skip, std::string* why) {
@@ -304,11 +317,6 @@ int apply_line(CopyParams* params, const char* file_name, int line_no,
 
 }  // namespace
 
-void upcase_ascii(char* text) {
-  for (; *text != '\0'; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
-
 int apply_param(CopyParams* params, char* item) {
   std::string why;
   return apply_item(params, item, &why);
@@ -326,12 +334,12 @@ int read_param_file(CopyParams* params, const char* file_name) {
     int n = text_gets(f, line, sizeof line);
     if (n == 0) break;
     bool ended = line[n - 1] == '\n';
-    if (!ended && f->error) break;  // a failed read is no last line
+    if (!ended && text_error(f)) break;  // a failed read is no last line
     if (ended) line[--n] = '\0';
     rc = apply_line(params, file_name, line_no, line, n);
     if (rc != kParamOk || !ended) break;  // no line end: the last line
   }
-  if (rc == kParamOk && f->error)
+  if (rc == kParamOk && text_error(f))
     rc = fail(kParamFileMissing, "cannot read the parameter file %s: %s",
               file_name, os_error_text(last_os_error()).c_str());
   text_close(f);

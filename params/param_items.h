@@ -18,7 +18,5 @@ int load_params(int argc, char** argv, CopyParams* params);
 int read_param_file(CopyParams* params, const char* file_name);
 // Applies one KEY=value item, upper-casing it in place: 0 or 100.
 int apply_param(CopyParams* params, char* item);
-// 'a'-'z' to upper case, byte by byte; bytes 0x80 and above untouched.
-void upcase_ascii(char* text);
 
 #endif  // BRELLAX_PARAMS_PARAM_ITEMS_H_

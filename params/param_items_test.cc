@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/local_date.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,7 +35,7 @@ int apply(CopyParams* params, const std::string& item) {
 
 enum Field {
   kFrom, kTo, kToGroup, kId, kFromDate, kToDate, kSpace, kOpt, kBy,
-  kReport, kStatus, kUser, kWork,
+  kReport, kStatus, kUser, kWork, kByMode, kToPrefix,
 };
 
 std::string show_date(const DateYmd& d) {
@@ -57,6 +58,14 @@ std::string show(const CopyParams& p, Field field) {
     case kStatus: return std::to_string(p.status);
     case kUser: return p.user;
     case kWork: return p.work_drive ? std::string(1, p.work_drive) : "";
+    case kByMode:
+      switch (p.by_mode) {
+        case ByMode::kUserDrive: return "UD";
+        case ByMode::kGroupDrive: return "GD";
+        case ByMode::kGroupUserDrive: return "GUD";
+      }
+      return "?";
+    case kToPrefix: return std::to_string(p.to_prefix_len);
   }
   return "";
 }
@@ -107,6 +116,15 @@ TEST(ApplyParam, ItemsSetTheirFields) {
       {{"op=3"}, kOpt, "OP=3"},
       {{"BY=GUD"}, kBy, "BY=GUD"},
       {{"b=gd"}, kBy, "B=GD"},
+      // What the copy step does with each group comes from the items.
+      {{}, kByMode, "UD"},
+      {{"BY=GUD"}, kByMode, "GUD"},
+      {{"b=gd"}, kByMode, "GD"},
+      {{"B=GD", "BY=UD"}, kByMode, "UD"},
+      {{"TO=B:G1,U1"}, kToPrefix, "5"},
+      {{"t=b:g9,u9"}, kToPrefix, "4"},
+      {{"TO=B"}, kToPrefix, "4"},  // no colon: the item kept whole
+      {{"T=B:G1", "TO=B:"}, kToPrefix, "5"},
       {{"msg=rep.txt"}, kReport, "REP.TXT"},
       {{"M= \\LOG\\R.TXT"}, kReport, "\\LOG\\R.TXT"},
       {{"M=A B"}, kReport, "A"},

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
 
@@ -15,10 +16,6 @@ namespace {
 // anything a caller joins onto it, fails (ENOTDIR): a path with no host
 // form must never become some other existing path.
 const char kNoHostPath[] = "/dev/null/no-host-form";
-
-bool is_lead_byte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // A component of code page 932 text in the host's UTF-8: 0, or -1 (told on
 // the standard error, which shows the bytes that have no form as \xNN).
@@ -33,17 +30,6 @@ bool exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a);
-    unsigned char y = static_cast<unsigned char>(*b);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 // The entry of dir that matches name without regard to case; of several,
 // the first in byte order (the exact-case one was tried by the caller).
 bool find_other_case(const std::string& dir, const std::string& name,
@@ -52,7 +38,7 @@ bool find_other_case(const std::string& dir, const std::string& name,
   if (d == nullptr) return false;
   bool any = false;
   while (struct dirent* e = readdir(d)) {
-    if (!same_ignoring_case(e->d_name, name.c_str())) continue;
+    if (!ascii_equal_ignoring_case(e->d_name, name.c_str())) continue;
     if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
     any = true;
   }
@@ -77,7 +63,7 @@ std::string host_path_exact_name(const char* dos_path) {
     unsigned char c = static_cast<unsigned char>(dos_path[i]);
     if (c == '\\' || c == '/')
       start = i + 1;
-    else if (is_lead_byte(c) && dos_path[i + 1] != '\0')
+    else if (is_cp932_lead(c) && dos_path[i + 1] != '\0')
       ++i;
   }
   std::string name = dos_path + start;
@@ -102,8 +88,7 @@ std::string host_path(const char* dos_path) {
   const char* p = dos_path;
   std::string base;  // "" stands for the working directory
   std::vector<std::string> parts;
-  if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) &&
-      p[1] == ':') {
+  if (is_ascii_letter(p[0]) && p[1] == ':') {
     // Drive X: is the entry "x:" of the working directory, as in Wine's
     // dosdevices folder; a drive-relative path is taken from its root.
     char drive[3] = {static_cast<char>(p[0] | 0x20), ':', '\0'};
@@ -119,7 +104,7 @@ std::string host_path(const char* dos_path) {
       if (!part.empty()) parts.push_back(part);
       part.clear();
       if (c == '\0') break;
-    } else if (is_lead_byte(c) && p[1] != '\0') {
+    } else if (is_cp932_lead(c) && p[1] != '\0') {
       // ソ (83 5C) and 表 (95 5C): the second byte is never a separator.
       part += *p++;
       part += *p;

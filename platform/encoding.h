@@ -15,6 +15,13 @@
 // for the wide Win32 calls, so that the system's ANSI code page never
 // matters.
 
+// The first byte of a double-byte character, whatever the system's ANSI
+// code page. Its second byte may be 0x5C (ソ, 表) or an ASCII letter, and is
+// never to be taken as a backslash or a letter.
+inline bool is_cp932_lead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
 // 0 with the host form of a code-page-932 text; -1 when it has none (not
 // valid code page 932). The caller reports the name and leaves it out.
 int cp932_to_host(const std::string& cp932, std::string* host);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/encoding.h"
 #include "platform/terminal.h"
 
@@ -62,9 +63,8 @@ bool names_utf8(const char* locale) {
   const char* dot = locale != nullptr ? std::strchr(locale, '.') : nullptr;
   if (dot == nullptr) return false;
   std::string set(dot + 1, std::strcspn(dot + 1, "@"));
-  for (char& c : set)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return set == "utf-8" || set == "utf8";
+  return ascii_equal_ignoring_case(set.c_str(), "utf-8") ||
+         ascii_equal_ignoring_case(set.c_str(), "utf8");
 }
 
 bool read_locale_utf8() {
@@ -115,8 +115,7 @@ std::string for_terminal(const char* text, size_t n) {
     out.append(text + start, end - start);
     if (end == n) break;
     unsigned char c = static_cast<unsigned char>(text[end]);
-    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    size_t width = lead && end + 1 < n ? 2 : 1;
+    size_t width = is_cp932_lead(c) && end + 1 < n ? 2 : 1;
     if (convert(to_utf8(), text + end, width, &piece) == 0)
       out += piece;
     else

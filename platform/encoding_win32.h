@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/encoding.h"
+
 // Code page 932 <-> UTF-16 for the wide Win32 calls, whatever the system's
 // ANSI code page is. Windows only: platform/*_win32.cc and the Windows test
 // helpers.
@@ -17,12 +19,6 @@ int cp932_to_wide(const std::string& text, std::wstring* out);
 // backslash): out then holds '?' for it, good for a message only.
 int wide_to_cp932(const wchar_t* text, size_t n, std::string* out);
 int wide_to_cp932(const std::wstring& text, std::string* out);
-
-// Code page 932's lead bytes, whatever the system's ANSI code page
-// (IsDBCSLeadByte answers for 1252 on an English system).
-inline bool is_cp932_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // Path rules for code page 932 host names, which must never take the 0x5C
 // second byte of a character such as "ソ" or "表" for a backslash.

@@ -9,8 +9,31 @@
 // Deletes the file at a DOS path: 0 removed, 1 it did not exist, -1 error.
 int remove_file(const char* dos_path);
 
-// The rest works on host paths (from host_path()) and serves the stand-in
-// companion programs, which walk and fill a directory drawing store.
+// The rest works on host paths (from host_path()).
+
+enum class FileMode {
+  kShared,     // the host's usual permissions (a report the user asked for)
+  kOwnerOnly,  // owner read/write only: request files carry the ID password
+};
+
+// Opens the path, binary, for reading or for writing (truncating), with
+// the permissions of mode, never through a symbolic link, never a FIFO.
+// nullptr on failure.
+FILE* open_host_file(const char* host, bool write, FileMode mode);
+// For reading a temporary file a companion of this run wrote (as
+// text_open_own_host): nullptr with *reason, left empty when no file of
+// that name is there.
+FILE* open_own_host_file(const char* host, std::string* reason);
+// Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
+int open_new_host_file(const char* host, FileMode mode, FILE** out);
+// Binary, for reading, as text_open_regular_host. nullptr on failure.
+FILE* open_regular_host_file(const char* host);
+// Binary, for appending, made with the permissions of mode when missing;
+// only a regular file, never reached through a link. nullptr on failure.
+FILE* append_host_file(const char* host, FileMode mode);
+
+// What follows serves the stand-in companion programs, which walk and fill
+// a directory drawing store.
 
 enum class EntryType { kOther, kFile, kDirectory };
 struct DirEntry {

@@ -2,25 +2,15 @@
 
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/file_system.h"
 
 namespace {
 
-bool same_nocase(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool equals_nocase(const std::string& name, const char* fixed) {
   size_t n = std::strlen(fixed);
-  return name.size() == n && same_nocase(name.data(), fixed, n);
+  return name.size() == n && ascii_equal_ignoring_case(name.data(), fixed, n);
 }
 
 }  // namespace
@@ -31,11 +21,11 @@ bool is_temp_file_name(const std::string& name) {
     return true;
   // $pxr%04d.prm: four digits, more once a run passes 9999 batches.
   const size_t n = name.size();
-  if (n < 12 || !same_nocase(name.data(), "$pxr", 4) ||
-      !same_nocase(name.data() + n - 4, ".prm", 4))
+  if (n < 12 || !ascii_equal_ignoring_case(name.data(), "$pxr", 4) ||
+      !ascii_equal_ignoring_case(name.data() + n - 4, ".prm", 4))
     return false;
   for (size_t i = 4; i < n - 4; ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
+    if (!is_ascii_digit(name[i])) return false;
   return true;
 }
 

@@ -8,6 +8,19 @@
 
 #include "platform/dos_path.h"
 
+struct TextFile {
+  FILE* fp = nullptr;
+  bool writing = false;
+  bool eof = false;     // a read met the end of the file (as feof)
+  bool error = false;   // a read or write failed
+  bool ctrl_z = false;  // the buffer ends at a Ctrl-Z: nothing more to read
+  bool over_limit = false;  // the file holds more than limit bytes
+  int pushback = -1;
+  uint64_t limit = UINT64_MAX, taken = 0;  // bytes the reads may take
+  size_t pos = 0, len = 0;
+  char buf[1 << 16];
+};
+
 static TextFile* wrap(FILE* fp, bool writing) {
   if (fp == nullptr) return nullptr;
   TextFile* f = new TextFile;
@@ -88,7 +101,8 @@ static void fill_buffer(TextFile* f) {
   f->len += got;
 }
 
-int text_refill(TextFile* f) {
+// Refills the buffer: 0, or -1 at the end of the file (eof set).
+static int text_refill(TextFile* f) {
   if (f->eof || f->writing) return -1;
   f->pos = f->len = 0;
   fill_buffer(f);
@@ -100,7 +114,33 @@ int text_refill(TextFile* f) {
   return 0;
 }
 
-size_t text_peek_refill(TextFile* f, size_t want, const char** data) {
+int text_getc(TextFile* f) {
+  if (f->pushback >= 0) {
+    int c = f->pushback;
+    f->pushback = -1;
+    return c;
+  }
+  // text_refill ends the buffer before a Ctrl-Z, so only CRs are left out
+  // here.
+  for (;;) {
+    if (f->pos == f->len && text_refill(f) != 0) return EOF;
+    unsigned char c = static_cast<unsigned char>(f->buf[f->pos++]);
+    if (c != '\r') return c;
+  }
+}
+
+void text_ungetc(TextFile* f, int c) {
+  if (c != EOF) f->pushback = c;
+}
+
+bool text_eof(const TextFile* f) { return f->eof; }
+bool text_error(const TextFile* f) { return f->error; }
+bool text_over_limit(const TextFile* f) { return f->over_limit; }
+
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+static size_t peek_refill(TextFile* f, size_t want, const char** data) {
   *data = f->buf + f->pos;
   if (f->eof || f->writing || f->pushback >= 0) return 0;
   if (want > sizeof f->buf / 2) want = sizeof f->buf / 2;
@@ -114,6 +154,18 @@ size_t text_peek_refill(TextFile* f, size_t want, const char** data) {
   *data = f->buf + f->pos;
   return f->len - f->pos;
 }
+
+size_t text_peek(TextFile* f, size_t want, const char** data) {
+  // Called once for every entry of a list: most calls find enough there,
+  // and the refill is kept out of their way.
+  if (f->pushback < 0 && !f->writing && f->len - f->pos >= want) {
+    *data = f->buf + f->pos;
+    return f->len - f->pos;
+  }
+  return peek_refill(f, want, data);
+}
+
+void text_skip(TextFile* f, size_t n) { f->pos += n; }
 
 int text_gets(TextFile* f, char* buf, int size) {
   if (size <= 0) return 0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_system.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,23 +18,9 @@
 // drops every CR and takes a Ctrl-Z byte (0x1A) as the end of the file.
 // Paths are DOS texts, mapped with host_path().
 
-enum class FileMode {
-  kShared,     // the host's usual permissions (a report the user asked for)
-  kOwnerOnly,  // owner read/write only: request files carry the ID password
-};
-
-struct TextFile {
-  FILE* fp = nullptr;
-  bool writing = false;
-  bool eof = false;     // a read met the end of the file (as feof)
-  bool error = false;   // a read or write failed
-  bool ctrl_z = false;  // the buffer ends at a Ctrl-Z: nothing more to read
-  bool over_limit = false;  // the file holds more than limit bytes
-  int pushback = -1;
-  uint64_t limit = UINT64_MAX, taken = 0;  // bytes the reads may take
-  size_t pos = 0, len = 0;
-  char buf[1 << 16];
-};
+// Opaque: the reads and writes below are the only way in, so that the
+// buffer, the Ctrl-Z rule and the read limit stay this file's business.
+struct TextFile;
 
 // nullptr when the file cannot be opened.
 TextFile* text_open(const char* dos_path);
@@ -52,7 +40,7 @@ TextFile* text_create_new_host(const char* host, std::string* reason);
 // no file of that name is there.
 TextFile* text_open_own_host(const char* host, uint64_t limit,
                              std::string* reason);
-inline bool text_over_limit(const TextFile* f) { return f->over_limit; }
+bool text_over_limit(const TextFile* f);
 // Creates a file that is not there yet, never through a link, for a file
 // in a place others may write (the work root, a shared destination): 0
 // with *out; 1 when the name is taken by anything at all (a file, a
@@ -66,36 +54,20 @@ TextFile* text_open_regular_host(const char* host);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 
-// Refills the buffer: 0, or -1 at the end of the file (eof set).
-int text_refill(TextFile* f);
-
 // The next byte, or EOF at the end of the file or at a Ctrl-Z.
-inline int text_getc(TextFile* f) {
-  if (f->pushback >= 0) {
-    int c = f->pushback;
-    f->pushback = -1;
-    return c;
-  }
-  // text_refill ends the buffer before a Ctrl-Z, so only CRs are left out
-  // here.
-  for (;;) {
-    if (f->pos == f->len && text_refill(f) != 0) return EOF;
-    unsigned char c = static_cast<unsigned char>(f->buf[f->pos++]);
-    if (c != '\r') return c;
-  }
-}
-
+int text_getc(TextFile* f);
 // Pushes back one byte (only one at a time, as the reads here need).
-inline void text_ungetc(TextFile* f, int c) {
-  if (c != EOF) f->pushback = c;
-}
+void text_ungetc(TextFile* f, int c);
 
 // As fgets: reads at most size - 1 bytes, stopping after a line end, and
 // NUL-terminates. Returns the number of bytes stored (0 at the end).
 // A NUL byte in the file is stored like any other byte; the count tells.
 int text_gets(TextFile* f, char* buf, int size);
 
-inline bool text_eof(const TextFile* f) { return f->eof; }
+// A read met the end of the file (as feof).
+bool text_eof(const TextFile* f);
+// A read or a write failed (as ferror); a failed read also ends the reads.
+bool text_error(const TextFile* f);
 
 // For readers of large files that parse lines in place: the bytes buffered
 // from the read position on, as they stand in the file (CRs included; a
@@ -104,17 +76,9 @@ inline bool text_eof(const TextFile* f) { return f->eof; }
 // *data points at them until the next read. Returns their number: 0 at the
 // end, or while a pushed-back byte waits. Sets neither eof nor error; the
 // next ordinary read does.
-size_t text_peek_refill(TextFile* f, size_t want, const char** data);
-inline size_t text_peek(TextFile* f, size_t want, const char** data) {
-  // Called once for every entry of a list: most calls find enough there.
-  if (f->pushback < 0 && !f->writing && f->len - f->pos >= want) {
-    *data = f->buf + f->pos;
-    return f->len - f->pos;
-  }
-  return text_peek_refill(f, want, data);
-}
+size_t text_peek(TextFile* f, size_t want, const char** data);
 // Consumes n of the bytes text_peek showed.
-inline void text_skip(TextFile* f, size_t n) { f->pos += n; }
+void text_skip(TextFile* f, size_t n);
 
 // Whether any of the eight bytes of v is a line end or a CR: a byte of
 // v ^ pattern is zero exactly where v holds the pattern's byte.
@@ -169,19 +133,5 @@ int text_printf(TextFile* f, const char* format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
-
-// Host-specific: opens the mapped path, binary, for reading or for
-// writing (truncating), with the permissions of mode, never through a
-// symbolic link, never a FIFO. nullptr on failure.
-FILE* open_host_file(const char* host, bool write, FileMode mode);
-// The host half of text_open_own_host.
-FILE* open_own_host_file(const char* host, std::string* reason);
-// Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
-int open_new_host_file(const char* host, FileMode mode, FILE** out);
-// Binary, for reading, as text_open_regular_host. nullptr on failure.
-FILE* open_regular_host_file(const char* host);
-// Binary, for appending, made with the permissions of mode when missing;
-// only a regular file, never reached through a link. nullptr on failure.
-FILE* append_host_file(const char* host, FileMode mode);
 
 #endif  // BRELLAX_PLATFORM_TEXT_FILE_H_

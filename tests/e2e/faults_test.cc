@@ -560,23 +560,31 @@ TEST_F(Faults, DamagedAndUnusualLists) {
     std::vector<Drawing> store;
     int status;
     int copier_runs;
+    const char* err;  // the standard error, whole
   } const cases[] = {
-      {"whole", whole, store, 0, 2},
+      {"whole", whole, store, 0, 2, ""},
       // A list that ends inside a group was cut short (a lister that died,
       // a full disk): what it names is copied, what it lost is unknown, so
       // the run fails.
-      {"cut inside an entry", in_entry, store, 255, 1},
-      {"cut between two entries", between_entries, store, 255, 1},
-      {"cut inside a group header", in_header, store, 255, 1},
+      {"cut inside an entry", in_entry, store, 255, 1,
+       "brellax: the list is cut short in group A:GRP1,USER01\n"},
+      {"cut between two entries", between_entries, store, 255, 1,
+       "brellax: the list is cut short in group A:GRP1,USER01\n"},
+      {"cut inside a group header", in_header, store, 255, 1,
+       "brellax: the list file ./$vadozaz.tmp ends inside a group header\n"},
       // Cut just after a group, a list cannot be told from a whole one
       // without an end line: the groups it holds are copied.
       {"cut after a group", after_group,
-       {store.begin(), store.begin() + 5}, 0, 1},
+       {store.begin(), store.begin() + 5}, 0, 1, ""},
       {"groups with no entries",
        list_bytes({{"GRP0", "USER00", {}}, groups[0], {"GRP9", "USER09", {}},
                    groups[1]}),
-       store, 0, 2},
-      {"600 groups", list_bytes(many), many_store, 0, 6},
+       store, 0, 2, ""},
+      {"600 groups", list_bytes(many), many_store, 0, 6, ""},
+      // Only empty groups: nothing to copy, and that is said.
+      {"only groups with no entries",
+       list_bytes({{"GRP0", "USER00", {}}, {"GRP9", "USER09", {}}}), {}, 0, 0,
+       "brellax: the list names no drawing (FROM=A:*,*)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -595,6 +603,7 @@ TEST_F(Faults, DamagedAndUnusualLists) {
     EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
               r.out);
     EXPECT_EQ(c.copier_runs, copier_runs());
+    EXPECT_EQ(c.err, r.err);
     if (r.status == 0) {
       EXPECT_EQ("", copy_errors(c.store));
     }

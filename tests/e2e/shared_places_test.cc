@@ -20,6 +20,7 @@
 
 #include "platform/program.h"
 #include "tests/support/drawing_store_builder.h"
+#include "tests/support/memory_drives.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -168,6 +169,16 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
     EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_EQ("", check_copies(l, "b:", 100, true));
     EXPECT_FALSE(file_exists("b:/GRP1"));
+
+    // Interrupted while it waits: it ends then, still touching nothing.
+    Running waiting = start(items_for(l, "B"), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(waiting.pid, SIGTERM);
+    Captured stopped = finish_captured(&waiting);
+    EXPECT_TRUE(stopped.signalled);
+    EXPECT_EQ(128 + SIGTERM, stopped.status);
+    EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
+    EXPECT_FALSE(file_exists("b:/GRP1"));
   }
   // A run that ends within the wait lets the next one in.
   HeldRoot other(".");
@@ -281,13 +292,17 @@ TEST_F(SharedPlaces, FilesDifferingOnlyInCaseAreNotTheRuns) {
 TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
   const Location l = {"GRP1", "USER01", 400};
   const size_t size = 16 * 1024;
+  // Some thirty whole runs of 400 drawings: in memory, since the copier
+  // flushes each copy to the disk and durability is not what is tried here.
+  std::error_code ec;
+  fs::remove("a:", ec);
+  MemoryDrives drives("ab");
   make_store(l, size);
   std::vector<std::string> items = items_for(l, "B");
   items.push_back("ID=USERID," + std::string(kPassword));
   items.push_back("MSG=REPORT.TXT");
 
   // How long a whole run takes here: the signals fall anywhere within it.
-  make_dir("b:");
   auto begin = std::chrono::steady_clock::now();
   Captured whole = run(items);
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -308,9 +323,8 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
   for (const Case& c : cases) {
     for (int repeat = 0; repeat < 2; ++repeat) {
       SCOPED_TRACE(c.what);
-      std::error_code ec;
-      fs::remove_all("b:", ec);
-      make_dir("b:");
+      // Emptied, not removed: b: is the link into memory.
+      for (const auto& e : fs::directory_iterator("b:", ec)) fs::remove_all(e.path(), ec);
       Running running = start(items, true);
       ASSERT_GT(running.pid, 0);
       std::this_thread::sleep_for(std::chrono::microseconds(point(random)));
@@ -318,7 +332,9 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
       Captured r = finish_captured(&running);
       if (r.signalled) {
         EXPECT_EQ(128 + c.signal, r.status);
-        EXPECT_TRUE(contains(r.err, "brellax: interrupted")) << r.err;
+        // (Nothing at all when the signal came before the run caught it.)
+        EXPECT_TRUE(r.err.empty() || contains(r.err, "brellax: interrupted"))
+            << r.err;
       } else {
         // The signal came as the run ended, or before it caught signals.
         EXPECT_EQ(0, r.status) << r.err;

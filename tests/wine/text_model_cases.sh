@@ -145,4 +145,34 @@ text_model_table() {  # text_model_table LANG
     run_case "$id" "${c[2]}" "${c[3]}" "${c[4]}" "${c[@]:5}"
     check_case "$id"
   done < <(records)
+  text_edges "$lang"
+}
+
+# What only Windows has: the console, and arguments that arrive as UTF-16.
+text_edges() {  # text_edges LANG
+  local lang=$1
+  rm -rf "$work/root" && mkdir -p "$work/root"
+  # The usage text on a console (Wine's, on a pseudo-terminal, shows it in
+  # UTF-8; it adds cursor hiding around each write) is the Japanese text
+  # whatever the code page; through a pipe, the exact code page 932 bytes.
+  if command -v script >/dev/null; then
+    (cd "$work/root" && timeout 120 script -qec "'$wine' '$bin/BRELLAX.EXE' 2>/dev/null" \
+       /dev/null </dev/null >"$work/console")
+    sed 's/\x1b\[?25[lh]//g' "$work/console" | tr -d '\r' > "$work/console.txt"
+    check "$lang: usage text on a console" same_bytes "$src/tests/fixtures/usage.utf8" "$work/console.txt"
+  else
+    echo "  skipped the console: no script(1)"
+  fi
+  (cd "$work/root" && timeout 120 "$wine" "$bin/BRELLAX.EXE" </dev/null >"$work/out" 2>"$work/err")
+  status=$?
+  dos_text usage > "$work/expected"
+  check "$lang: usage text through a pipe" same_bytes "$work/expected" "$work/out"
+  # An item with a character that code page 932 lacks is refused, never
+  # run on a look-alike.
+  (cd "$work/root" && WINEPATH='T:\' timeout 120 "$wine" "$bin/BRELLAX.EXE" 'FROM=A:表,絵文字' \
+     'TO=B:図😀,X' FD=2026-03-01 </dev/null >"$work/out" 2>"$work/err")
+  status=$?
+  check "$lang: an item without code page 932 form: status 100" is_status 100
+  check "$lang: ... said why" grep -q '^brellax: argument 2 has a character that code page 932 lacks' "$work/err"
+  check "$lang: ... nothing listed" no_file "$work/root/\$vadozaz.tmp"
 }

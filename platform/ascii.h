@@ -1,0 +1,59 @@
+#ifndef BRELLAX_PLATFORM_ASCII_H_
+#define BRELLAX_PLATFORM_ASCII_H_
+
+#include <cstddef>
+
+// The C locale's character rules, byte by byte, whatever locale the host
+// has: items, list columns and companion arguments have always been read
+// so. Only ASCII bytes are letters, digits or white space; a byte 0x80 and
+// above (part of a Shift-JIS or UTF-8 character) is none of them and is
+// never changed. Names that may hold double-byte characters, whose trail
+// byte can look like a letter, are compared by a rule of their own
+// (companions/sjis.h). The int arguments take a char or a read byte; EOF
+// is none of these.
+
+inline bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
+
+// ' ', and '\t' '\n' '\v' '\f' '\r', which are 9 to 13: isspace in the C
+// locale, what "%d" and "%s" skip.
+inline bool is_ascii_space(int c) {
+  return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
+}
+
+inline bool is_ascii_letter(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+inline char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// 'a'-'z' to upper case in place, up to the NUL.
+inline void upcase_ascii(char* text) {
+  for (; *text != '\0'; ++text) *text = ascii_upper(*text);
+}
+
+// Whether the first n bytes of a and b differ at most in the case of ASCII
+// letters.
+inline bool ascii_equal_ignoring_case(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  return true;
+}
+
+// The same for two whole texts.
+inline bool ascii_equal_ignoring_case(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (ascii_upper(*a) != ascii_upper(*b)) return false;
+  return *a == *b;
+}
+
+// The rest of text after key when text begins with it, its letters in
+// either case (key is written in upper case, "PARM="); else nullptr.
+inline const char* value_after_key(const char* text, const char* key) {
+  for (; *key != '\0'; ++key, ++text)
+    if (ascii_upper(*text) != *key) return nullptr;
+  return text;
+}
+
+#endif  // BRELLAX_PLATFORM_ASCII_H_
