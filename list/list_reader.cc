@@ -261,7 +261,8 @@ struct LineBytes {
   void advance() { ++at; }
   int skip_space() {
     // ' ', '\t', '\v' and '\f' as bits of one word.
-    const uint64_t kBlanks = 1ull << ' ' | 1ull << '\t' | 1ull << '\v' | 1ull << '\f';
+    const uint64_t kBlanks =
+        1ull << ' ' | 1ull << '\t' | 1ull << '\v' | 1ull << '\f';
     while (static_cast<unsigned char>(*at) <= ' ' &&
            (kBlanks >> static_cast<unsigned char>(*at) & 1) != 0)
       ++at;
