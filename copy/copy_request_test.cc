@@ -90,23 +90,22 @@ TEST(RunCopier, BatchOf25Gives29LinesWithoutId30With) {
   }
 }
 
+// (The work drive's paths: CopyUpdated.WorkDrivePathsWithAndWithoutMessageFile.)
 TEST(RunCopier, NumbersRequestsAndDeletesThemUnderNonzeroStatus) {
   for (int status : {1, 0}) {
     SCOPED_TRACE(status);
     TempDir tmp;
-    make_dir("e:");
     FakeCopier copier(tmp);
     CopyParams p = copy_test_params();
-    p.work_drive = 'E';
     p.status = static_cast<int16_t>(status);
     int request_no = 0;
     for (int i = 0; i < 3; ++i)
       ASSERT_EQ(0, run_copier(p, numbered_batch(2), 2, &request_no));
     EXPECT_EQ(3, request_no);
     ASSERT_EQ(3u, copier.runs().size());
-    EXPECT_EQ("P=E:\\$pxr0002.prm", copier.runs()[2][0]);
+    EXPECT_EQ("P=\\$pxr0002.prm", copier.runs()[2][0]);
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(status == 0, file_exists("e:/" + request_name(i))) << i;
+      EXPECT_EQ(status == 0, file_exists(request_name(i))) << i;
   }
 }
 
@@ -130,10 +129,8 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir tmp;
-    make_dir("empty");
-    ScopedEnv bare_path("PATH", (tmp.path() + "/empty").c_str());
-    std::unique_ptr<FakeCopier> copier;
-    if (c.copier) copier.reset(new FakeCopier(tmp, c.copier));
+    CopierAlone alone(tmp, c.copier);
+    const FakeCopier* copier = alone.copier();
     std::unique_ptr<SmallDisk> disk;
     if (c.full_disk) {
       disk.reset(new SmallDisk(tmp.path() + "/f:"));

@@ -56,6 +56,16 @@ FakeCopier::FakeCopier(const TempDir& tmp, const std::string& body)
   fs::permissions(script, fs::perms(0755));
 }
 
+static std::string empty_dir(const TempDir& tmp) {
+  make_dir(tmp.path() + "/empty");
+  return tmp.path() + "/empty";
+}
+
+CopierAlone::CopierAlone(const TempDir& tmp, const char* body)
+    : path_("PATH", empty_dir(tmp).c_str()) {
+  if (body != nullptr) copier_.reset(new FakeCopier(tmp, body));
+}
+
 std::vector<std::vector<std::string>> FakeCopier::runs() const {
   std::vector<std::vector<std::string>> out;
   std::vector<std::string> run;

@@ -2,6 +2,7 @@
 #define BRELLAX_COPY_COPY_TEST_SUPPORT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ class FakeCopier {
  private:
   std::string log_;
   ScopedEnv path_;
+};
+
+// PATH holding nothing but the stand-in copier of body, or nothing at all
+// when body is nullptr, for the object's life: no copier of the host can
+// answer in its place.
+class CopierAlone {
+ public:
+  CopierAlone(const TempDir& tmp, const char* body);
+  // nullptr when there is none.
+  const FakeCopier* copier() const { return copier_.get(); }
+
+ private:
+  ScopedEnv path_;
+  std::unique_ptr<FakeCopier> copier_;
 };
 
 // A copier that also writes the message file a report reads: for a

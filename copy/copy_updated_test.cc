@@ -10,7 +10,6 @@
 #include <random>
 
 #include "copy/copy_test_support.h"
-#include "tests/support/full_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -264,6 +263,11 @@ TEST(CopyUpdated, WorkDrivePathsWithAndWithoutMessageFile) {
   }
 }
 
+// What ends the step, each way it reaches copy_updated. A failed copier
+// run (missing, killed, a request file not written whole) is the one -1 of
+// run_copier: its kinds are told apart in RunCopier's table and the
+// end-to-end faults; here it is the missing copier, the case where an old
+// message file could be taken for this batch's.
 TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
   const std::vector<TestGroup> two_groups = {
       {'A', "G1", "U1", drawings("FIRST", 25)},
@@ -278,7 +282,6 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
     bool write_list;
     int want_runs;
     bool report_written;
-    bool full_work_drive = false;  // W:, a small file system filled up
   } const cases[] = {
       {"list missing", "exit 0\n", two_groups, "B=UD", "RUN.RPT", nullptr,
        false, 0, false},
@@ -286,8 +289,6 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
        "NODIR/RUN.RPT", nullptr, true, 0, false},
       {"second request file cannot be created", "exit 0\n", two_groups, "B=UD",
        "RUN.RPT", [] { make_dir("$pxr0001.prm"); }, true, 1, true},
-      {"request file cannot be written whole", "exit 0\n", two_groups, "B=UD",
-       "RUN.RPT", nullptr, true, 0, true, true},
       // A message file of an earlier run must not pass for this batch's.
       {"copier missing", nullptr, two_groups, "B=UD", "RUN.RPT",
        [] {
@@ -296,8 +297,6 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
          write_bytes("$dozazed.msg", lines + "STALE 1\nSTALE 2\nx\nSTALE 3\n\n");
        },
        true, 0, true},
-      {"copier killed", "kill -9 $$\n", two_groups, "B=UD", "RUN.RPT", nullptr,
-       true, 1, true},
       {"destination too long for its field", "exit 0\n",
        {two_groups[0], {'A', "GRP2", "USER002", drawings("X", 3)}}, "B=GUD",
        "RUN.RPT", nullptr, true, 1, true},
@@ -308,27 +307,13 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir tmp;
-    make_dir("empty");
-    ScopedEnv bare_path("PATH", (tmp.path() + "/empty").c_str());
-    std::unique_ptr<FakeCopier> copier;
-    if (c.copier) copier.reset(new FakeCopier(tmp, c.copier));
+    CopierAlone alone(tmp, c.copier);
+    const FakeCopier* copier = alone.copier();
     if (c.setup) c.setup();
     CopyParams p = copy_test_params(c.by);
     std::strcpy(p.report_path, c.report_path);
     p.status = 0;
-    std::unique_ptr<SmallDisk> disk;
-    if (c.full_work_drive) {
-      disk.reset(new SmallDisk(tmp.path() + "/w:"));
-      if (!disk->mounted()) {
-        std::printf("case skipped: cannot mount a small file system\n");
-        continue;
-      }
-      p.work_drive = 'W';
-    }
-    if (c.write_list)
-      write_bytes(p.work_drive ? "w:/$vadozaz.tmp" : "$vadozaz.tmp",
-                  list_bytes(c.groups));
-    if (disk) disk->fill();
+    if (c.write_list) write_bytes("$vadozaz.tmp", list_bytes(c.groups));
 
     EXPECT_EQ(-1, copy_updated(&p));
     if (copier) {
