@@ -13,6 +13,7 @@ if(BRELLAX_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/copier_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/copy_request_file_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/drawing_store_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/sjis_test.cc
   )
   if(NOT WIN32)
     # Symbolic links and FIFOs planted in a destination folder.

@@ -19,25 +19,19 @@ size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
   return n;
 }
 
-bool sjis_equal_ignoring_case(const char* a, const char* b) {
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  while (*x != '\0' && *y != '\0') {
-    if (is_cp932_lead(*x)) {
-      // Both bytes of a double-byte character compare exactly.
-      if (x[0] != y[0] || x[1] != y[1]) return false;
-      if (x[1] == '\0') return true;
-      x += 2;
-      y += 2;
-      continue;
-    }
-    if (ascii_upper(static_cast<char>(*x)) !=
-        ascii_upper(static_cast<char>(*y)))
-      return false;
-    ++x;
-    ++y;
+std::string sjis_case_key(const std::string& name) {
+  std::string key = name;
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (is_cp932_lead(static_cast<unsigned char>(key[i])))
+      ++i;
+    else
+      key[i] = ascii_upper(key[i]);
   }
-  return *x == *y;
+  return key;
+}
+
+bool sjis_equal_ignoring_case(const char* a, const char* b) {
+  return sjis_case_key(a) == sjis_case_key(b);
 }
 
 bool sjis_plain_text(const char* name, const char* forbidden) {

@@ -2,6 +2,7 @@
 #define BRELLAX_COMPANIONS_SJIS_H_
 
 #include <cstddef>
+#include <string>
 
 #include "platform/encoding.h"
 
@@ -32,8 +33,12 @@ bool sjis_plain_text(const char* name, const char* forbidden);
 // NUL-terminates. Returns the number of bytes copied.
 size_t sjis_copy_cut(char* dst, size_t size, const char* src);
 
+// A name as DOS tells names apart: ASCII letters outside double-byte
+// characters in upper case (a trail byte that looks like a letter is part
+// of its character and kept). Names with equal keys are one name.
+std::string sjis_case_key(const std::string& name);
 // Equal when they differ only in the case of ASCII letters outside
-// double-byte characters.
+// double-byte characters: their keys are equal.
 bool sjis_equal_ignoring_case(const char* a, const char* b);
 
 #endif  // BRELLAX_COMPANIONS_SJIS_H_

@@ -29,27 +29,13 @@ std::string upper(std::string s) {
   return s;
 }
 
-// A name as DOS tells names apart: ASCII letters outside double-byte
-// characters in upper case (as sjis_equal_ignoring_case compares).
-std::string case_key(const std::string& name) {
-  std::string key = name;
-  for (size_t i = 0; i < key.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(key[i]);
-    if (is_cp932_lead(c))
-      ++i;
-    else
-      key[i] = ascii_upper(key[i]);
-  }
-  return key;
-}
-
 // Two names that differ only in case are one name on a DOS-style store and
 // to the copier, which would put both in one place, one over the other:
 // only the first in byte order is listed.
 bool first_of_its_case(std::unordered_set<std::string>* seen,
                        const std::string& name, const std::string& path,
                        int* left_out) {
-  if (seen->insert(case_key(name)).second) return true;
+  if (seen->insert(sjis_case_key(name)).second) return true;
   note("a name that differs from another only in case, left out: %s",
        path.c_str());
   ++*left_out;
