@@ -26,7 +26,7 @@
 // -1 when the file cannot be written whole. request_rc is what
 // read_copy_request returned; after kRequestNotRead the request holds no
 // drawings.
-int write_message_file(const char* dos_path, const char* request_path,
+[[nodiscard]] int write_message_file(const char* dos_path, const char* request_path,
                        const CopyRequest& request, int request_rc,
                        const std::vector<DrawingResult>& results);
 

@@ -19,7 +19,7 @@ struct BatchTable {
 // written whole or the copier could not be started or was ended by a
 // signal (the batch was not copied: the run ends). The request file is
 // kept after a copier failure. Every failure is told on the standard error.
-int run_copier(const CopyParams& params, const BatchTable& batch, int count,
+[[nodiscard]] int run_copier(const CopyParams& params, const BatchTable& batch, int count,
                int* request_no);
 
 // The value of a KEY=value item ("A:G1,U1" of "F=A:G1,U1"), for messages.

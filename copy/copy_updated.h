@@ -12,10 +12,10 @@
 // copied, then it fails. list_incomplete (the lister said so) makes it fail
 // after copying what the list names. The report, when one is written, is
 // closed with the result.
-int copy_updated(CopyParams* params, bool list_incomplete = false);
+[[nodiscard]] int copy_updated(CopyParams* params, bool list_incomplete = false);
 // Points from_spec and to_spec at one group under the BY mode: 0, or -1
 // when the rewritten text would not fit its field.
-int rewrite_specs(CopyParams* params, const GroupHeader& header);
+[[nodiscard]] int rewrite_specs(CopyParams* params, const GroupHeader& header);
 // Adds the entry to the batch when it is selected; the new count.
 int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
                  int count, bool user_filter);

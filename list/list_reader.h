@@ -41,7 +41,7 @@ struct ListReader {
 // current drive) and skips its eleven header lines: 0, or -1 (told on the
 // standard error, the list closed) when it cannot be opened or read or ends
 // before the end of its eleventh header line.
-int open_list(const CopyParams& params, ListReader* list);
+[[nodiscard]] int open_list(const CopyParams& params, ListReader* list);
 // What a read of the list gives. kListFailed ends the run: what the list
 // does not hold whole is unknown.
 enum ListRead : int { kListItem = 0, kListEnd = 1, kListFailed = -1 };

@@ -9,6 +9,6 @@
 // copied, but the run fails); -1 when it could not be started or was ended
 // by a signal, so that no list of this run can be trusted. Every outcome
 // but 0 is told on the standard error.
-int run_lister(const CopyParams& params);
+[[nodiscard]] int run_lister(const CopyParams& params);
 
 #endif  // BRELLAX_LIST_LISTER_STEP_H_

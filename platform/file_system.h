@@ -29,7 +29,7 @@ FILE* open_host_file(const char* host, bool write, FileMode mode);
 // that name is there.
 FILE* open_own_host_file(const char* host, std::string* reason);
 // Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
-int open_new_host_file(const char* host, FileMode mode, FILE** out);
+[[nodiscard]] int open_new_host_file(const char* host, FileMode mode, FILE** out);
 // Binary, for reading, as text_open_regular_host. nullptr on failure.
 FILE* open_regular_host_file(const char* host);
 // Binary, for appending, made with the permissions of mode when missing;

@@ -29,7 +29,7 @@ bool is_temp_file_name(const std::string& name);
 
 // Removes an old file of that name (an earlier run's, or one planted
 // there): 0 when none is left, -1 when one is there and cannot be removed.
-int remove_old_temp(const std::string& host);
+[[nodiscard]] int remove_old_temp(const std::string& host);
 // Removes a file of the run that is done with (no longer one an interrupt
 // removes): one left behind would keep the ID password, an old batch's
 // messages or the list in the root, so a failure is told on the standard
@@ -40,10 +40,10 @@ void remove_done_temp(const std::string& host);
 TextFile* create_temp(const std::string& host);
 // Opens a file a companion of this run wrote (text_open_own_host): 0 with
 // the file, 1 when none is there, -1 when the one there is refused.
-int open_temp(const std::string& host, uint64_t limit, TextFile** file);
+[[nodiscard]] int open_temp(const std::string& host, uint64_t limit, TextFile** file);
 // -1 with the standard-error line when the file held more than the limit
 // the reads stopped at, else 0.
-int check_temp_limit(const TextFile* file, const std::string& host,
+[[nodiscard]] int check_temp_limit(const TextFile* file, const std::string& host,
                      uint64_t limit);
 
 #endif  // BRELLAX_PLATFORM_TEMP_FILE_H_

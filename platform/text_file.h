@@ -46,7 +46,7 @@ bool text_over_limit(const TextFile* f);
 // with *out; 1 when the name is taken by anything at all (a file, a
 // directory, a FIFO, a symbolic link, even a dangling one), so that what is
 // written is always this program's own new file; -1 on any other failure.
-int text_create_new(const char* dos_path, FileMode mode, TextFile** out);
+[[nodiscard]] int text_create_new(const char* dos_path, FileMode mode, TextFile** out);
 // For reading a file that is rewritten from what is read (an index): a
 // regular file only, never reached through a link, so that no other file's
 // bytes are carried into the new one. nullptr when it cannot be opened so.
