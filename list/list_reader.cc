@@ -450,10 +450,10 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   // letter (a line end, where a header lost its drive) would break the
   // request's lines. DOS drive letters ignore case; the copier gets the
   // upper-case one, as every item is upper-cased.
-  if (drive >= 'a' && drive <= 'z') drive -= 'a' - 'A';
-  if (drive < 'A' || drive > 'Z')
+  if (!is_ascii_letter(drive))
     return fail(-1, "the list file %s has a group header without a drive "
                 "letter", list->path.c_str());
+  drive = ascii_upper(static_cast<char>(drive));
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};
   int group_len, user_len;
