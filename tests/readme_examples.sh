@@ -84,7 +84,10 @@ check "a comment is refused" status_is 100 brellax P=NOTE.PRM FD=2026-01-01
 fresh
 long=$(printf 'M%.0s' $(seq 120))
 check "FROM= of 19 refused" status_is 100 brellax FROM=A:GRP1,USER0123 TO=B:G,U FD=2026-01-01
-check "F= of 21 accepted" status_is 0 brellax F=A:GRP1,USER0123 TO=B:G,U FD=2026-01-01
+# Accepted as an item; no store holds a user of eight, so the lister then
+# says so and the run fails as for any location that is not there.
+check "F= of 21 accepted" status_is 255 brellax F=A:GRP1,USER0123 TO=B:G,U FD=2026-01-01
+check "F= of 21 is no refused item" bash -c '! grep -q "^brellax: F=" "$0"' "$tmp/err"
 check "TO group of 5 refused" status_is 100 brellax FROM=A:GRP1,USER01 TO=B:GRPXX,U FD=2026-01-01
 check "USER= of 7 refused" status_is 100 \
   brellax FROM=A:GRP1,USER01 TO=B:G,U FD=2026-01-01 USER=ABCDEFG
