@@ -43,8 +43,17 @@ mkdir -p "$home/root"
 "$wineserver" -p15 </dev/null >/dev/null 2>&1 9>&- || true
 out="$home/out.$$"
 trap 'rm -f "$out.1" "$out.2"' EXIT
-status=0
-"$wine" "$@" </dev/null >"$out.1" 2>"$out.2" 9>&- || status=$?
+# A test program always writes its first line at once; a run that wrote
+# nothing at all and failed never started (seen now and then when the
+# server was going away as the program came): that one is tried again.
+for try in 1 2 3; do
+  status=0
+  "$wine" "$@" </dev/null >"$out.1" 2>"$out.2" 9>&- || status=$?
+  [ "$status" -ne 0 ] && [ ! -s "$out.1" ] || break
+  echo "wine_run.sh: $1 did not start (status $status), try $((try + 1))" >&2
+  cat "$out.2" >&2
+  "$wineserver" -p15 </dev/null >/dev/null 2>&1 9>&- || true
+done
 cat "$out.1"
 cat "$out.2" >&2
 exit "$status"
