@@ -124,8 +124,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   }
 
   // A copier that never ran, or was killed, did not copy the batch, and
-  // one that ends with a status of its own did not copy all of it. Its
-  // request file is kept then: it names the drawings to look for.
+  // one that ends with a status of its own did not copy all of it.
   RunResult r = run_program(argv);
   // The report step removes the message file after its extract.
   untrack_temp_file(message_host);
@@ -134,7 +133,14 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
     ++*request_no;
     return 0;
   }
-  untrack_temp_file(host);
+  // The standard-error line names the batch (group, first and last
+  // drawing); the request file goes all the same under a nonzero STATUS,
+  // since it carries the ID password, and a later run with fewer batches
+  // would leave it behind for good. STATUS=0 keeps it for inspection.
+  if (params.status != 0)
+    remove_done_temp(host);
+  else
+    untrack_temp_file(host);
   tell_copier_failure(r, temp_path(params.work_drive, name.c_str()), params,
                       batch, count);
   if (r.kind != RunResult::kExited) return -1;

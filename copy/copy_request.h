@@ -17,8 +17,9 @@ struct BatchTable {
 // another status (it did not copy every drawing: the run goes on with the
 // next batch and fails at its end); -1 when the request file cannot be
 // written whole or the copier could not be started or was ended by a
-// signal (the batch was not copied: the run ends). The request file is
-// kept after a copier failure. Every failure is told on the standard error.
+// signal (the batch was not copied: the run ends). Under a nonzero STATUS
+// the request file (it holds the ID password) is removed after a copier
+// failure too. Every failure is told on the standard error.
 [[nodiscard]] int run_copier(const CopyParams& params, const BatchTable& batch, int count,
                int* request_no);
 

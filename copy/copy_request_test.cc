@@ -117,14 +117,14 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
     bool full_disk;      // the work drive is a file system that is full
     int want_rc;
     int want_runs;
-    bool request_kept;   // STATUS=1 throughout
+    bool request_kept;   // STATUS=1 throughout: never, it holds the password
   } const cases[] = {
       {"work drive missing", 'Q', "exit 0\n", false, -1, 0, false},
       {"request cannot be written whole", 'F', "exit 0\n", true, -1, 0, false},
-      {"copier missing", '\0', nullptr, false, -1, 0, true},
-      {"copier killed by a signal", '\0', "kill -9 $$\n", false, -1, 1, true},
-      // Not all copied: the run goes on, the request names what to look for.
-      {"copier ends with status 7", '\0', "exit 7\n", false, 1, 1, true},
+      {"copier missing", '\0', nullptr, false, -1, 0, false},
+      {"copier killed by a signal", '\0', "kill -9 $$\n", false, -1, 1, false},
+      // Not all copied: the run goes on; the standard error names the batch.
+      {"copier ends with status 7", '\0', "exit 7\n", false, 1, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -175,8 +175,8 @@ rm -rf "$work/root/"* "$work/d/"*
 run 'N:\' FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01
 check "status 255" is_status 255
 check "standard output" same_bytes "$failure_end" "$work/out"
-# The request names what was not copied: it stays.
-check "request kept" is_file "$work/root/\$pxr0000.prm"
+# The request holds the ID password: it goes, failed or not (STATUS=1).
+check "request removed" no_file "$work/root/\$pxr0000.prm"
 
 echo "== a lister that is not there"
 rm -rf "$work/root/"*
