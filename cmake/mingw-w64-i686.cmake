@@ -4,25 +4,14 @@
 # so it may import only what XP's kernel32 and msvcrt export:
 # scripts/check-imports.sh holds the executables to the list in
 # docs/windows.md and to tests/windows/xp_exports.txt. The posix thread
-# model and -static as in the 64-bit build (cmake/mingw-w64-x86_64.cmake);
+# model and -static as in the 64-bit build (cmake/mingw-w64-common.cmake);
 # platform/xp_support_win32.cc answers the one import of winpthreads XP
 # lacks.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(BRELLAX_MINGW_PREFIX i686-w64-mingw32)
-find_program(CMAKE_C_COMPILER NAMES ${BRELLAX_MINGW_PREFIX}-gcc-posix ${BRELLAX_MINGW_PREFIX}-gcc)
-find_program(CMAKE_CXX_COMPILER NAMES ${BRELLAX_MINGW_PREFIX}-g++-posix ${BRELLAX_MINGW_PREFIX}-g++)
-find_program(CMAKE_RC_COMPILER NAMES ${BRELLAX_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${BRELLAX_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
 
 # XP's headers: the SDK then leaves out what XP lacks, so that calling it
 # is a compile error here rather than a program that does not start there.
 set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501")
 set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
