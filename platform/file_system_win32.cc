@@ -172,11 +172,14 @@ static bool plain_disk_file(HANDLE h) {
            (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-FILE* open_regular_host_file(const char* host) {
+// A stream on a plain disk file opened without following a reparse point
+// (a link or junction is never what the name gives), or nullptr.
+static FILE* open_plain_disk_file(const char* host, DWORD access,
+                                  DWORD disposition, const char* how) {
   std::wstring name = wide(host);
   if (!valid(name)) return nullptr;
   SECURITY_ATTRIBUTES sa = no_inherit();
-  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, &sa, OPEN_EXISTING,
+  HANDLE h = CreateFileW(name.c_str(), access, kShareAll, &sa, disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
@@ -184,24 +187,17 @@ FILE* open_regular_host_file(const char* host) {
     CloseHandle(h);
     return nullptr;
   }
-  return stream_of(h, "rb");
+  return stream_of(h, how);
+}
+
+FILE* open_regular_host_file(const char* host) {
+  return open_plain_disk_file(host, GENERIC_READ, OPEN_EXISTING, "rb");
 }
 
 FILE* append_host_file(const char* host, FileMode mode) {
   (void)mode;
-  std::wstring name = wide(host);
-  if (!valid(name)) return nullptr;
-  SECURITY_ATTRIBUTES sa = no_inherit();
-  HANDLE h = CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShareAll, &sa,
-                         OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
-  if (!plain_disk_file(h)) {
-    CloseHandle(h);
-    return nullptr;
-  }
-  return stream_of(h, "ab");
+  return open_plain_disk_file(host, FILE_APPEND_DATA | SYNCHRONIZE,
+                              OPEN_ALWAYS, "ab");
 }
 
 RemoveResult remove_file(const char* dos_path) {
