@@ -87,12 +87,17 @@ size_t last_character(const std::string& text) {
 
 }  // namespace
 
-bool has_path_separator(const std::string& cp932) {
+size_t last_path_separator(const std::string& cp932) {
+  size_t last = std::string::npos;
   for (size_t i = 0; i < cp932.size(); ++i) {
-    if (is_separator(cp932[i])) return true;
+    if (is_separator(cp932[i])) last = i;
     if (is_cp932_lead(static_cast<unsigned char>(cp932[i]))) ++i;
   }
-  return false;
+  return last;
+}
+
+bool has_path_separator(const std::string& cp932) {
+  return last_path_separator(cp932) != std::string::npos;
 }
 
 std::string join_host_path(const std::string& dir, const std::string& name) {

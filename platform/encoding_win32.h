@@ -22,7 +22,9 @@ int wide_to_cp932(const std::wstring& text, std::string* out);
 
 // Path rules for code page 932 host names, which must never take the 0x5C
 // second byte of a character such as "ソ" or "表" for a backslash.
-// Whether the text holds a '\', '/' or ':' of its own.
+// Where the last '\', '/' or ':' of its own is, or npos; and whether
+// there is one.
+size_t last_path_separator(const std::string& cp932);
 bool has_path_separator(const std::string& cp932);
 // dir and name with one backslash between them, none when dir is empty or
 // ends in a separator of its own ("X:", "X:\").

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -71,6 +72,22 @@ TEST(EncodingWin32, PathSeparatorsByCodePage932Rules) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.joined, join_host_path(c.dir, "X")) << c.dir;
     EXPECT_EQ(c.separator, has_path_separator(c.dir)) << c.dir;
+  }
+  // The report's folder and name (a report on a temporary file is refused
+  // by them): "表" ends in 0x5C, and is no separator.
+  struct Split {
+    const char* host;
+    const char* dir;
+    const char* name;
+  } const splits[] = {
+      {"\\\x95\x5c.TXT", "\\", "\x95\x5c.TXT"},
+      {"\x83\x5c\x95\x5c", ".", "\x83\x5c\x95\x5c"},
+      {"A:\x95\x5c\\$VADOZAZ.TMP", "A:\x95\x5c\\", "$VADOZAZ.TMP"},
+      {"A:\x95\x5c", "A:", "\x95\x5c"},
+  };
+  for (const Split& c : splits) {
+    EXPECT_EQ(c.dir, host_dir_of(c.host)) << c.host;
+    EXPECT_EQ(c.name, host_name_of(c.host)) << c.host;
   }
 }
 
