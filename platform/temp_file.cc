@@ -1,25 +1,13 @@
 #include "platform/temp_file.h"
 
-#include <cstring>
-
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
-namespace {
-
-bool equals_nocase(const std::string& name, const char* fixed) {
-  size_t n = std::strlen(fixed);
-  return name.size() == n && ascii_equal_ignoring_case(name.data(), fixed, n);
-}
-
-}  // namespace
-
 bool is_temp_file_name(const std::string& name) {
-  if (equals_nocase(name, "$vadozaz.tmp") ||
-      equals_nocase(name, "$dozazed.msg") || equals_nocase(name, kWorkLockName))
-    return true;
+  for (const char* fixed : {"$vadozaz.tmp", "$dozazed.msg", kWorkLockName})
+    if (ascii_equal_ignoring_case(name.c_str(), fixed)) return true;
   // $pxr%04d.prm: four digits, more once a run passes 9999 batches.
   const size_t n = name.size();
   if (n < 12 || !ascii_equal_ignoring_case(name.data(), "$pxr", 4) ||
