@@ -21,12 +21,7 @@ size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
 
 std::string sjis_case_key(const std::string& name) {
   std::string key = name;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (is_cp932_lead(static_cast<unsigned char>(key[i])))
-      ++i;
-    else
-      key[i] = ascii_upper(key[i]);
-  }
+  upcase_cp932(&key[0], key.size());
   return key;
 }
 
