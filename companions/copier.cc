@@ -257,9 +257,18 @@ CopyOutcome copy_requested(const CopyRequest& request,
     return CopyOutcome::kBadName;
   if (src.failure != CopyOutcome::kCopied) return src.failure;
   // The name with its spaces back, else with the substitute characters
-  // inside it taken as they are.
+  // inside it taken as they are. When both are there the request could
+  // mean either: copying one would pass the other off as copied.
   const StoreEntry* found = find_drawing(src.entries, name);
-  if (found == nullptr) found = find_drawing(src.entries, literal);
+  const StoreEntry* as_is = find_drawing(src.entries, literal);
+  if (found != nullptr && as_is != nullptr && found != as_is) {
+    note("%s names both %s and %s of %s: neither is copied (choose a DM= "
+         "character no drawing name holds)",
+         drawing.item, found->name.c_str(), as_is->name.c_str(),
+         request.from_item);
+    return CopyOutcome::kAmbiguous;
+  }
+  if (found == nullptr) found = as_is;
   if (found == nullptr) return CopyOutcome::kNotFound;
   std::strcpy(result->name, found->name.c_str());
   if (!dest->tried) prepare(request.to, dest);

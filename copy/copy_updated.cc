@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "copy/progress.h"
+#include "copy/request_names.h"
 #include "platform/diagnostic.h"
+#include "platform/encoding.h"
+#include "platform/interrupt.h"
 #include "platform/os_error.h"
+#include "platform/temp_file.h"
 #include "report/run_report.h"
 
 // A rewritten item that does not fit is never cut: a destination cut short
@@ -17,7 +21,8 @@ static void copy_field(char* field, const char* text) {
   std::memcpy(field, text, std::strlen(text) + 1);
 }
 
-int rewrite_specs(CopyParams* params, const GroupHeader& header) {
+int rewrite_specs(CopyParams* params, const GroupHeader& header,
+                  std::string* too_long) {
   char from[64], to[64];
   std::snprintf(from, sizeof from, "F=%c:%s,%s", header.drive, header.group,
                 header.user);
@@ -35,7 +40,20 @@ int rewrite_specs(CopyParams* params, const GroupHeader& header) {
     std::snprintf(to, sizeof to, "%s", params->to_spec);
   }
   // Both or neither: the record never holds a half-rewritten pair.
-  if (!fits(from, kFromSpecCap) || !fits(to, kToSpecCap)) return -1;
+  const bool from_fits = fits(from, kFromSpecCap);
+  if (!from_fits || !fits(to, kToSpecCap)) {
+    if (too_long != nullptr) {
+      const char* item = from_fits ? to : from;
+      char why[128];
+      std::snprintf(why, sizeof why,
+                    "the %s item %s would be %d characters, longer than its %d",
+                    from_fits ? "destination" : "source", item,
+                    static_cast<int>(std::strlen(item)),
+                    from_fits ? kToSpecCap : kFromSpecCap);
+      *too_long = why;
+    }
+    return -1;
+  }
   copy_field(params->from_spec, from);
   copy_field(params->to_spec, to);
   return 0;
@@ -57,14 +75,19 @@ void normalize_name(char* name, char space_char) {
     if (name[i] == ' ') name[i] = space_char;
 }
 
+static bool selected(const CopyParams& params, const ListEntry& entry,
+                     bool user_filter) {
+  if (entry.date < params.from_date.serial ||
+      entry.date > params.to_date.serial)
+    return false;
+  return !user_filter ||
+         std::strncmp(params.user, entry.updater, kUserCap) != 0;
+}
+
 int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
                  int count, bool user_filter) {
   if (count < 0 || count >= kBatchSize) return count;  // never past the table
-  if (entry->date < params.from_date.serial ||
-      entry->date > params.to_date.serial)
-    return count;
-  if (user_filter && std::strncmp(params.user, entry->updater, kUserCap) == 0)
-    return count;
+  if (!selected(params, *entry, user_filter)) return count;
   normalize_name(entry->name, params.space_char);
   size_t len = kDrawingNameCap;
   if (const void* end = std::memchr(entry->name, '\0', kDrawingNameCap))
@@ -89,10 +112,15 @@ struct CopyLoop {
   long drawings_listed = 0;
   int request_no = 0;
   BatchTable batch;
-  // The request names given to the copier for the current group: two
-  // drawings whose names normalize alike ("A" and "A@" under DM=@) would
-  // reach it as one, copied twice while the other is never copied.
-  std::unordered_set<std::string> group_names;
+  // The request names given to the copier, per destination over the run:
+  // two drawings whose names normalize alike ("A" and "A@" under DM=@),
+  // or two groups' drawings of one name sent to one place, would reach it
+  // as one, one copied over the other.
+  RequestNames request_names;
+  // The group's listed names whose request holds the substitute inside
+  // (A@B, and A B which is requested so), selected or not: the copier
+  // cannot tell them apart. Request key -> the name as listed.
+  std::unordered_map<std::string, std::string> substituted;
   Progress progress;
 };
 
@@ -119,6 +147,7 @@ static int run_batch(CopyLoop* loop, int count) {
       return -1;
     loop->header_done = true;
   }
+  if (loop->have_report) flush_report(&loop->report);
   if (rc == 1) loop->failed = true;
   return rc < 0 ? -1 : 0;
 }
@@ -130,23 +159,130 @@ static std::string listed_name(const char* field) {
   return s;
 }
 
-// Selects the entry into the batch, unless its request name was already
-// given for this group: the count of the batch.
+// Whether the name ends in the substitute as a character of its own:
+// the copier takes trailing substitutes for padding, so no request can
+// name it.
+static bool ends_in_substitute(const std::string& name, char space_char) {
+  size_t last = 0, width = 0;
+  for (size_t i = 0; i < name.size(); i += width) {
+    last = i;
+    width = is_cp932_lead(static_cast<unsigned char>(name[i])) &&
+                    i + 1 < name.size()
+                ? 2
+                : 1;
+  }
+  return width == 1 && last > 0 && name[last] == space_char;
+}
+
+// The request key of a listed name field when its request holds the
+// substitute inside (a space or the substitute itself after the first
+// character, before the padding); else "". Most names hold neither, and
+// are passed over without a copy.
+static std::string substituted_key(const char* field, char space_char) {
+  size_t len = std::strcspn(field, "\r\n");
+  if (len > kDrawingNameCap) len = kDrawingNameCap;
+  while (len > 1 && field[len - 1] == ' ') --len;
+  bool inner = false;
+  for (size_t i = 1; i < len && !inner; ++i)
+    inner = field[i] == ' ' || field[i] == space_char;
+  if (!inner) return "";
+  char name[kDrawingNameCap + 1];
+  std::memcpy(name, field, len);
+  name[len] = '\0';
+  normalize_name(name, space_char);
+  std::string key = request_key(name, space_char);
+  for (size_t i = 0; i < key.size();) {
+    const bool lead = is_cp932_lead(static_cast<unsigned char>(key[i]));
+    if (!lead && i > 0 && key[i] == space_char) return key;
+    i += lead ? 2 : 1;
+  }
+  return "";  // only a second byte looked like one
+}
+
+// Why a selected drawing cannot be sent to the copier unambiguously, told
+// on the standard error; false when it can.
+static bool refused(CopyLoop* loop, const char* listed, const char* name,
+                    const std::string* twin) {
+  const CopyParams& params = *loop->params;
+  const char dm = params.space_char;
+  const std::string shown = listed_name(listed);
+  if (ends_in_substitute(shown, dm)) {
+    note("group %s: drawing \"%s\" ends in the DM= character %c, which the "
+         "copier takes as padding, and is not copied; choose a DM= character "
+         "no drawing name holds",
+         group_shown(params), shown.c_str(), dm);
+    return true;
+  }
+  if (twin != nullptr) {
+    note("group %s: drawing \"%s\" is requested as %s, which the copier also "
+         "reads as \"%s\" of the same folder, and is not copied",
+         group_shown(params), shown.c_str(), name, twin->c_str());
+    return true;
+  }
+  switch (loop->request_names.add(name, dm)) {
+    case RequestNames::Added::kNew:
+      return false;
+    case RequestNames::Added::kSameGroup:
+      note("group %s: drawing \"%s\" becomes the request name %s of an "
+           "earlier drawing, and is not copied",
+           group_shown(params), shown.c_str(), name);
+      return true;
+    case RequestNames::Added::kEarlierGroup:
+      note("group %s: drawing \"%s\" would reach %s under the request name "
+           "%s of a drawing of an earlier group, and is not copied",
+           group_shown(params), shown.c_str(), item_value(params.to_spec),
+           name);
+      return true;
+  }
+  return true;
+}
+
+// Selects the entry into the batch, unless it cannot be requested apart
+// from another drawing: the count of the batch.
 static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   // The name as listed, before select_entry normalizes it in place (kept
   // in a plain array: a list of a million drawings passes through here).
   char listed[sizeof entry->name];
   std::memcpy(listed, entry->name, sizeof listed);
+  // Every listed name counts here, selected or not: an old A B is what
+  // the copier would copy for a selected A@B.
+  const std::string* twin = nullptr;
+  std::string key = substituted_key(listed, loop->params->space_char);
+  if (!key.empty()) {
+    auto seen = loop->substituted.emplace(key, listed_name(listed));
+    if (!seen.second && seen.first->second != listed_name(listed))
+      twin = &seen.first->second;
+  }
   int now = select_entry(*loop->params, entry, &loop->batch, count,
                          loop->user_filter);
   if (now == count) return count;
-  const char* name = loop->batch.names[count];
-  if (loop->group_names.insert(name).second) return now;
-  note("group %s: drawing \"%s\" becomes the request name %s of an earlier "
-       "drawing, and is not copied",
-       group_shown(*loop->params), listed_name(listed).c_str(), name);
+  if (!refused(loop, listed, loop->batch.names[count], twin)) return now;
   loop->failed = true;
   return count;
+}
+
+// A group whose items do not fit their fields cannot be copied: its
+// entries are read past, and when any was selected the run fails after
+// the other groups. A ListRead.
+static int skip_group(CopyLoop* loop, const GroupHeader& header,
+                      const std::string& too_long) {
+  ListEntry entry;
+  long lost = 0;
+  int rc;
+  while ((rc = read_entry(&loop->list, &entry)) == kListItem) {
+    ++loop->drawings_listed;
+    if (selected(*loop->params, entry, loop->user_filter)) ++lost;
+  }
+  if (lost > 0) {
+    note("group %c:%s,%s: %s: its %ld selected drawing%s not copied",
+         header.drive, header.group, header.user, too_long.c_str(), lost,
+         lost == 1 ? " is" : "s are");
+    loop->failed = true;
+  }
+  if (rc < 0)
+    return fail(-1, "the list is cut short in group %c:%s,%s", header.drive,
+                header.group, header.user);
+  return 0;
 }
 
 // One group: a ListRead, kListEnd when no group follows.
@@ -154,14 +290,14 @@ static int copy_group(CopyLoop* loop) {
   GroupHeader header;
   int rc = read_group_header(&loop->list, &header);
   if (rc != kListItem) return rc;
-  if (rewrite_specs(loop->params, header) != 0)
-    return fail(-1, "group %c:%s,%s: the source or destination item would "
-                "not fit its field",
-                header.drive, header.group, header.user);
+  std::string too_long;
+  if (rewrite_specs(loop->params, header, &too_long) != 0)
+    return skip_group(loop, header, too_long);
   progress_group(&loop->progress);
   // Every group's first extract carries the batch header lines.
   loop->header_done = false;
-  loop->group_names.clear();
+  loop->request_names.begin_group(item_value(loop->params->to_spec));
+  loop->substituted.clear();
   ListEntry entry;
   int count = 0;
   int entry_rc;
@@ -183,7 +319,18 @@ static int copy_group(CopyLoop* loop) {
   return 0;
 }
 
+// The report of a run being interrupted: closed with the failure line, so
+// that it shows what was copied before the interrupt.
+static RunReport* report_to_close = nullptr;
+static void close_interrupted_report() {
+  if (report_to_close != nullptr) (void)finish_report(report_to_close, -1);
+  report_to_close = nullptr;
+}
+
 int copy_updated(CopyParams* params, bool list_incomplete) {
+  // The driver holds the work root's lock: what request files lie there
+  // are an earlier run's.
+  remove_old_requests(params->work_drive);
   CopyLoop loop;
   loop.params = params;
   const std::string source = params->from_spec;  // before the rewrites
@@ -196,6 +343,11 @@ int copy_updated(CopyParams* params, bool list_incomplete) {
                 params->report_path, os_error_text(err).c_str());
   }
   loop.user_filter = params->user[0] != '\0';
+  if (loop.have_report) {
+    flush_report(&loop.report);  // the header, whatever follows
+    report_to_close = &loop.report;
+    set_interrupt_cleanup(close_interrupted_report);
+  }
 
   progress_start(&loop.progress);
   int rc;
@@ -211,6 +363,8 @@ int copy_updated(CopyParams* params, bool list_incomplete) {
   }
 
   close_list(&loop.list);
+  set_interrupt_cleanup(nullptr);
+  report_to_close = nullptr;
   // A report asked for and not written whole (a full disk) is a failure.
   if (loop.have_report && finish_report(&loop.report, rc) != 0) {
     int err = last_os_error();

@@ -1,6 +1,8 @@
 #ifndef BRELLAX_COPY_COPY_UPDATED_H_
 #define BRELLAX_COPY_COPY_UPDATED_H_
 
+#include <string>
+
 #include "copy/copy_request.h"
 #include "list/list_reader.h"
 #include "params/copy_params.h"
@@ -14,8 +16,10 @@
 // closed with the result.
 [[nodiscard]] int copy_updated(CopyParams* params, bool list_incomplete = false);
 // Points from_spec and to_spec at one group under the BY mode: 0, or -1
-// when the rewritten text would not fit its field.
-[[nodiscard]] int rewrite_specs(CopyParams* params, const GroupHeader& header);
+// when the rewritten text would not fit its field (*too_long, when given,
+// then names the item and its limit; the record is left as it was).
+[[nodiscard]] int rewrite_specs(CopyParams* params, const GroupHeader& header,
+                                std::string* too_long = nullptr);
 // Adds the entry to the batch when it is selected; the new count.
 int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
                  int count, bool user_filter);

@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
@@ -16,6 +17,29 @@ bool is_temp_file_name(const std::string& name) {
   for (size_t i = 4; i < n - 4; ++i)
     if (!is_ascii_digit(name[i])) return false;
   return true;
+}
+
+bool is_request_file_name(const std::string& name) {
+  const size_t n = name.size();
+  if (n < 12 || name.compare(0, 4, "$pxr") != 0 ||
+      name.compare(n - 4, 4, ".prm") != 0)
+    return false;
+  for (size_t i = 4; i < n - 4; ++i)
+    if (!is_ascii_digit(name[i])) return false;
+  return true;
+}
+
+void remove_old_requests(char work_drive) {
+  const std::string root = work_root_host_path(work_drive);
+  std::vector<DirEntry> entries;
+  if (list_directory(root, &entries) != 0) {
+    note("cannot look for old request files in the work root %s",
+         root.c_str());
+    return;
+  }
+  for (const DirEntry& e : entries)
+    if (is_request_file_name(e.name))
+      (void)remove_old_temp(temp_host_path(work_drive, e.name.c_str()));
 }
 
 void remove_done_temp(const std::string& host) {

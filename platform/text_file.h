@@ -53,6 +53,9 @@ bool text_over_limit(const TextFile* f);
 TextFile* text_open_regular_host(const char* host);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
+// Hands what was written so far to the system, so that a run ended by a
+// signal leaves it in the file: 0, or -1 (also remembered for the close).
+int text_flush(TextFile* f);
 
 // The next byte, or EOF at the end of the file or at a Ctrl-Z.
 int text_getc(TextFile* f);

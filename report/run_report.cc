@@ -148,6 +148,10 @@ int append_batch_messages(const CopyParams& params, RunReport* report,
   return rc;
 }
 
+void flush_report(RunReport* report) {
+  if (report->file != nullptr) (void)text_flush(report->file);
+}
+
 int finish_report(RunReport* report, int result) {
   if (report->file == nullptr) return -1;
   if (result == 0)
