@@ -837,9 +837,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
       }
       disk->fill();
     }
-    // Not root, the run is another user's already.
-    const bool as_other = c.other_user && geteuid() == 0;
-    const std::string why_not = as_other ? why_no_run_as_other_user() : "";
+    const std::string why_not = c.other_user ? why_no_run_as_other_user() : "";
     if (!why_not.empty()) {
       std::printf("case skipped (%s): %s\n", c.what, why_not.c_str());
       continue;
@@ -849,7 +847,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
                                       "BY=GUD",        "FD=2026-01-01",
                                       "TD=2026-06-30", "USER=GUEST",
                                       "MSG=REPORT.TXT"};
-    Captured r = as_other ? run_as_other_user(items) : run(items);
+    Captured r = c.other_user ? run_as_other_user(items) : run(items);
     chmod("a:/GRP2/KATO", 0755);
     use_standin("VADOZAZ.EXE");
     use_standin("DOZAZED.EXE");
