@@ -177,8 +177,6 @@ TEST(Driver, SixteenItemsAndAOneDayRangeAreAccepted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir tmp;
-    // No lister anywhere: not one the machine's PATH may hold.
-    ScopedEnv path("PATH", tmp.path().c_str());
     Captured r = run(c.items);
     // Accepted: the banner comes, then the run fails for want of a lister.
     EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
@@ -191,7 +189,6 @@ TEST(Driver, SixteenItemsAndAOneDayRangeAreAccepted) {
 
 TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
   TempDir tmp;
-  ScopedEnv path("PATH", tmp.path().c_str());
   for (const char* lister : {"missing", "not executable", "killed"}) {
     // A stale list from an earlier STATUS=0 run must not be copied from.
     write_bytes("$vadozaz.tmp", "stale\n");
