@@ -64,14 +64,16 @@ TEST(Interrupts, SignalsIgnoredAtStartStayIgnored) {
 // ends as soon as the run does.
 TEST(Interrupts, SignalIsPassedOnToTheRunningCompanion) {
   TempDir tmp;
-  // The companion sends the signal to its parent, then waits a long time;
-  // only the signal passed on to it ends it at once and leaves "got".
+  // The companion sends the signal to its parent, then waits ten seconds
+  // in short steps (a trap runs between two commands); only the signal
+  // passed on to it ends it at once and leaves "got".
   write_bytes("COMPANION.EXE",
               "#!/bin/sh\n"
-              "trap 'echo TERM > got; kill $!; exit 7' TERM\n"
-              "sleep 10 &\n"
+              "PATH=/usr/bin:/bin\n"
+              "trap 'echo TERM > got; exit 7' TERM\n"
               "kill -TERM $PPID\n"
-              "wait\n");
+              "i=0\n"
+              "while [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done\n");
   chmod("COMPANION.EXE", 0755);
   int status = in_child([] {
     signal(SIGTERM, SIG_DFL);
