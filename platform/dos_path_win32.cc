@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cwchar>
+#include <string>
 
 #include "platform/ascii.h"
 #include "platform/encoding_win32.h"
@@ -73,7 +73,8 @@ bool host_can_open_name(const std::string& cp932) {
   if (cp932_to_wide(cp932, &name) != 0 || name.empty()) return true;
   wchar_t last = name.back();
   if (last == L'.' || last == L' ') return false;
+  static const std::wstring kForbidden = L"*?\"<>|";
   for (wchar_t c : name)
-    if (c < 0x20 || wcschr(L"*?\"<>|", c) != nullptr) return false;
+    if (c < 0x20 || kForbidden.find(c) != std::wstring::npos) return false;
   return !is_device_name(name);
 }
