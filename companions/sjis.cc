@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/ascii.h"
+#include "platform/dos_path.h"
 
 size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
   if (size == 0) return 0;
@@ -20,9 +20,7 @@ size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
 }
 
 std::string sjis_case_key(const std::string& name) {
-  std::string key = name;
-  upcase_cp932(&key[0], key.size());
-  return key;
+  return name_case_key(name);
 }
 
 bool sjis_equal_ignoring_case(const char* a, const char* b) {
