@@ -10,8 +10,9 @@
 // The copy step: walks the list group by group and copies the drawings
 // updated in the date range in batches of at most 25. 0 when every
 // selected drawing was copied; -1 otherwise. A batch the copier did not
-// copy whole, or a drawing left out, does not stop the step: the rest is
-// copied, then it fails. list_incomplete (the lister said so) makes it fail
+// copy whole, a drawing that cannot be requested apart from another, or a
+// group whose items would not fit their fields, does not stop the step:
+// the rest is copied, then it fails. list_incomplete (the lister said so) makes it fail
 // after copying what the list names. The report, when one is written, is
 // closed with the result.
 [[nodiscard]] int copy_updated(CopyParams* params, bool list_incomplete = false);
