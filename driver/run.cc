@@ -84,6 +84,9 @@ int run_brellax(int argc, char** argv) {
   CopyParams params;
   set_defaults(&params);
   int rc = load_params(argc, argv, &params);
+  // A parameter file that is a FIFO nobody writes holds the read until a
+  // signal ends it: the run ends as interrupted, not as a wrong item.
+  leave_if_interrupted();
   if (rc != 0) return reject(rc);
   // An empty date range copies nothing: a rejected run, and a batch file
   // must not read it as success.

@@ -2,8 +2,10 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,48 @@ extern char** environ;
 static bool is_file(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A companion still running this long after the interrupt was passed on
+// to it is killed: the run must end, and the batch's files with it.
+const int kChildGraceMs = 3000;
+// No wait is longer than this without a look at the interrupt, which may
+// come just before the wait begins.
+const int kWaitSliceMs = 250;
+
+static int64_t monotonic_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits for the child to end: 0 with its status, or an errno. SIGCHLD is
+// held pending meanwhile so that the wait wakes the moment it ends.
+static int wait_for_child(pid_t pid, int* status) {
+  sigset_t chld, old;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &chld, &old);
+  int err = 0;
+  int64_t kill_at = -1;
+  bool killed = false;
+  for (;;) {
+    pid_t got = waitpid(pid, status, WNOHANG);
+    if (got == pid) break;
+    if (got < 0 && errno != EINTR) {
+      err = errno;
+      break;
+    }
+    if (interruption() != 0 && !killed) {
+      int64_t now = monotonic_ms();
+      if (kill_at < 0) kill_at = now + kChildGraceMs;
+      if (now >= kill_at) killed = kill(pid, SIGKILL) == 0 || errno == ESRCH;
+    }
+    struct timespec slice = {0, kWaitSliceMs * 1000000L};
+    sigtimedwait(&chld, nullptr, &slice);  // SIGCHLD, an interrupt or time
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return err;
 }
 
 int find_program(const char* name, std::string* path) {
@@ -63,7 +107,7 @@ RunResult run_program(const char* const argv[]) {
   // handler can pass one on to it; the child starts with our usual mask.
   sigset_t interrupts, old_mask;
   sigemptyset(&interrupts);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&interrupts, s);
   sigprocmask(SIG_BLOCK, &interrupts, &old_mask);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -81,13 +125,7 @@ RunResult run_program(const char* const argv[]) {
     return r;
   }
   int status = 0;
-  int wait_err = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      wait_err = errno;
-      break;
-    }
-  }
+  int wait_err = wait_for_child(pid, &status);
   set_interruptible_child(0);
   // The companion has ended (it had the signal too): the run ends here.
   leave_if_interrupted();

@@ -319,6 +319,7 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
       {"Ctrl-C", SIGINT, true},         {"kill -INT", SIGINT, false},
       {"kill -TERM", SIGTERM, false},   {"TERM to the group", SIGTERM, true},
       {"console closed", SIGHUP, true}, {"kill -HUP", SIGHUP, false},
+      {"Ctrl-\\", SIGQUIT, true},         {"kill -QUIT", SIGQUIT, false},
   };
   for (const Case& c : cases) {
     for (int repeat = 0; repeat < 2; ++repeat) {
@@ -347,12 +348,82 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
                  left.end());
       EXPECT_EQ(std::vector<std::string>{}, left) << r.err;
       EXPECT_EQ("", check_copies(l, "b:", size, true));
+      // Nor a core file, which would hold it too.
+      EXPECT_FALSE(file_exists("core") || file_exists("core." + std::to_string(running.pid)));
 
       Captured again = run(items);
       EXPECT_EQ(0, again.status) << again.err;
       EXPECT_EQ("", check_copies(l, "b:", size, false));
     }
   }
+}
+
+TEST_F(SharedPlaces, AnInterruptEndsTheRunWhateverItWaitsFor) {
+  const Location l = {"GRP1", "USER01", 2};
+  make_store(l, 100);
+  make_dir("b:");
+  // A copier that ignores every interrupt and waits: killed some seconds
+  // after the interrupt was passed on.
+  write_bytes(bin_ + "/STUBBORN",
+              "#!/bin/sh\ntrap '' INT TERM HUP QUIT\nexec sleep 120\n");
+  chmod((bin_ + "/STUBBORN").c_str(), 0755);
+  mkfifo("PARAMS.PRM", 0600);  // a parameter file nobody writes
+  std::vector<std::string> items = items_for(l, "B");
+  items.push_back("ID=USERID," + std::string(kPassword));
+  struct Case {
+    const char* what;
+    bool fifo;  // else the stubborn copier
+    int signal;
+  } const cases[] = {
+      {"P= a FIFO, SIGTERM", true, SIGTERM},
+      {"P= a FIFO, SIGINT", true, SIGINT},
+      {"P= a FIFO, SIGHUP", true, SIGHUP},
+      {"P= a FIFO, SIGQUIT", true, SIGQUIT},
+      {"a copier ignoring SIGTERM", false, SIGTERM},
+      {"a copier ignoring SIGQUIT", false, SIGQUIT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove(bin_ + "/DOZAZED.EXE", ec);
+    fs::create_symlink(c.fifo ? built_program("DOZAZED.EXE")
+                              : bin_ + "/STUBBORN",
+                       bin_ + "/DOZAZED.EXE", ec);
+    Running running =
+        start(c.fifo ? std::vector<std::string>{"P=PARAMS.PRM"} : items, false);
+    ASSERT_GT(running.pid, 0);
+    // Until it waits: for the FIFO's writer, or for the copier.
+    for (int i = 0; i < 400 && !c.fifo && !file_exists("$pxr0000.prm"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(running.pid, c.signal);
+    bool ended = false;
+    Captured r = finish_or_kill(&running, 60, &ended);
+    ASSERT_TRUE(ended) << "still running a minute after the signal";
+    EXPECT_TRUE(r.signalled);
+    EXPECT_EQ(128 + c.signal, r.status) << r.err;
+    EXPECT_TRUE(contains(r.err, "brellax: interrupted")) << r.err;
+    EXPECT_FALSE(file_exists("$pxr0000.prm"));
+  }
+  // The copier is gone with the run: nothing holds the work root.
+  std::error_code ec;
+  fs::remove(bin_ + "/DOZAZED.EXE", ec);
+  fs::create_symlink(built_program("DOZAZED.EXE"), bin_ + "/DOZAZED.EXE", ec);
+  Captured again = run(items);
+  EXPECT_EQ(0, again.status) << again.err;
+  EXPECT_EQ("", check_copies(l, "b:", 100, false));
+
+  // Started with SIGCHLD ignored (inherited from a careless parent): the
+  // companions' ends are still seen.
+  fs::remove_all("b:", ec);
+  make_dir("b:");
+  std::vector<std::string> argv = {"sh", "-c",
+                                   "trap '' CHLD; exec \"$0\" \"$@\"",
+                                   built_program("brellax")};
+  argv.insert(argv.end(), items.begin(), items.end());
+  Captured ignored = run_captured("/bin/sh", argv);
+  EXPECT_EQ(0, ignored.status) << ignored.err;
+  EXPECT_EQ("", check_copies(l, "b:", 100, false));
 }
 
 namespace {
