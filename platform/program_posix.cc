@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/diagnostic.h"
 #include "platform/environment.h"
 #include "platform/interrupt.h"
+#include "platform/owner_posix.h"
 #include "platform/program.h"
 
 extern char** environ;
@@ -63,6 +66,33 @@ static int wait_for_child(pid_t pid, int* status) {
   return err;
 }
 
+// Why a program found in the current directory is not run: a shared
+// folder (/tmp, a project share) may hold anyone's VADOZAZ.EXE, which would
+// run as us and read the password. Only a file of ours or root's that no
+// one else can write, in a folder where no one else can replace it, is
+// taken; "" when it is.
+static std::string untrusted_here(const std::string& path) {
+  struct stat link, st, dir;
+  if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &st) != 0)
+    return "it cannot be examined";
+  if (!trusted_owner(link)) return "it belongs to " + owner_text(link.st_uid);
+  if (!trusted_owner(st)) return "it belongs to " + owner_text(st.st_uid);
+  if (others_can_write(st)) return "others can write it";
+  if (stat(".", &dir) != 0 || others_can_write(dir))
+    return "others can write the current directory";
+  return "";
+}
+
+// One line per program passed over, however many batches look for it.
+static void note_passed_over(const std::string& path, const std::string& why) {
+  static std::vector<std::string> told;
+  for (const std::string& t : told)
+    if (t == path) return;
+  told.push_back(path);
+  note("passing over %s in the current directory: %s; looking in PATH",
+       path.c_str(), why.c_str());
+}
+
 int find_program(const char* name, std::string* path) {
   // The first file of that name is the program, executable or not, as on
   // DOS: one that cannot be run is reported as not started, not skipped.
@@ -71,18 +101,26 @@ int find_program(const char* name, std::string* path) {
     return is_file(*path) ? 0 : -1;
   }
   std::string here = std::string("./") + name;
+  bool here_passed_over = false;
   if (is_file(here)) {
-    *path = here;
-    return 0;
+    std::string why = untrusted_here(here);
+    if (why.empty()) {
+      *path = here;
+      return 0;
+    }
+    note_passed_over(here, why);
+    here_passed_over = true;
   }
   const char* env = std::getenv("PATH");
   if (env == nullptr) return -1;
   for (const char* p = env;; ++p) {
     const char* end = std::strchr(p, ':');
     std::string dir(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
-    // An empty element of PATH stands for the current directory.
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (is_file(candidate)) {
+    // An empty element of PATH stands for the current directory, and "."
+    // names it: what was passed over there stays passed over.
+    bool current = dir.empty() || dir == ".";
+    std::string candidate = (current ? "." : dir) + "/" + name;
+    if (!(current && here_passed_over) && is_file(candidate)) {
       *path = candidate;
       return 0;
     }

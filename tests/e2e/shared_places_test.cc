@@ -657,3 +657,149 @@ TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
   // The lock is on the work root itself.
   EXPECT_FALSE(contains(open, tmp_.path() + "\n")) << open;
 }
+
+namespace {
+
+// The attacks of another user on a run of root's, as a table: each row is
+// planted by the attacker (a shell script run as kAttacker in the work
+// root, which is also the current directory) and, where the run needs a
+// helper of root's (a program on PATH, a folder made shared), by a script
+// of root's. Then the run is made and what a batch file sees is checked,
+// and on every row: the attacker learnt no password, and no program of the
+// attacker's ran (every planted program leaves evil/ran when it runs).
+//
+// The scene: the work root "." (mode root_mode, sticky by default, as
+// /tmp) holds evil/, the attacker's own folder; a: is the store, with
+// a:/GRP1/USER01 root's (kDrawings drawings) and a:/GRP1/EVIL the
+// attacker's; b: is the destination, made by root; mine/secret is a file
+// only root reads. The run copies A:GRP1,USER01 to B:GRP1,USER01 with an
+// ID item and a report.
+struct Attack {
+  const char* what;
+  const char* as_attacker;  // planted before the run ("" for nothing)
+  const char* as_root;      // root's part of the scene ("" for nothing)
+  int status;               // the run's exit status as a shell sees it
+  const char* err;          // a part of the standard error ("" for any)
+  // Anything else that must hold afterwards: "" or what is wrong.
+  std::string (*check)() = nullptr;
+  // Run by the attacker alongside the run, from before it starts until it
+  // ends ("" for nothing); it touches evil/ready once it is in place.
+  const char* meanwhile = "";
+};
+
+const int kDrawings = 3;
+const Location kVictim = {"GRP1", "USER01", kDrawings};
+
+// Whether the bytes of every file the attacker can read hold the password:
+// the attacker's own files and every file anyone may read, below dir.
+bool password_readable_by_attacker(const std::string& dir) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    struct stat st;
+    if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if ((st.st_uid == kAttacker || (st.st_mode & S_IROTH) != 0) &&
+        contains(read_bytes(it->path()), kPassword))
+      return true;
+  }
+  return false;
+}
+
+// The victim's drawings, every one whole in the destination.
+std::string all_copied() { return check_copies(kVictim, "b:", 100, false); }
+
+// A program of the attacker's, as a script: it leaves evil/ran and what
+// it was given (its arguments and the request file they name).
+#define ATTACKERS_PROGRAM(NAME)                                            \
+  "printf '#!/bin/sh\\necho \"$@\" > evil/ran\\ncat \\$pxr*.prm >> "       \
+  "evil/ran 2>/dev/null\\n' > " NAME "; chmod 755 " NAME
+
+const Attack kAttacks[] = {
+    // A program planted in the current directory would run as root and
+    // be given the password: it is passed over for PATH's.
+    {"the attacker's VADOZAZ.EXE in the current directory",
+     ATTACKERS_PROGRAM("VADOZAZ.EXE"), "", 0,
+     "brellax: passing over ./VADOZAZ.EXE in the current directory: it "
+     "belongs to uid 65534",
+     all_copied},
+    {"the attacker's DOZAZED.EXE in the current directory",
+     ATTACKERS_PROGRAM("DOZAZED.EXE"), "", 0,
+     "brellax: passing over ./DOZAZED.EXE in the current directory: it "
+     "belongs to uid 65534",
+     all_copied},
+    {"a link of the attacker's to root's program in the current directory",
+     "ln -s /bin/true VADOZAZ.EXE", "", 0,
+     "brellax: passing over ./VADOZAZ.EXE in the current directory: it "
+     "belongs to uid 65534",
+     all_copied},
+    {"root's VADOZAZ.EXE that anyone can write, in the current directory",
+     "", ATTACKERS_PROGRAM("VADOZAZ.EXE") "; chmod 777 VADOZAZ.EXE", 0,
+     "brellax: passing over ./VADOZAZ.EXE in the current directory: others "
+     "can write it",
+     all_copied},
+};
+
+#undef ATTACKERS_PROGRAM
+
+}  // namespace
+
+TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
+  std::string setpriv;
+  if (geteuid() != 0 || find_program("setpriv", &setpriv) != 0)
+    GTEST_SKIP() << "needs root and setpriv to act as another user";
+  const std::vector<std::string> as_attacker = {
+      "setpriv", "--reuid=" + std::to_string(kAttacker),
+      "--regid=" + std::to_string(kAttacker), "--clear-groups", "/bin/sh",
+      "-c"};
+  std::vector<std::string> items = items_for(kVictim, "B");
+  items.push_back("ID=USERID," + std::string(kPassword));
+  items.push_back("MSG=REPORT.TXT");
+  for (const Attack& a : kAttacks) {
+    SCOPED_TRACE(a.what);
+    // A fresh scene in a fresh work root.
+    TempDir root;
+    chmod(root.path().c_str(), 01777);
+    make_dir("a:");
+    make_store(kVictim, 100);
+    make_dir("a:/GRP1/EVIL");
+    make_dir("b:");
+    make_dir("evil");
+    make_dir("mine");
+    write_bytes("mine/secret", "root's secret\n");
+    chmod("mine/secret", 0600);
+    for (const char* d : {"a:/GRP1/EVIL", "evil"})
+      chown(d, kAttacker, kAttacker);
+    if (*a.as_root != '\0') {
+      ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", a.as_root}).status);
+    }
+    if (*a.as_attacker != '\0') {
+      std::vector<std::string> argv = as_attacker;
+      argv.push_back(a.as_attacker);
+      Captured planted = run_captured(setpriv, argv);
+      ASSERT_EQ(0, planted.status) << planted.err;
+    }
+    Running meanwhile;
+    if (*a.meanwhile != '\0') {
+      std::vector<std::string> argv = as_attacker;
+      argv.push_back(a.meanwhile);
+      meanwhile = start_captured(setpriv, argv, false);
+      for (int i = 0; i < 200 && !file_exists("evil/ready"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ASSERT_TRUE(file_exists("evil/ready"));
+    }
+
+    Captured r = run(items);
+    if (meanwhile.pid > 0) {
+      kill(meanwhile.pid, SIGKILL);
+      finish_captured(&meanwhile);
+    }
+    EXPECT_EQ(a.status, r.status) << r.err;
+    EXPECT_TRUE(contains(r.err, a.err)) << r.err;
+    EXPECT_FALSE(file_exists("evil/ran")) << read_bytes("evil/ran");
+    EXPECT_FALSE(password_readable_by_attacker(root.path()));
+    EXPECT_EQ("root's secret\n", read_bytes("mine/secret"));
+    if (a.check != nullptr) {
+      EXPECT_EQ("", a.check());
+    }
+  }
+}
