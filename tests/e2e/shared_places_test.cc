@@ -131,11 +131,13 @@ class SharedPlaces : public ::testing::Test {
   std::unique_ptr<ScopedEnv> path_, log_env_;
 };
 
-// Holds the lock a run takes on a work root, as another run would.
+// Holds the lock a run takes on a work root, as another run of the same
+// user would.
 class HeldRoot {
  public:
   explicit HeldRoot(const char* dir)
-      : fd_(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+      : fd_(open((std::string(dir) + "/$brellax.lck").c_str(),
+                 O_RDONLY | O_CREAT | O_CLOEXEC, 0600)) {
     held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
   }
   ~HeldRoot() { release(); }
@@ -233,7 +235,7 @@ TEST_F(SharedPlaces, TwoRunsAtOnceOnOneWorkRootNeverMixTheirFiles) {
     // Neither received the other's drawings.
     EXPECT_FALSE(file_exists("b:/GRP2"));
     EXPECT_FALSE(file_exists("c:/GRP1"));
-    EXPECT_EQ(std::vector<std::string>{}, dollar_files("."));
+    EXPECT_EQ(std::vector<std::string>{"$brellax.lck"}, dollar_files("."));
   }
 }
 
@@ -344,8 +346,8 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
       // stays, as after any failed run. No drawing under its own name with
       // a part of its bytes.
       std::vector<std::string> left = dollar_files(".");
-      left.erase(std::remove(left.begin(), left.end(), "$vadozaz.tmp"),
-                 left.end());
+      for (const char* kept : {"$vadozaz.tmp", "$brellax.lck"})
+        left.erase(std::remove(left.begin(), left.end(), kept), left.end());
       EXPECT_EQ(std::vector<std::string>{}, left) << r.err;
       EXPECT_EQ("", check_copies(l, "b:", size, true));
       // Nor a core file, which would hold it too.
@@ -530,14 +532,16 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
   for (const auto& run_as : runs) {
     const uid_t victim = run_as.victim;
     chmod(".", run_as.root_mode);
-    for (const char* name : {"$vadozaz.tmp", "$pxr0000.prm", "$dozazed.msg"}) {
+    for (const char* name : {"$vadozaz.tmp", "$pxr0000.prm", "$dozazed.msg",
+                             "$brellax.lck"}) {
       for (const Plant& p : kPlants) {
         SCOPED_TRACE(std::string(p.what) + " as " + name + ", victim uid " +
                      std::to_string(victim) + ", root mode " +
                      std::to_string(run_as.root_mode));
         std::error_code ec;
         for (const char* old : {"b:", "REPORT.TXT", "$vadozaz.tmp",
-                                "$pxr0000.prm", "$pxr0001.prm", "$dozazed.msg"})
+                                "$pxr0000.prm", "$pxr0001.prm", "$dozazed.msg",
+                                "$brellax.lck"})
           fs::remove_all(old, ec);
         make_dir("b:");
         write_bytes("evil/stolen", "");
@@ -569,10 +573,26 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
         argv.insert(argv.end(), items.begin(), items.end());
         Captured r = run_captured(program, argv);
 
-        // Removed and made new where the run may remove it; else the run
-        // ends, saying what it could not remove.
-        bool removed = p.removable && (victim == 0 || run_as.root_mode == 0777);
-        if (removed) {
+        // A work root anyone may change is refused before anything is
+        // made there; a lock file planted there is refused too. Any other
+        // file is removed and made new where the run may remove it; else
+        // the run ends, saying what it could not remove.
+        bool removed = p.removable && victim == 0;
+        const std::string lock = "$brellax.lck";
+        if (run_as.root_mode == 0777) {
+          EXPECT_EQ(255, r.status);
+          EXPECT_TRUE(contains(r.err, "brellax: the work root \\ (.): others "
+                                      "can write it (mode 0777) and it is not "
+                                      "sticky"))
+              << r.err;
+          EXPECT_FALSE(file_exists("b:/GRP1"));
+        } else if (name == lock) {
+          EXPECT_EQ(255, r.status);
+          EXPECT_TRUE(contains(r.err, "brellax: cannot lock the work root \\ "
+                                      "(.): the lock file ./$brellax.lck "))
+              << r.err;
+          EXPECT_FALSE(file_exists("b:/GRP1"));
+        } else if (removed) {
           EXPECT_EQ(0, r.status) << r.err;
           EXPECT_EQ("", check_copies(l, "b:", 200, false));
         } else {
@@ -631,10 +651,11 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
   }
 }
 
-TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
+TEST_F(SharedPlaces, CompanionsInheritTheLockAndNoOtherFileOfTheRun) {
   // While the copier runs, the run holds the list, the report and the
-  // work root's lock open: none of them may stay open in the companion
-  // (it could keep the lock past the run, or write where it must not).
+  // work root's lock open: only the lock may stay open in the companion
+  // (a run killed meanwhile keeps the root until its companion ends); the
+  // others would let it write where it must not.
   const Location l = {"GRP1", "USER01", 2};
   make_store(l, 100);
   make_dir("b:");
@@ -654,8 +675,7 @@ TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
   ASSERT_FALSE(open.empty());
   EXPECT_FALSE(contains(open, "$vadozaz.tmp")) << open;
   EXPECT_FALSE(contains(open, "REPORT.TXT")) << open;
-  // The lock is on the work root itself.
-  EXPECT_FALSE(contains(open, tmp_.path() + "\n")) << open;
+  EXPECT_TRUE(contains(open, tmp_.path() + "/$brellax.lck\n")) << open;
 }
 
 namespace {

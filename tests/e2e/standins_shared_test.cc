@@ -126,8 +126,10 @@ TEST_F(StandIns, TwoRunsIntoOneDestinationFolderKeepEveryDrawingAndLine) {
             << "round " << round << ": no index line for " << name;
       }
     }
-    // Nothing written aside is left behind, nothing else came along.
-    EXPECT_EQ(2u * kDrawings + 1, present.size()) << "round " << round;
+    // Nothing written aside is left behind, nothing else came along: the
+    // drawings, the index and its lock file.
+    EXPECT_EQ(1u, present.count("$INDEX.LCK")) << "round " << round;
+    EXPECT_EQ(2u * kDrawings + 2, present.size()) << "round " << round;
     if (HasFailure()) break;
   }
 }
