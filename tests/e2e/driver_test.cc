@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "tests/support/child_env.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,12 +17,15 @@ const char kFailureEnd[] =
 // A lister in the working directory that only leaves a trace, so a test
 // can tell whether anything was started.
 void install_tracing_lister() {
-  write_bytes("VADOZAZ.EXE", "#!/bin/sh\ntouch started\n");
+  write_bytes("VADOZAZ.EXE", std::string(kFakeScriptHead) + "touch started\n");
   chmod("VADOZAZ.EXE", 0755);
 }
 
+// The working directory is the one folder on PATH: a companion is found
+// there or nowhere, whatever the machine has installed.
 Captured run(std::vector<std::string> items) {
   items.insert(items.begin(), "brellax");
+  ChildEnv env;
   return run_captured(built_program("brellax"), items);
 }
 
@@ -183,10 +187,10 @@ TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
     write_bytes("$vadozaz.tmp", "stale\n");
     std::string what = lister;
     if (what == "not executable") {
-      write_bytes("VADOZAZ.EXE", "#!/bin/sh\nexit 0\n");
+      write_bytes("VADOZAZ.EXE", std::string(kFakeScriptHead) + "exit 0\n");
       chmod("VADOZAZ.EXE", 0644);
     } else if (what == "killed") {
-      write_bytes("VADOZAZ.EXE", "#!/bin/sh\nkill -9 $$\n");
+      write_bytes("VADOZAZ.EXE", std::string(kFakeScriptHead) + "kill -9 $$\n");
       chmod("VADOZAZ.EXE", 0755);
     }
     Captured r = run({"FROM=A:G1,U1", "TO=B:G1,U1", "FD=94-01-01"});

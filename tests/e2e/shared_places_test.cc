@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "platform/program.h"
+#include "tests/support/child_env.h"
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/memory_drives.h"
+#include "tests/support/other_user.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,12 +107,9 @@ class SharedPlaces : public ::testing::Test {
     make_dir("a:");
     make_dir("bin");
     bin_ = tmp_.path() + "/bin";
-    for (const char* name : {"VADOZAZ.EXE", "DOZAZED.EXE"}) {
-      std::error_code ec;
-      fs::create_symlink(built_program(name), bin_ + "/" + name, ec);
-    }
-    path_ = std::make_unique<ScopedEnv>("PATH",
-                                        (bin_ + ":/usr/bin:/bin").c_str());
+    // Copies, which another user can reach wherever the build lies.
+    ASSERT_EQ("", place_programs(bin_, {"VADOZAZ.EXE", "DOZAZED.EXE"}));
+    env_ = std::make_unique<ChildEnv>(bin_);
     log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", nullptr);
   }
 
@@ -128,7 +127,8 @@ class SharedPlaces : public ::testing::Test {
 
   TempDir tmp_;
   std::string bin_;
-  std::unique_ptr<ScopedEnv> path_, log_env_;
+  std::unique_ptr<ChildEnv> env_;
+  std::unique_ptr<ScopedEnv> log_env_;
 };
 
 // Holds the lock a run takes on a work root, as another run of the same
@@ -366,8 +366,8 @@ TEST_F(SharedPlaces, AnInterruptEndsTheRunWhateverItWaitsFor) {
   make_dir("b:");
   // A copier that ignores every interrupt and waits: killed some seconds
   // after the interrupt was passed on.
-  write_bytes(bin_ + "/STUBBORN",
-              "#!/bin/sh\ntrap '' INT TERM HUP QUIT\nexec sleep 120\n");
+  write_bytes(bin_ + "/STUBBORN", std::string(kFakeScriptHead) +
+                                     "trap '' INT TERM HUP QUIT\nexec sleep 120\n");
   chmod((bin_ + "/STUBBORN").c_str(), 0755);
   mkfifo("PARAMS.PRM", 0600);  // a parameter file nobody writes
   std::vector<std::string> items = items_for(l, "B");
@@ -497,16 +497,21 @@ std::string attackers_bytes() {
 }  // namespace
 
 TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
-  std::string setpriv;
-  if (geteuid() != 0 || find_program("setpriv", &setpriv) != 0)
-    GTEST_SKIP() << "needs root and setpriv to act as two users";
+  std::string setpriv, why_not = why_no_other_user(&setpriv);
+  if (why_not.empty()) why_not = why_others_cannot_enter(bin_);
+  if (!why_not.empty()) {
+    std::printf("skipped: %s\n", why_not.c_str());
+    GTEST_SKIP() << why_not;
+  }
   const Location l = {"GRP1", "USER01", 30};  // two batches
   make_store(l, 200);
   // A location the attacker's forged list would send the copy to.
   add_drawing("a:/EVIL/HACK", "LOOT", "loot", local_noon(2026, 3, 10), "KATO");
   make_dir("evil");
   make_dir("mine");
-  const std::string brellax = built_program("brellax");
+  // The run's own program too, where the victim can reach it.
+  ASSERT_EQ("", place_programs(bin_, {"brellax"}));
+  const std::string brellax = bin_ + "/brellax";
   const std::string as_other = "--reuid=" + std::to_string(kOtherVictim);
   const std::string as_other_group = "--regid=" + std::to_string(kOtherVictim);
   if (run_captured(setpriv, {"setpriv", as_other, as_other_group,
@@ -663,7 +668,7 @@ TEST_F(SharedPlaces, CompanionsInheritTheLockAndNoOtherFileOfTheRun) {
   std::error_code ec;
   fs::remove(bin_ + "/DOZAZED.EXE", ec);
   write_bytes(bin_ + "/DOZAZED.EXE",
-              "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > '" +
+              std::string(kFakeScriptHead) + "for f in /proc/$$/fd/*; do readlink \"$f\"; done > '" +
                   fds + "'\nexec '" + built_program("DOZAZED.EXE") +
                   "' \"$@\"\n");
   chmod((bin_ + "/DOZAZED.EXE").c_str(), 0755);
@@ -731,7 +736,7 @@ std::string all_copied() { return check_copies(kVictim, "b:", 100, false); }
 // A program of the attacker's, as a script: it leaves evil/ran and what
 // it was given (its arguments and the request file they name).
 #define ATTACKERS_PROGRAM(NAME)                                            \
-  "printf '#!/bin/sh\\necho \"$@\" > evil/ran\\ncat \\$pxr*.prm >> "       \
+  "printf '#!/bin/sh\\necho \"$@\" > evil/ran\\n/bin/cat \\$pxr*.prm >> "  \
   "evil/ran 2>/dev/null\\n' > " NAME "; chmod 755 " NAME
 
 const Attack kAttacks[] = {
@@ -764,13 +769,14 @@ const Attack kAttacks[] = {
 }  // namespace
 
 TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
-  std::string setpriv;
-  if (geteuid() != 0 || find_program("setpriv", &setpriv) != 0)
-    GTEST_SKIP() << "needs root and setpriv to act as another user";
+  std::string setpriv, why_not = why_no_other_user(&setpriv);
+  if (!why_not.empty()) GTEST_SKIP() << why_not;
   const std::vector<std::string> as_attacker = {
       "setpriv", "--reuid=" + std::to_string(kAttacker),
       "--regid=" + std::to_string(kAttacker), "--clear-groups", "/bin/sh",
       "-c"};
+  // The scripts' tools, which the test's PATH leaves out.
+  const std::string kTools = "PATH=/usr/bin:/bin; ";
   std::vector<std::string> items = items_for(kVictim, "B");
   items.push_back("ID=USERID," + std::string(kPassword));
   items.push_back("MSG=REPORT.TXT");
@@ -779,6 +785,8 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
     // A fresh scene in a fresh work root.
     TempDir root;
     chmod(root.path().c_str(), 01777);
+    why_not = why_others_cannot_enter(root.path());
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
     make_dir("a:");
     make_store(kVictim, 100);
     make_dir("a:/GRP1/EVIL");
@@ -790,18 +798,19 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
     for (const char* d : {"a:/GRP1/EVIL", "evil"})
       chown(d, kAttacker, kAttacker);
     if (*a.as_root != '\0') {
-      ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", a.as_root}).status);
+      ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", kTools + a.as_root})
+                       .status);
     }
     if (*a.as_attacker != '\0') {
       std::vector<std::string> argv = as_attacker;
-      argv.push_back(a.as_attacker);
+      argv.push_back(kTools + a.as_attacker);
       Captured planted = run_captured(setpriv, argv);
       ASSERT_EQ(0, planted.status) << planted.err;
     }
     Running meanwhile;
     if (*a.meanwhile != '\0') {
       std::vector<std::string> argv = as_attacker;
-      argv.push_back(a.meanwhile);
+      argv.push_back(kTools + a.meanwhile);
       meanwhile = start_captured(setpriv, argv, false);
       for (int i = 0; i < 200 && !file_exists("evil/ready"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
