@@ -710,6 +710,7 @@ struct Attack {
   // Run by the attacker alongside the run, from before it starts until it
   // ends ("" for nothing); it touches evil/ready once it is in place.
   const char* meanwhile = "";
+  const char* item = "";  // one more item for the run ("" for none)
 };
 
 const int kDrawings = 3;
@@ -732,6 +733,19 @@ bool password_readable_by_attacker(const std::string& dir) {
 
 // The victim's drawings, every one whole in the destination.
 std::string all_copied() { return check_copies(kVictim, "b:", 100, false); }
+// Refused before the lister: nothing made, nothing copied.
+std::string nothing_done() {
+  std::string wrong;
+  for (const char* made : {"b:/GRP1", "$vadozaz.tmp", "$pxr0000.prm"})
+    if (file_exists(made)) wrong += std::string(made) + " is there\n";
+  return wrong;
+}
+// Nothing of the attacker's store folder reached a destination.
+std::string nothing_of_the_attackers() {
+  return file_exists("b:/GRP1/EVIL") || file_exists("b:/GRP1/USER01/LOOT")
+             ? "the attacker's request was carried out\n"
+             : "";
+}
 
 // A program of the attacker's, as a script: it leaves evil/ran and what
 // it was given (its arguments and the request file they name).
@@ -762,6 +776,55 @@ const Attack kAttacks[] = {
      "brellax: passing over ./VADOZAZ.EXE in the current directory: others "
      "can write it",
      all_copied},
+
+    // A work root where others may rename the run's files: a request (and
+    // its password) swapped for the attacker's, a list for another.
+    {"a work root anyone can write, not sticky", "", "chmod 777 .", 255,
+     "brellax: the work root \\ (.): others can write it (mode 0777) and it "
+     "is not sticky; give the run a work root (WORK=) that only its user can "
+     "write, or a sticky one",
+     nothing_done},
+    {"a work root of the attacker's", "", "ln -s evil e:", 255,
+     "brellax: the work root E:\\ (e:): it belongs to uid 65534",
+     nothing_done, "", "WORK=E"},
+    // Were it swapped all the same (an access list, a careless mount), the
+    // copier refuses a request that is not its own user's, and the run
+    // fails: the file there is not the one it wrote. (Root stands in for
+    // the attacker here, in the moment the copier starts.)
+    {"the request file swapped as the copier starts", "", R"(
+mv "$BIN/DOZAZED.EXE" "$BIN/DOZAZED.REAL"
+cat > "$BIN/DOZAZED.EXE" <<EOF
+#!/bin/sh
+PATH=/usr/bin:/bin
+for f in ./\$pxr*.prm; do
+  mv "\$f" ours.prm
+  printf 'F=A:GRP1,EVIL\r\nTO=B:GRP1,EVIL\r\nDM=@\r\nDW=LOOT\r\n' > "\$f"
+  chown 65534 "\$f"
+done
+exec "$BIN/DOZAZED.REAL" "\$@"
+EOF
+chmod 755 "$BIN/DOZAZED.EXE")",
+     255,
+     "brellax: the request file \\$pxr0000.prm was replaced while the "
+     "copier ran",
+     nothing_of_the_attackers},
+
+    // A lock anyone may take stops every run: the run's lock is a file
+    // only its user opens, and one of another user's is refused.
+    {"the attacker's lock file in the work root",
+     "touch '$brellax.lck'; chmod 600 '$brellax.lck'", "", 255,
+     "brellax: cannot lock the work root \\ (.): the lock file "
+     "./$brellax.lck belongs to uid 65534",
+     nothing_done},
+    {"the attacker holding the work root folder locked", "", "", 0, "",
+     all_copied, "flock . sh -c 'touch evil/ready; exec sleep 60'"},
+    {"the attacker holding the destination folder locked", "",
+     "mkdir -p b:/GRP1/USER01", 0, "", all_copied,
+     "flock b:/GRP1/USER01 sh -c 'touch evil/ready; exec sleep 60'"},
+    {"the attacker's index lock file in a shared destination folder",
+     "touch 'b:/GRP1/USER01/$INDEX.LCK'",
+     "mkdir -p b:/GRP1/USER01; chmod 1777 b:/GRP1/USER01", 255,
+     "$INDEX.LCK belongs to uid 65534"},
 };
 
 #undef ATTACKERS_PROGRAM
@@ -780,8 +843,11 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
   std::vector<std::string> items = items_for(kVictim, "B");
   items.push_back("ID=USERID," + std::string(kPassword));
   items.push_back("MSG=REPORT.TXT");
+  const std::string real_copier = bin_ + "/DOZAZED.REAL";
   for (const Attack& a : kAttacks) {
     SCOPED_TRACE(a.what);
+    if (file_exists(real_copier))
+      rename(real_copier.c_str(), (bin_ + "/DOZAZED.EXE").c_str());
     // A fresh scene in a fresh work root.
     TempDir root;
     chmod(root.path().c_str(), 01777);
@@ -798,7 +864,9 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
     for (const char* d : {"a:/GRP1/EVIL", "evil"})
       chown(d, kAttacker, kAttacker);
     if (*a.as_root != '\0') {
-      ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", kTools + a.as_root})
+      ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", kTools + "BIN='" +
+                                                            bin_ + "'; " +
+                                                            a.as_root})
                        .status);
     }
     if (*a.as_attacker != '\0') {
@@ -811,15 +879,17 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
     if (*a.meanwhile != '\0') {
       std::vector<std::string> argv = as_attacker;
       argv.push_back(kTools + a.meanwhile);
-      meanwhile = start_captured(setpriv, argv, false);
+      meanwhile = start_captured(setpriv, argv, true);
       for (int i = 0; i < 200 && !file_exists("evil/ready"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
       ASSERT_TRUE(file_exists("evil/ready"));
     }
 
-    Captured r = run(items);
+    std::vector<std::string> run_items = items;
+    if (*a.item != '\0') run_items.push_back(a.item);
+    Captured r = run(run_items);
     if (meanwhile.pid > 0) {
-      kill(meanwhile.pid, SIGKILL);
+      kill(-meanwhile.pid, SIGKILL);  // flock and what it started
       finish_captured(&meanwhile);
     }
     EXPECT_EQ(a.status, r.status) << r.err;
