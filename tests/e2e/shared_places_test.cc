@@ -656,6 +656,50 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
   }
 }
 
+TEST_F(SharedPlaces, AKilledRunKeepsTheWorkRootTillItsCompanionEnds) {
+  // kill -9 of a run while its lister works: the lister goes on and writes
+  // its list. The next run (another source) must not start its own lister
+  // until the orphan has ended, or it could read the orphan's list and
+  // copy another user's drawings into its own destination.
+  const Location first = {"GRP1", "USER01", 30};
+  const Location second = {"GRP2", "USER02", 30};
+  make_store(first, 100);
+  make_store(second, 100);
+  make_dir("b:");
+  const std::string order = tmp_.path() + "/order.txt";
+  const std::string real = bin_ + "/VADOZAZ.REAL";
+  ASSERT_EQ(0, rename((bin_ + "/VADOZAZ.EXE").c_str(), real.c_str()));
+  write_bytes(bin_ + "/VADOZAZ.EXE",
+              std::string(kFakeScriptHead) + "echo \"start $1\" >> '" + order +
+                  "'\ncase \"$1\" in *USER01) sleep 2;; esac\n'" + real +
+                  "' \"$@\"\nrc=$?\necho \"end $1\" >> '" + order +
+                  "'\nexit $rc\n");
+  chmod((bin_ + "/VADOZAZ.EXE").c_str(), 0755);
+
+  Running killed = start(items_for(first, "B"), false);
+  ASSERT_GT(killed.pid, 0);
+  for (int i = 0; i < 400 && read_bytes(order).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_EQ("start FROM=A:GRP1,USER01\n", read_bytes(order));
+  kill(killed.pid, SIGKILL);
+  finish_captured(&killed);
+
+  Captured next = run(items_for(second, "B"));
+  EXPECT_EQ(0, next.status) << next.err;
+  EXPECT_EQ("", check_copies(second, "b:", 100, false));
+  EXPECT_FALSE(file_exists("b:/GRP1"));
+  std::error_code ec;
+  size_t in_dest = 0;
+  for (fs::directory_iterator it("b:/GRP2/USER02", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->path().filename().string()[0] != '$') ++in_dest;
+  EXPECT_EQ(30u, in_dest) << "drawings of another source came along";
+  EXPECT_EQ(
+      "start FROM=A:GRP1,USER01\nend FROM=A:GRP1,USER01\n"
+      "start FROM=A:GRP2,USER02\nend FROM=A:GRP2,USER02\n",
+      read_bytes(order));
+}
+
 TEST_F(SharedPlaces, CompanionsInheritTheLockAndNoOtherFileOfTheRun) {
   // While the copier runs, the run holds the list, the report and the
   // work root's lock open: only the lock may stay open in the companion
