@@ -173,6 +173,7 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
       // A UTF-8 locale that is named but not installed still names the
       // terminal's encoding.
       {"xx_XX.UTF-8", true, utf8},
+      {"xx_XX.utf8", true, utf8},
       {"C", true, cp932},  // no UTF-8 locale: the bytes as they are
       {"C.UTF-8", false, cp932},
   };
