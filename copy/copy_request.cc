@@ -69,11 +69,16 @@ static int write_request(const std::string& host, const CopyParams& params,
 // a work root that others can change, the copier may have read another
 // user's request (the drawings sent where that user wants them) while
 // ours, password and all, went under another name.
-static bool still_the_request(const std::string& host,
-                              const FileStamp& written) {
+// 0 when it is; 1 when another file is there; -1 when it cannot be told
+// (*err; none there among them).
+static int still_the_request(const std::string& host, const FileStamp& written,
+                             int* err) {
   FileStamp now;
-  return file_stamp(host, &now) == 0 && now.file_id == written.file_id &&
-         now.volume == written.volume;
+  if (file_stamp(host, &now) != 0) {
+    *err = last_os_error();
+    return -1;
+  }
+  return now.file_id == written.file_id && now.volume == written.volume ? 0 : 1;
 }
 
 const char* item_value(const char* item) {
@@ -142,13 +147,23 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   RunResult r = run_program(argv);
   // The report step removes the message file after its extract.
   untrack_temp_file(message_host);
-  if (!still_the_request(host, written)) {
+  int err = 0;
+  int same = still_the_request(host, written, &err);
+  const std::string shown = temp_path(params.work_drive, name.c_str());
+  if (same == 1) {
     // Not ours to remove; ours is elsewhere, out of reach.
     untrack_temp_file(host);
     return fail(-1, "the request file %s was replaced while the copier ran: "
                 "the batch cannot be taken as copied; give the run a work "
                 "root that only its user can write",
-                temp_path(params.work_drive, name.c_str()).c_str());
+                shown.c_str());
+  }
+  if (same < 0) {
+    // Most likely still ours, password and all, if it is there.
+    if (params.status != 0) remove_done_temp(host);
+    untrack_temp_file(host);
+    return fail(-1, "cannot examine the request file %s after the copier "
+                "ran: %s", shown.c_str(), os_error_text(err).c_str());
   }
   if (r.kind == RunResult::kExited && r.code == 0) {
     if (params.status != 0) remove_done_temp(host);
