@@ -46,29 +46,34 @@ run_brellax() {  # run_brellax WORK OUT_PREFIX [ENV...] -- [WRAP...]: status
 }
 
 # Files of a destination: "mtime size path" lines (the store's own files,
-# the index among them, get their time of writing: "-" for it) and
-# "md5 path" lines.
+# the index among them, get their time of writing: "-" for it), and "md5
+# path" lines of the drawings.
 manifest() {  # manifest DIR PREFIX
   (cd "$1" && find . -type f ! -name '$*' -printf '%T@ %s %p\n' \
      -o -type f -printf '- %s %p\n' | LC_ALL=C sort) >"$2.meta"
-  (cd "$1" && find . -type f ! -name '$INDEX.TXT' -exec md5sum {} +
-   # the index's lines in any order: the copier appends the new ones
-   find . -type f -name '$INDEX.TXT' -print0 | while IFS= read -r -d '' f; do
-     printf '%s  %s\n' "$(LC_ALL=C sort "$f" | md5sum | cut -d' ' -f1)" "$f"
-   done) | LC_ALL=C sort -k2 >"$2.sums"
+  (cd "$1" && find . -type f ! -name '$*' -exec md5sum {} + | LC_ALL=C sort -k2) >"$2.sums"
 }
 
-# The work root's own files (the drives left out).
+# The work root's own files (the drives left out), on one line.
 root_files() {  # root_files WORK
-  (cd "$1" && find . -mindepth 1 -maxdepth 1 ! -name 'a:' ! -name 'b:' -printf '%P\n' \
-     | LC_ALL=C sort)
+  local f names=()
+  for f in "$1"/* "$1"/.[!.]*; do
+    [ -e "$f" ] || [ -L "$f" ] || continue
+    case ${f##*/} in a: | b:) ;; *) names+=("${f##*/}") ;; esac
+  done
+  echo "${names[*]}"
 }
 
+# Whether a destination is a clean run's (manifest taken).
 same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
-  local work=$1 p=$2
-  manifest "$work/b:" "$p"
+  local work=$1 p=$2 f
   cmp -s "$p.meta" "$T/clean.meta" || { echo "destination names, sizes or times differ from a clean run"; return; }
   cmp -s "$p.sums" "$T/clean.sums" || { echo "destination bytes differ from a clean run"; return; }
+  # The index's lines in any order: the copier appends the new ones.
+  while IFS= read -r f; do
+    LC_ALL=C sort -- "$work/b:/$f" | cmp -s - "$T/clean.idx/${f//\//_}" ||
+      { echo "index $f differs from a clean run's"; return; }
+  done <"$T/clean.indexes"
   cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
   # The standard output may be lost (a full disk), but never silently.
   if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
@@ -76,31 +81,29 @@ same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
   fi
 }
 
-# What a run may never leave, whatever its status.
+# What a run may never leave, whatever its status (manifest taken).
 never_left() {  # never_left WORK PREFIX: why not, on stdout
   local work=$1 p=$2 f line
-  manifest "$work/b:" "$p"
   # A drawing under its own name holds the bytes of its source.
-  while IFS= read -r line; do
-    f=${line#*  }
-    case ${f##*/} in \$*) continue ;; esac
-    grep -qxF -- "$line" "$T/clean.sums" || { echo "drawing $f holds bytes of no source"; return; }
-  done <"$p.sums"
+  line=$(grep -m1 -vxF -f "$T/clean.sums" -- "$p.sums")
+  [ -z "$line" ] || { echo "drawing ${line#*  } holds bytes of no source"; return; }
   # An index holds only lines of the source's index.
-  while IFS= read -r f; do
+  while read -r _ _ f; do
+    case $f in */\$INDEX.TXT) ;; *) continue ;; esac
+    f=${f#./}
     [ -f "$T/clean/b:/$f" ] || { echo "index $f where a clean run makes none"; return; }
     if grep -vxqF -f "$T/clean/b:/$f" -- "$work/b:/$f"; then
       echo "index $f holds a line of no source"; return
     fi
-  done < <(cd "$work/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n')
+  done <"$p.meta"
   # A request file left behind is named on the standard error.
   for f in "$work"/\$pxr*.prm "$work"/\$PXR*.PRM; do
     [ -e "$f" ] || continue
     grep -q "^brellax: .*${f##*/}" "$p.err" || { echo "request file ${f##*/} left behind unsaid"; return; }
   done
   # The password is in no file but a request file, nor on the screen.
-  f=$(grep -rlF --exclude='$pxr*.prm' -- "$password" "$work" "$p.out" "$p.err" 2>/dev/null | head -1)
-  [ -z "$f" ] || { echo "the ID password is in ${f#"$work"/}"; return; }
+  f=$(grep -rlF --exclude='$pxr*.prm' -- "$password" "$work" "$p.out" "$p.err" 2>/dev/null)
+  [ -z "$f" ] || { echo "the ID password is in ${f#"$work"/}" | head -1; return; }
 }
 
 run_case() {  # run_case ID
@@ -134,12 +137,15 @@ run_case() {  # run_case ID
     why="no end within 120 s"
   elif [ "$status" -gt 128 ] && [ "$status" -lt 255 ]; then
     why="ended by signal $((status - 128))"
-  elif [ "$status" -eq 0 ]; then
-    why=$(same_as_clean "$w" "$d/run")
-  elif ! grep -q -e '^brellax: ' -e 'error while loading shared libraries' "$d/run.err"; then
-    why="status $status without a line on the standard error"
+  else
+    manifest "$w/b:" "$d/run"
+    if [ "$status" -eq 0 ]; then
+      why=$(same_as_clean "$w" "$d/run")
+    elif ! grep -q -e '^brellax: ' -e 'error while loading shared libraries' "$d/run.err"; then
+      why="status $status without a line on the standard error"
+    fi
+    [ -n "$why" ] || why=$(never_left "$w" "$d/run")
   fi
-  [ -n "$why" ] || why=$(never_left "$w" "$d/run")
 
   if [ -z "$why" ]; then
     local again=0
@@ -147,11 +153,12 @@ run_case() {  # run_case ID
     if [ "$again" -ne 0 ]; then
       why="the rerun ended with $again: $(grep -m1 '^brellax: ' "$d/again.err")"
     else
+      manifest "$w/b:" "$d/again"
       why=$(same_as_clean "$w" "$d/again")
       [ -n "$why" ] && why="after the rerun: $why"
     fi
     if [ -z "$why" ] && [ "$(root_files "$w")" != "$(root_files "$T/clean")" ]; then
-      why="the rerun leaves $(root_files "$w" | tr '\n' ' ')in the work root"
+      why="the rerun leaves $(root_files "$w") in the work root"
     fi
   fi
 
@@ -213,7 +220,7 @@ if [ "$SWEEP_MODE" = count ]; then
   exec strace -qq -c -U calls,name -o "$SWEEP_CASE.$name.$k.count" "$real" "$@"
 fi
 if [ "$name" = "$SWEEP_PROG" ] && [ "$k" = "$SWEEP_RUN" ]; then
-  exec strace -qq -o "${SWEEP_CASE%/*}/trace" -e trace="$SWEEP_CALL" \
+  exec strace -f --seccomp-bpf -qq -o "${SWEEP_CASE%/*}/trace" -e trace="$SWEEP_CALL" \
     -e inject="$SWEEP_INJECT" "$real" "$@"
 fi
 exec "$real" "$@"
@@ -236,6 +243,11 @@ mv "$T/count/c.VADOZAZ.EXE.1.count" "$T/count/VADOZAZ.EXE.1.count"
 for f in "$T"/count/c.DOZAZED.EXE.*.count; do mv "$f" "$T/count/${f##*/c.}"; done
 rm -f "$T"/count/c.*
 manifest "$T/clean/b:" "$T/clean"
+mkdir -p "$T/clean.idx"
+(cd "$T/clean/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n') >"$T/clean.indexes"
+while IFS= read -r f; do
+  LC_ALL=C sort -- "$T/clean/b:/$f" >"$T/clean.idx/${f//\//_}"
+done <"$T/clean.indexes"
 drawings=$(grep -vc '/\$' "$T/clean.meta")
 # A clean run again without strace: the same destination, so what the
 # cases are compared with does not depend on being traced.
