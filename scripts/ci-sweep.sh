@@ -81,18 +81,45 @@ same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
   fi
 }
 
+# Whether a destination holds everything a clean run copies, with its
+# bytes and times and its index lines (manifest taken). A run that failed
+# before may have left more: drawings of the source (checked by
+# never_left), never files of the store's own but the index.
+covers_clean() {  # covers_clean WORK PREFIX: why not, on stdout
+  local work=$1 p=$2 f line
+  line=$(grep -m1 -vxF -f "$p.meta" -- "$T/clean.drawings")
+  [ -z "$line" ] || { echo "drawing ${line##* ./} missing, or with another size or time"; return; }
+  line=$(grep -m1 -vxF -f "$p.sums" -- "$T/clean.sums")
+  [ -z "$line" ] || { echo "drawing ${line#*  } with other bytes"; return; }
+  while IFS= read -r f; do
+    [ -z "$(LC_ALL=C sort -- "$work/b:/$f" 2>/dev/null | LC_ALL=C comm -13 - "$T/clean.idx/${f//\//_}")" ] ||
+      { echo "index $f lacks lines of a clean run's"; return; }
+  done <"$T/clean.indexes"
+  while read -r line _ f; do
+    [ "$line" = - ] || continue
+    case $f in */\$INDEX.TXT) ;; *) echo "${f#./} left in the destination"; return ;; esac
+  done <"$p.meta"
+  cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
+  if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
+    echo "the standard output differs from a clean run's, unsaid"; return
+  fi
+}
+
 # What a run may never leave, whatever its status (manifest taken).
 never_left() {  # never_left WORK PREFIX: why not, on stdout
   local work=$1 p=$2 f line
   # A drawing under its own name holds the bytes of its source.
-  line=$(grep -m1 -vxF -f "$T/clean.sums" -- "$p.sums")
+  # (BY=GUD: the same group and user as its source; one the run leaves
+  # out may still be copied by a run that fails, as a list without its
+  # updaters does.)
+  line=$(grep -m1 -vxF -f "$T/source.sums" -- "$p.sums")
   [ -z "$line" ] || { echo "drawing ${line#*  } holds bytes of no source"; return; }
-  # An index holds only lines of the source's index.
+  # An index holds only lines of its source's index.
   while read -r _ _ f; do
     case $f in */\$INDEX.TXT) ;; *) continue ;; esac
     f=${f#./}
-    [ -f "$T/clean/b:/$f" ] || { echo "index $f where a clean run makes none"; return; }
-    if grep -vxqF -f "$T/clean/b:/$f" -- "$work/b:/$f"; then
+    [ -f "$T/store/a:/$f" ] || { echo "index $f where the source has none"; return; }
+    if grep -vxqF -f "$T/store/a:/$f" -- "$work/b:/$f"; then
       echo "index $f holds a line of no source"; return
     fi
   done <"$p.meta"
@@ -154,7 +181,8 @@ run_case() {  # run_case ID
       why="the rerun ended with $again: $(grep -m1 '^brellax: ' "$d/again.err")"
     else
       manifest "$w/b:" "$d/again"
-      why=$(same_as_clean "$w" "$d/again")
+      why=$(covers_clean "$w" "$d/again")
+      [ -n "$why" ] || why=$(never_left "$w" "$d/again")
       [ -n "$why" ] && why="after the rerun: $why"
     fi
     if [ -z "$why" ] && [ "$(root_files "$w")" != "$(root_files "$T/clean")" ]; then
@@ -203,6 +231,11 @@ printf '%s\tKATO\tCHK01\r\n' "$(printf %s "$jp" | iconv -f UTF-8 -t CP932)" \
 source_sums() { (cd "$T/store" && find . -printf '%y %T@ %s %p\n' | LC_ALL=C sort; \
                  find . -type f -exec md5sum {} + | LC_ALL=C sort -k2); }
 source_sums >"$T/store.sums"
+(cd "$T/store/a:" && find . -type f ! -name '$*' -exec md5sum {} + | LC_ALL=C sort -k2) \
+  >"$T/source.sums"
+# The copier copies only a source that has held still for 200 ms: a store
+# that old copies at once, so every run makes the same calls.
+sleep 0.5
 
 # Companions as the run finds them on PATH: each run of one is numbered,
 # and counted or faulted as the case says.
@@ -243,6 +276,7 @@ mv "$T/count/c.VADOZAZ.EXE.1.count" "$T/count/VADOZAZ.EXE.1.count"
 for f in "$T"/count/c.DOZAZED.EXE.*.count; do mv "$f" "$T/count/${f##*/c.}"; done
 rm -f "$T"/count/c.*
 manifest "$T/clean/b:" "$T/clean"
+grep -v '^- ' "$T/clean.meta" >"$T/clean.drawings"
 mkdir -p "$T/clean.idx"
 (cd "$T/clean/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n') >"$T/clean.indexes"
 while IFS= read -r f; do
@@ -268,7 +302,7 @@ declare -A errnos=(
   [unlink]="EACCES EIO" [unlinkat]="EACCES EIO" [rmdir]="EACCES"
   [newfstatat]="EIO EACCES" [fstat]="EIO" [stat]="EIO EACCES"
   [lstat]="EIO EACCES" [statx]="EIO EACCES"
-  [getdents64]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
+  [getdents64]="EIO" [sync_file_range]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
   [lseek]="EIO" [ftruncate]="EIO" [mkdir]="ENOSPC EACCES" [mkdirat]="ENOSPC EACCES"
   [utimensat]="EPERM" [fchmod]="EPERM" [fchown]="EPERM"
   [clone]="EAGAIN" [clone3]="EAGAIN" [fork]="EAGAIN" [vfork]="EAGAIN"
@@ -342,6 +376,7 @@ while IFS=$'\t' read -r verdict id hit status rest; do
   [ "$verdict" = ok ] && continue
   if is_expected "$id"; then
     xfailed=$((xfailed + 1))
+    echo "expected: $id (status $status): $rest"
   else
     failed=$((failed + 1))
     echo "FAIL: $id (status $status): $rest"
