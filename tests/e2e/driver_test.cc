@@ -163,16 +163,28 @@ TEST(Driver, HelpAndVersionRequests) {
   EXPECT_EQ(build.size() - 1, build.find('\n')) << build;
 }
 
-TEST(Driver, SixteenItemsAreAccepted) {
-  TempDir tmp;
-  std::vector<std::string> items = {"FROM=A:G1,U1", "TO=B:G1,U1"};
-  while (items.size() < 16) items.push_back("FD=94-01-01");
-  Captured r = run(items);
-  // Accepted: the banner comes, then the run fails for want of a lister.
-  EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
-  EXPECT_EQ(255, r.status);
-  expect_one_line("brellax: VADOZAZ.EXE not found in the current directory or PATH",
-                  r.err);
+TEST(Driver, SixteenItemsAndAOneDayRangeAreAccepted) {
+  std::vector<std::string> sixteen = {"FROM=A:G1,U1", "TO=B:G1,U1"};
+  while (sixteen.size() < 16) sixteen.push_back("FD=94-01-01");
+  struct Case {
+    const char* what;
+    std::vector<std::string> items;
+  } const cases[] = {
+      {"sixteen items", sixteen},
+      {"FDATE equal to TDATE",
+       {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=94-03-01", "TD=94-03-01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    Captured r = run(c.items);
+    // Accepted: the banner comes, then the run fails for want of a lister.
+    EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
+    EXPECT_EQ(255, r.status);
+    expect_one_line(
+        "brellax: VADOZAZ.EXE not found in the current directory or PATH",
+        r.err);
+  }
 }
 
 TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {

@@ -177,6 +177,9 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
     Captured stopped = finish_captured(&waiting);
     EXPECT_TRUE(stopped.signalled);
     EXPECT_EQ(128 + SIGTERM, stopped.status);
+    // Ended by the signal, not after the wait ran out.
+    EXPECT_TRUE(contains(stopped.err, "brellax: interrupted")) << stopped.err;
+    EXPECT_FALSE(contains(stopped.err, "another run")) << stopped.err;
     EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_FALSE(file_exists("b:/GRP1"));
   }
