@@ -263,6 +263,10 @@ int text_flush(TextFile* f) {
   return f->error ? -1 : 0;
 }
 
+int text_stamp(TextFile* f, FileStamp* out) {
+  return open_file_stamp(f->fp, out);
+}
+
 int text_close(TextFile* f) {
   if (f == nullptr) return 0;
   bool bad = false;

@@ -56,6 +56,8 @@ int text_close(TextFile* f);
 // Hands what was written so far to the system, so that a run ended by a
 // signal leaves it in the file: 0, or -1 (also remembered for the close).
 int text_flush(TextFile* f);
+// The stamp of the open file (open_file_stamp): 0, or -1.
+int text_stamp(TextFile* f, FileStamp* out);
 
 // The next byte, or EOF at the end of the file or at a Ctrl-Z.
 int text_getc(TextFile* f);
