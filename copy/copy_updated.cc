@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "copy/progress.h"
 #include "copy/request_names.h"
@@ -117,10 +116,8 @@ struct CopyLoop {
   // or two groups' drawings of one name sent to one place, would reach it
   // as one, one copied over the other.
   RequestNames request_names;
-  // The group's listed names whose request holds the substitute inside
-  // (A@B, and A B which is requested so), selected or not: the copier
-  // cannot tell them apart. Request key -> the name as listed.
-  std::unordered_map<std::string, std::string> substituted;
+  // The group's listed names whose request holds the substitute inside.
+  SubstitutedNames substituted;
   Progress progress;
 };
 
@@ -174,31 +171,6 @@ static bool ends_in_substitute(const std::string& name, char space_char) {
   return width == 1 && last > 0 && name[last] == space_char;
 }
 
-// The request key of a listed name field when its request holds the
-// substitute inside (a space or the substitute itself after the first
-// character, before the padding); else "". Most names hold neither, and
-// are passed over without a copy.
-static std::string substituted_key(const char* field, char space_char) {
-  size_t len = std::strcspn(field, "\r\n");
-  if (len > kDrawingNameCap) len = kDrawingNameCap;
-  while (len > 1 && field[len - 1] == ' ') --len;
-  bool inner = false;
-  for (size_t i = 1; i < len && !inner; ++i)
-    inner = field[i] == ' ' || field[i] == space_char;
-  if (!inner) return "";
-  char name[kDrawingNameCap + 1];
-  std::memcpy(name, field, len);
-  name[len] = '\0';
-  normalize_name(name, space_char);
-  std::string key = request_key(name, space_char);
-  for (size_t i = 0; i < key.size();) {
-    const bool lead = is_cp932_lead(static_cast<unsigned char>(key[i]));
-    if (!lead && i > 0 && key[i] == space_char) return key;
-    i += lead ? 2 : 1;
-  }
-  return "";  // only a second byte looked like one
-}
-
 // Why a selected drawing cannot be sent to the copier unambiguously, told
 // on the standard error; false when it can.
 static bool refused(CopyLoop* loop, const char* listed, const char* name,
@@ -246,17 +218,17 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   std::memcpy(listed, entry->name, sizeof listed);
   // Every listed name counts here, selected or not: an old A B is what
   // the copier would copy for a selected A@B.
-  const std::string* twin = nullptr;
-  std::string key = substituted_key(listed, loop->params->space_char);
-  if (!key.empty()) {
-    auto seen = loop->substituted.emplace(key, listed_name(listed));
-    if (!seen.second && seen.first->second != listed_name(listed))
-      twin = &seen.first->second;
-  }
+  std::string twin;
+  char key[kDrawingNameCap];
+  if (size_t n = substituted_key(listed, kDrawingNameCap,
+                                 loop->params->space_char, key))
+    twin = loop->substituted.add(key, n, listed_name(listed));
   int now = select_entry(*loop->params, entry, &loop->batch, count,
                          loop->user_filter);
   if (now == count) return count;
-  if (!refused(loop, listed, loop->batch.names[count], twin)) return now;
+  if (!refused(loop, listed, loop->batch.names[count],
+               twin.empty() ? nullptr : &twin))
+    return now;
   loop->failed = true;
   return count;
 }

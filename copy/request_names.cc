@@ -121,6 +121,86 @@ std::string request_key(const char* name, char space_char) {
   return key;
 }
 
+size_t substituted_key(const char* field, size_t field_cap, char space_char,
+                       char* out) {
+  size_t len = 0;
+  while (len < field_cap && field[len] != '\0' && field[len] != '\r' &&
+         field[len] != '\n')
+    ++len;
+  bool any = false;
+  for (size_t i = 1; i < len && !any; ++i)
+    any = field[i] == ' ' || field[i] == space_char;
+  if (!any) return 0;
+  // As normalize_name and the copier make it: spaces after the first byte
+  // become the substitute, trailing ones are padding, case is no matter.
+  size_t kept = 0;  // the key's length: up to the last character not padding
+  bool inner = false;
+  for (size_t i = 0; i < len;) {
+    const unsigned char c = static_cast<unsigned char>(field[i]);
+    const size_t width = is_cp932_lead(c) && i + 1 < len ? 2 : 1;
+    const bool sub =
+        width == 1 && i > 0 && (field[i] == ' ' || field[i] == space_char);
+    if (width == 2) {
+      out[i] = field[i];
+      out[i + 1] = field[i + 1];
+    } else {
+      out[i] = sub ? space_char : ascii_upper(field[i]);
+    }
+    if (!sub) {
+      inner = inner || kept < i;  // substitutes before this character
+      kept = i + width;
+    }
+    i += width;
+  }
+  return inner ? kept : 0;
+}
+
+void SubstitutedNames::clear() {
+  for (uint32_t i : used_) table_[i] = Slot();
+  used_.clear();
+  names_.clear();
+}
+
+void SubstitutedNames::grow() {
+  std::vector<Slot> old;
+  old.swap(table_);
+  table_.assign(old.empty() ? kFirstTable : old.size() * 2, Slot());
+  used_.clear();
+  const size_t mask = table_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.at == 0) continue;
+    size_t i = s.hash & mask;
+    while (table_[i].at != 0) i = (i + 1) & mask;
+    table_[i] = s;
+    used_.push_back(static_cast<uint32_t>(i));
+  }
+}
+
+std::string SubstitutedNames::add(const char* key, size_t key_len,
+                                  const std::string& listed) {
+  if ((used_.size() + 1) * 4 > table_.size() * 3) grow();
+  const uint64_t h =
+      hash_of(reinterpret_cast<const unsigned char*>(key), key_len);
+  const size_t mask = table_.size() - 1;
+  size_t i = h & mask;
+  for (; table_[i].at != 0; i = (i + 1) & mask) {
+    if (table_[i].hash != h) continue;
+    const char* e = names_.data() + table_[i].at - 1;
+    const size_t n = static_cast<unsigned char>(e[0]);
+    if (n != key_len || std::memcmp(e + 1, key, n) != 0) continue;
+    std::string earlier(e + 2 + n, static_cast<unsigned char>(e[1 + n]));
+    return earlier == listed ? std::string() : earlier;
+  }
+  table_[i].hash = h;
+  table_[i].at = static_cast<uint32_t>(names_.size() + 1);
+  used_.push_back(static_cast<uint32_t>(i));
+  names_ += static_cast<char>(key_len);
+  names_.append(key, key_len);
+  names_ += static_cast<char>(listed.size());
+  names_ += listed;
+  return std::string();
+}
+
 void RequestNames::begin_group(const char* destination) {
   destination_ = destination;
   upcase_cp932(&destination_[0], destination_.size());

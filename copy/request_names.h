@@ -64,4 +64,35 @@ class RequestNames {
   uint32_t group_start_ = 0;  // names_ added since are the current group's
 };
 
+// The listed names of one group whose request holds the substitute inside
+// (A@B, and A B, which is requested so), selected or not: the copier,
+// seeing both in the folder, cannot tell them apart. Every entry of a list
+// of a million drawings may pass through here, half of them with a space:
+// no allocation per name, a table of hashes and one buffer of the names,
+// kept from group to group.
+class SubstitutedNames {
+ public:
+  void clear();
+  // Records the listed name under its request key (key_len bytes); the
+  // name listed earlier under the same key when it differs, else "".
+  std::string add(const char* key, size_t key_len, const std::string& listed);
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t at = 0;  // 1 + where its key starts in names_; 0: free
+  };
+  void grow();
+  std::vector<Slot> table_;
+  std::vector<uint32_t> used_;  // the slots taken, for clear()
+  std::string names_;           // key length, key, name length, name
+};
+
+// The request key (request_key) of a name field as listed, when its
+// request holds the substitute inside as a character of its own; else 0.
+// out holds at least kDrawingNameCap bytes. Most names hold neither a
+// space nor the substitute, and cost a look at their bytes only.
+size_t substituted_key(const char* field, size_t field_cap, char space_char,
+                       char* out);
+
 #endif  // BRELLAX_COPY_REQUEST_NAMES_H_

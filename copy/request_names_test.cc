@@ -28,6 +28,46 @@ TEST(RequestKey, AsTheCopierMatchesNames) {
     EXPECT_EQ(c.key, request_key(c.name, c.space_char)) << c.name;
 }
 
+TEST(SubstitutedKey, OnlyNamesWhoseRequestHoldsTheSubstituteInside) {
+  const struct {
+    const char* field;  // as listed, padded to 21
+    const char* key;    // "": none
+  } cases[] = {
+      {"GEAR BOX A1          ", "GEAR@BOX@A1"},
+      {"gear@box@a1          ", "GEAR@BOX@A1"},
+      {"P1-0001              ", ""},
+      {"ABC@                 ", ""},  // only padding after it
+      {"@AB                  ", ""},  // the first character never stands for one
+      {"A  B\r\n", "A@@B"},
+      // ァ (83 40): a second byte '@' is no substitute; after a whole
+      // character, one is.
+      {"\x83\x40" "B             ", ""},
+      {"\x83\x40 B            ", "\x83\x40@B"},
+      {"A \x83\x40            ", "A@\x83\x40"},
+  };
+  for (const auto& c : cases) {
+    char key[21];
+    size_t n = substituted_key(c.field, 21, '@', key);
+    EXPECT_EQ(c.key, std::string(key, n)) << c.field;
+  }
+}
+
+TEST(SubstitutedNames, TheEarlierNameOfTheSameRequest) {
+  SubstitutedNames names;
+  for (int round = 0; round < 2; ++round) {  // kept from group to group
+    EXPECT_EQ("", names.add("A@B", 3, "A B"));
+    EXPECT_EQ("", names.add("A@B", 3, "A B"));  // the same name again
+    EXPECT_EQ("A B", names.add("A@B", 3, "A@B"));
+    EXPECT_EQ("", names.add("A@C", 3, "A@C"));
+    for (int i = 0; i < 1000; ++i) {  // the table grows
+      std::string key = "K@" + std::to_string(i);
+      EXPECT_EQ("", names.add(key.data(), key.size(), "K " + std::to_string(i)));
+    }
+    EXPECT_EQ("K 7", names.add("K@7", 3, "k@7"));
+    names.clear();
+  }
+}
+
 TEST(RequestNames, OneNamePerDestinationOverTheRun) {
   RequestNames names;
   using A = RequestNames::Added;
