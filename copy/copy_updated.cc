@@ -212,22 +212,20 @@ static bool refused(CopyLoop* loop, const char* listed, const char* name,
 // Selects the entry into the batch, unless it cannot be requested apart
 // from another drawing: the count of the batch.
 static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
-  // The name as listed, before select_entry normalizes it in place (kept
-  // in a plain array: a list of a million drawings passes through here).
-  char listed[sizeof entry->name];
-  std::memcpy(listed, entry->name, sizeof listed);
   // Every listed name counts here, selected or not: an old A B is what
   // the copier would copy for a selected A@B.
   std::string twin;
-  char key[kDrawingNameCap];
-  if (size_t n = substituted_key(listed, kDrawingNameCap,
-                                 loop->params->space_char, key))
-    twin = loop->substituted.add(key, n, listed_name(listed));
+  const bool has_twin =
+      loop->substituted.add(entry->name, loop->params->space_char, &twin);
+  if (!selected(*loop->params, *entry, loop->user_filter)) return count;
+  // The name as listed, before select_entry normalizes it in place.
+  char listed[sizeof entry->name];
+  std::memcpy(listed, entry->name, sizeof listed);
   int now = select_entry(*loop->params, entry, &loop->batch, count,
                          loop->user_filter);
   if (now == count) return count;
   if (!refused(loop, listed, loop->batch.names[count],
-               twin.empty() ? nullptr : &twin))
+               has_twin ? &twin : nullptr))
     return now;
   loop->failed = true;
   return count;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "list/list_reader.h"
+
 // A set of short byte strings (at most 255 bytes) kept compact: a run may
 // select a million drawings and remember each. Keys are packed into blocks
 // that grow with what is held (never one large buffer copied as it grows),
@@ -66,33 +68,47 @@ class RequestNames {
 
 // The listed names of one group whose request holds the substitute inside
 // (A@B, and A B, which is requested so), selected or not: the copier,
-// seeing both in the folder, cannot tell them apart. Every entry of a list
-// of a million drawings may pass through here, half of them with a space:
-// no allocation per name, a table of hashes and one buffer of the names,
-// kept from group to group.
+// seeing both in the folder, cannot tell them apart. Only a name holding
+// the substitute itself makes such a pair, and few do: until one is
+// listed, the names with spaces are only kept, unhashed; then they are
+// indexed, and the group's later names looked up as they come. Every
+// entry of a list of a million drawings passes through here: no
+// allocation per name, and a name without a space or the substitute costs
+// one pass over its bytes.
 class SubstitutedNames {
  public:
+  // The list's name field: NUL, CR or LF ends the name before its end.
+  static constexpr size_t kField = kDrawingNameCap + 1;
+
   void clear();
-  // Records the listed name under its request key (key_len bytes); the
-  // name listed earlier under the same key when it differs, else "".
-  std::string add(const char* key, size_t key_len, const std::string& listed);
+  // When an earlier name of the group that differs is requested as this
+  // one is: true, with that name in *twin.
+  bool add(const char (&field)[kField], char space_char, std::string* twin);
 
  private:
   struct Slot {
     uint64_t hash = 0;
-    uint32_t at = 0;  // 1 + where its key starts in names_; 0: free
+    uint32_t at = 0;  // 1 + the name's place in names_; 0: free
   };
+  // A name kept: its length, then the field as listed.
+  static constexpr size_t kStride = 1 + kField + 1;
   void grow();
+  void keep(const char (&field)[kField], size_t len);
+  void index(uint32_t at, char space_char);
+  bool look_up(const char* key, size_t key_len, uint64_t hash,
+               const char* name, size_t len, char space_char,
+               std::string* twin, size_t* slot);
+  bool indexed_ = false;        // a name holding the substitute was listed
   std::vector<Slot> table_;
   std::vector<uint32_t> used_;  // the slots taken, for clear()
-  std::string names_;           // key length, key, name length, name
+  std::vector<char> names_;
+  size_t names_used_ = 0;
 };
 
-// The request key (request_key) of a name field as listed, when its
-// request holds the substitute inside as a character of its own; else 0.
-// out holds at least kDrawingNameCap bytes. Most names hold neither a
-// space nor the substitute, and cost a look at their bytes only.
-size_t substituted_key(const char* field, size_t field_cap, char space_char,
+// The request key (request_key) of a listed name without its padding
+// (len bytes), when its request holds the substitute inside as a
+// character of its own; else 0. out holds len bytes.
+size_t substituted_key(const char* name, size_t len, char space_char,
                        char* out);
 
 #endif  // BRELLAX_COPY_REQUEST_NAMES_H_

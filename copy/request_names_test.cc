@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 TEST(RequestKey, AsTheCopierMatchesNames) {
@@ -30,42 +31,62 @@ TEST(RequestKey, AsTheCopierMatchesNames) {
 
 TEST(SubstitutedKey, OnlyNamesWhoseRequestHoldsTheSubstituteInside) {
   const struct {
-    const char* field;  // as listed, padded to 21
-    const char* key;    // "": none
+    const char* name;  // as listed, without its padding
+    const char* key;   // "": none
   } cases[] = {
-      {"GEAR BOX A1          ", "GEAR@BOX@A1"},
-      {"gear@box@a1          ", "GEAR@BOX@A1"},
-      {"P1-0001              ", ""},
-      {"ABC@                 ", ""},  // only padding after it
-      {"@AB                  ", ""},  // the first character never stands for one
-      {"A  B\r\n", "A@@B"},
+      {"GEAR BOX A1", "GEAR@BOX@A1"},
+      {"gear@box@a1", "GEAR@BOX@A1"},
+      {"P1-0001", ""},
+      {"ABC@", ""},  // only padding after it
+      {"@AB", ""},   // the first character never stands for one
+      {"A  B", "A@@B"},
       // ァ (83 40): a second byte '@' is no substitute; after a whole
       // character, one is.
-      {"\x83\x40" "B             ", ""},
-      {"\x83\x40 B            ", "\x83\x40@B"},
-      {"A \x83\x40            ", "A@\x83\x40"},
+      {"\x83\x40" "B", ""},
+      {"\x83\x40 B", "\x83\x40@B"},
+      {"A \x83\x40", "A@\x83\x40"},
   };
   for (const auto& c : cases) {
     char key[21];
-    size_t n = substituted_key(c.field, 21, '@', key);
-    EXPECT_EQ(c.key, std::string(key, n)) << c.field;
+    size_t n = substituted_key(c.name, std::strlen(c.name), '@', key);
+    EXPECT_EQ(c.key, std::string(key, n)) << c.name;
   }
 }
 
-TEST(SubstitutedNames, TheEarlierNameOfTheSameRequest) {
+TEST(SubstitutedNames, TheEarlierNameThatIsRequestedTheSame) {
+  // Fields as the list holds them: padded to 21, or ended by a line end.
+  auto field = [](const std::string& name) {
+    ListEntry e;
+    std::string f = name;
+    f.resize(kDrawingNameCap, ' ');
+    std::memcpy(e.name, f.data(), kDrawingNameCap);
+    return e;
+  };
   SubstitutedNames names;
+  auto add = [&](const std::string& name) {
+    std::string twin;
+    return names.add(field(name).name, '@', &twin) ? twin : "-";
+  };
   for (int round = 0; round < 2; ++round) {  // kept from group to group
-    EXPECT_EQ("", names.add("A@B", 3, "A B"));
-    EXPECT_EQ("", names.add("A@B", 3, "A B"));  // the same name again
-    EXPECT_EQ("A B", names.add("A@B", 3, "A@B"));
-    EXPECT_EQ("", names.add("A@C", 3, "A@C"));
-    for (int i = 0; i < 1000; ++i) {  // the table grows
-      std::string key = "K@" + std::to_string(i);
-      EXPECT_EQ("", names.add(key.data(), key.size(), "K " + std::to_string(i)));
-    }
-    EXPECT_EQ("K 7", names.add("K@7", 3, "k@7"));
+    // Names with spaces before any with the substitute, and after.
+    for (int i = 0; i < 300; ++i) EXPECT_EQ("-", add("K " + std::to_string(i)));
+    EXPECT_EQ("-", add("A B"));
+    EXPECT_EQ("-", add("A B"));  // the same name again
+    EXPECT_EQ("-", add("P1-0001"));
+    EXPECT_EQ("A B", add("A@B"));
+    EXPECT_EQ("K 7", add("k@7"));
+    EXPECT_EQ("-", add("X@Y"));
+    EXPECT_EQ("X@Y", add("x y"));
+    EXPECT_EQ("-", add("ABC@"));  // its substitute is padding
     names.clear();
   }
+  // A group without a name holding the substitute finds nothing, and a
+  // line end ends a name.
+  EXPECT_EQ("-", add("a b"));
+  ListEntry ended = field("A@B\r\nXYZ");
+  std::string twin;
+  EXPECT_TRUE(names.add(ended.name, '@', &twin));
+  EXPECT_EQ("a b", twin);
 }
 
 TEST(RequestNames, OneNamePerDestinationOverTheRun) {
