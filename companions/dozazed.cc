@@ -65,7 +65,7 @@ void tell_not_copied(const CopyRequest& request,
 
 }  // namespace
 
-int run_dozazed(int argc, char** argv) {
+int run_dozazed(int argc, char** argv, CopyPassHook pass_hook) {
   Arguments args;
   if (parse_arguments(argc, argv, &args) != 0) return kCopierBadRequest;
   CopyRequest request;
@@ -73,7 +73,7 @@ int run_dozazed(int argc, char** argv) {
   std::vector<DrawingResult> results;
   int failed = 0;
   if (request_rc == kRequestOk) {
-    failed = copy_drawings(request, &results);
+    failed = copy_drawings(request, pass_hook, &results);
   } else {
     refuse_all(request, &results);
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -83,7 +85,7 @@ TEST(ListWriter, RefusesFieldsThatDoNotFitTheirColumns) {
   TempDir tmp;
   ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:*,*",
                                {with([](ListedGroup&) {})}));
-  ASSERT_EQ(0, remove_file("\\$vadozaz.tmp"));
+  ASSERT_EQ(0, std::remove("$vadozaz.tmp"));
   for (const Case& c : cases) {
     EXPECT_EQ(-1, write_list_file("\\$vadozaz.tmp", "A:*,*", {c.group}))
         << c.what;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "copy/copy_test_support.h"
+#include "tests/support/copy_test_support.h"
 #include "tests/support/full_disk.h"
 
 namespace fs = std::filesystem;

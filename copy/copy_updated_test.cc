@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "copy/copy_test_support.h"
+#include "tests/support/copy_test_support.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,6 @@
 // earlier run may or may not be left.
 enum RemoveResult : int { kRemoved = 0, kNothingThere = 1, kRemoveFailed = -1 };
 
-// Deletes the file at a DOS path.
-[[nodiscard]] RemoveResult remove_file(const char* dos_path);
-
 // The rest works on host paths (from host_path()).
 
 enum class FileMode {
@@ -58,7 +55,6 @@ EntryType entry_type(const std::string& host_path);
 int make_directory(const std::string& host_dir);
 // Modification time in seconds since the epoch: 0, or -1.
 int file_mtime(const std::string& host_path, int64_t* seconds);
-int set_file_mtime(const std::string& host_path, int64_t seconds);
 // Size in bytes: 0, or -1. (Not std::filesystem: on Windows it reads a
 // narrow path in the C runtime's locale, not the ANSI code page.)
 int file_size(const std::string& host_path, int64_t* bytes);

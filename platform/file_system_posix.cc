@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
@@ -136,11 +135,6 @@ FILE* append_host_file(const char* host, FileMode mode) {
   return fp;
 }
 
-RemoveResult remove_file(const char* dos_path) {
-  if (unlink(host_path(dos_path).c_str()) == 0) return kRemoved;
-  return errno == ENOENT ? kNothingThere : kRemoveFailed;
-}
-
 EntryType entry_type(const std::string& host) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return EntryType::kOther;
@@ -254,13 +248,6 @@ int sync_directory(const std::string& host_dir) {
   bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
   close(fd);
   return ok ? 0 : -1;
-}
-
-int set_file_mtime(const std::string& host, int64_t seconds) {
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : -1;
 }
 
 int rename_file(const std::string& from, const std::string& to) {

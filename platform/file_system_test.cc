@@ -25,14 +25,17 @@ TEST(FileSystem, TempFilesOnWorkDriveAndCurrentDrive) {
 
   struct Case {
     const char* dos;
-    int result;
+    RemoveResult result;
   } const cases[] = {
-      {"D:\\$pxr0000.prm", 0},
-      {"D:\\$pxr0000.prm", 1},  // already gone
-      {"\\$pxr0000.prm", 0},
-      {"\\NOWHERE\\$pxr0000.prm", 1},
+      {"D:\\$pxr0000.prm", kRemoved},
+      {"D:\\$pxr0000.prm", kNothingThere},  // already gone
+      {"\\$pxr0000.prm", kRemoved},
+      {"\\NOWHERE\\$pxr0000.prm", kNothingThere},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.result, remove_file(c.dos)) << c.dos;
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(c.result, remove_host_entry(host_path(c.dos), &reason)) << c.dos;
+  }
   EXPECT_FALSE(file_exists("d:/$pxr0000.prm"));
   EXPECT_TRUE(file_exists("d:/"));
 }

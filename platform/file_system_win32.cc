@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dos_path.h"
 #include "platform/encoding_win32.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -200,13 +199,6 @@ FILE* append_host_file(const char* host, FileMode mode) {
                               OPEN_ALWAYS, "ab");
 }
 
-RemoveResult remove_file(const char* dos_path) {
-  std::wstring name = wide(host_path(dos_path));
-  if (valid(name) && DeleteFileW(name.c_str())) return kRemoved;
-  return valid(name) && not_found(GetLastError()) ? kNothingThere
-                                                  : kRemoveFailed;
-}
-
 EntryType entry_type(const std::string& host) {
   std::wstring name = wide(host);
   if (!valid(name)) return EntryType::kOther;
@@ -364,20 +356,6 @@ int sync_directory(const std::string& host_dir) {
   // handle cannot be flushed without rights a user rarely has.
   (void)host_dir;
   return 0;
-}
-
-int set_file_mtime(const std::string& host, int64_t seconds) {
-  std::wstring name = wide(host);
-  if (!valid(name)) return -1;
-  HANDLE h = CreateFileW(name.c_str(), FILE_WRITE_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return -1;
-  FILETIME ft = filetime_of(seconds);
-  BOOL ok = SetFileTime(h, nullptr, &ft, &ft);
-  if (!CloseHandle(h)) ok = FALSE;
-  return ok ? 0 : -1;
 }
 
 int rename_file(const std::string& from, const std::string& to) {

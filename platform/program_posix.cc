@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/environment.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
 
@@ -109,9 +108,4 @@ RunResult run_program(const char* const argv[]) {
 int exit_status_for(int status) {
   // exit(-1) already reaches a shell as 255 here.
   return status;
-}
-
-int set_env(const char* name, const char* value) {
-  if (value == nullptr) return unsetenv(name) == 0 ? 0 : -1;
-  return setenv(name, value, 1) == 0 ? 0 : -1;
 }

@@ -42,12 +42,7 @@ std::vector<Record> read_table() {
 
 // A fixture as the program writes files: code page 932, CR LF.
 std::string dos_text(const std::string& fixture_name) {
-  std::string out;
-  for (char c : fixture((fixture_name + ".cp932").c_str())) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
+  return crlf_text(fixture((fixture_name + ".cp932").c_str()));
 }
 
 int64_t mtime_of(const std::string& path) {
