@@ -14,7 +14,6 @@
 #include "platform/text_file.h"
 
 static const char kCopierName[] = "DOZAZED.EXE";
-static const char kMessageFileName[] = "$dozazed.msg";
 
 static std::string request_name(int request_no) {
   char name[32];
@@ -101,7 +100,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   if (write_request(host, params, batch, count) != 0) return -1;
   // An interrupted run takes the request file (and its password) along,
   // unless STATUS=0 keeps every file for inspection.
-  if (params.status != 0) track_temp_file(host);
+  if (removes_temp_files(params)) track_temp_file(host);
 
   // The copier gets the DOS texts; the files are ours under their host
   // paths.
@@ -120,7 +119,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
       remove_done_temp(host);
       return -1;
     }
-    if (params.status != 0) track_temp_file(message_host);
+    if (removes_temp_files(params)) track_temp_file(message_host);
   }
 
   // A copier that never ran, or was killed, did not copy the batch, and
@@ -129,7 +128,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   // The report step removes the message file after its extract.
   untrack_temp_file(message_host);
   if (r.kind == RunResult::kExited && r.code == 0) {
-    if (params.status != 0) remove_done_temp(host);
+    if (removes_temp_files(params)) remove_done_temp(host);
     ++*request_no;
     return 0;
   }
@@ -137,7 +136,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   // drawing); the request file goes all the same under a nonzero STATUS,
   // since it carries the ID password, and a later run with fewer batches
   // would leave it behind for good. STATUS=0 keeps it for inspection.
-  if (params.status != 0)
+  if (removes_temp_files(params))
     remove_done_temp(host);
   else
     untrack_temp_file(host);

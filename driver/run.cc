@@ -110,8 +110,8 @@ int run_brellax(int argc, char** argv) {
     print_failure_end(rc);
     return rc;
   }
-  if (params.status != 0)
-    remove_done_temp(temp_host_path(params.work_drive, "$vadozaz.tmp"));
+  if (removes_temp_files(params))
+    remove_done_temp(temp_host_path(params.work_drive, kListFileName));
   unlock_directory(&lock);
   print_normal_end();
   return 0;

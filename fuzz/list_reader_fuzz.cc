@@ -17,6 +17,7 @@
 #include "fuzz/params_check.h"
 #include "list/list_reader.h"
 #include "params/param_items.h"
+#include "platform/temp_file.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CopyParams p;
   const bool user_filter = settings(data[0], &p);
   const std::string given_to = p.to_spec;
-  write_input("$vadozaz.tmp", data + 1, size - 1, true);
+  write_input(kListFileName, data + 1, size - 1, true);
 
   ListReader list;
   // A file that ends inside its eleven header lines is refused at once.

@@ -398,7 +398,7 @@ int unusable_name(const char* what, const char* name, int len, int cap) {
 }  // namespace
 
 int open_list(const CopyParams& params, ListReader* list) {
-  list->path = temp_host_path(params.work_drive, "$vadozaz.tmp");
+  list->path = temp_host_path(params.work_drive, kListFileName);
   int rc = open_temp(list->path, kListFileLimit, &list->file);
   if (rc == 1)
     return fail(-1, "the lister left no list file %s", list->path.c_str());

@@ -12,13 +12,13 @@ static const char kListerName[] = "VADOZAZ.EXE";
 int run_lister(const CopyParams& params) {
   // The lister writes the list where the copy step will open it; "/D" is
   // its option for the list file.
-  const std::string list_path = temp_path(params.work_drive, "$vadozaz.tmp");
+  const std::string list_path = temp_path(params.work_drive, kListFileName);
   std::string list_arg = "MSG=" + list_path + "/D";
   // A list left by an earlier run (STATUS=0 keeps it) must never pass for
   // this run's: a lister that ends without writing one leaves none, and the
   // copy step fails for want of it. One that cannot be removed (another
   // user's, in a shared root) would be read as this run's.
-  if (remove_old_temp(temp_host_path(params.work_drive, "$vadozaz.tmp")) != 0)
+  if (remove_old_temp(temp_host_path(params.work_drive, kListFileName)) != 0)
     return -1;
   // The items go as the user gave them (upper-cased, long or short form):
   // the lister parses them itself.

@@ -6,7 +6,7 @@
 #include "platform/interrupt.h"
 
 bool is_temp_file_name(const std::string& name) {
-  for (const char* fixed : {"$vadozaz.tmp", "$dozazed.msg", kWorkLockName})
+  for (const char* fixed : {kListFileName, kMessageFileName, kWorkLockName})
     if (ascii_equal_ignoring_case(name.c_str(), fixed)) return true;
   // $pxr%04d.prm: four digits, more once a run passes 9999 batches.
   const size_t n = name.size();

@@ -18,6 +18,11 @@
 constexpr uint64_t kListFileLimit = uint64_t{2} << 30;      // 2 GiB
 constexpr uint64_t kMessageFileLimit = uint64_t{64} << 20;  // 64 MiB
 
+// The list the lister writes for the copy step, and the message file the
+// copier writes for the report: the companions are given these names.
+constexpr char kListFileName[] = "$vadozaz.tmp";
+constexpr char kMessageFileName[] = "$dozazed.msg";
+
 // The lock file a run keeps in the work root where the directory itself
 // cannot be locked (Windows); it is deleted when the run ends.
 constexpr char kWorkLockName[] = "$brellax.lck";

@@ -42,7 +42,7 @@ constexpr char kEndedWithCode[] =
     "\x81\x7c\x83\x68 : %4d \x81\x6a\n";
 
 std::string message_path(const CopyParams& params) {
-  return temp_host_path(params.work_drive, "$dozazed.msg");
+  return temp_host_path(params.work_drive, kMessageFileName);
 }
 
 // 0 with the copier's message file, 1 when there is none, -1 when the one
@@ -144,7 +144,7 @@ int append_batch_messages(const CopyParams& params, RunReport* report,
   rc = close_messages(msg, path);
   // The next batch's copier writes a fresh file; STATUS=0 keeps this one
   // for inspection.
-  if (params.status != 0) remove_done_temp(path);
+  if (removes_temp_files(params)) remove_done_temp(path);
   return rc;
 }
 
