@@ -148,8 +148,8 @@ TEST(Copier, MessageFileReadsBackThroughTheRunReport) {
   p.to_date = {126, 3, 31, 126090};
   RunReport report;
   ASSERT_EQ(0, open_report(p, &report));
-  EXPECT_EQ(0, append_batch_header(p, &report, kFullRequestDrawings));
-  EXPECT_EQ(0, append_batch_messages(p, &report, kFullRequestDrawings));
+  EXPECT_EQ(Extract::kAppended, append_batch_header(p, &report, kFullRequestDrawings));
+  EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, kFullRequestDrawings));
   EXPECT_EQ(0, finish_report(&report, 0));
   std::string expected = crlf_text(fixture("copier_roundtrip.cp932"));
   ASSERT_GT(expected.size(), 100u);

@@ -92,12 +92,13 @@ static void tell_copier_failure(const RunResult& r, const std::string& path,
        drawings.c_str());
 }
 
-int run_copier(const CopyParams& params, const BatchTable& batch, int count,
-               int* request_no) {
-  if (count <= 0 || count > kBatchSize) return -1;
+CopierEnd run_copier(const CopyParams& params, const BatchTable& batch,
+                     int count, int* request_no) {
+  if (count <= 0 || count > kBatchSize)
+    bug("run_copier: a batch of %d drawings (1 to %d)", count, kBatchSize);
   const std::string name = request_name(*request_no);
   const std::string host = temp_host_path(params.work_drive, name.c_str());
-  if (write_request(host, params, batch, count) != 0) return -1;
+  if (write_request(host, params, batch, count) != 0) return CopierEnd::kFailed;
   // An interrupted run takes the request file (and its password) along,
   // unless STATUS=0 keeps every file for inspection.
   if (removes_temp_files(params)) track_temp_file(host);
@@ -117,7 +118,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
     argv[2] = message_arg.c_str();
     if (remove_old_temp(message_host) != 0) {
       remove_done_temp(host);
-      return -1;
+      return CopierEnd::kFailed;
     }
     if (removes_temp_files(params)) track_temp_file(message_host);
   }
@@ -130,7 +131,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   if (r.kind == RunResult::kExited && r.code == 0) {
     if (removes_temp_files(params)) remove_done_temp(host);
     ++*request_no;
-    return 0;
+    return CopierEnd::kCopied;
   }
   // The standard-error line names the batch (group, first and last
   // drawing); the request file goes all the same under a nonzero STATUS,
@@ -142,7 +143,7 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
     untrack_temp_file(host);
   tell_copier_failure(r, temp_path(params.work_drive, name.c_str()), params,
                       batch, count);
-  if (r.kind != RunResult::kExited) return -1;
+  if (r.kind != RunResult::kExited) return CopierEnd::kFailed;
   ++*request_no;
-  return 1;
+  return CopierEnd::kNotAllCopied;
 }

@@ -105,22 +105,26 @@ static const char* group_shown(const CopyParams& params) {
 
 static int run_batch(CopyLoop* loop, int count) {
   progress_batch(&loop->progress, count);
-  int rc = run_copier(*loop->params, loop->batch, count, &loop->request_no);
+  CopierEnd end =
+      run_copier(*loop->params, loop->batch, count, &loop->request_no);
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
   // with a status of its own wrote this batch's, saying what failed.
   // A missing message file only leaves the extract out; one that is not
   // the copier's, or is larger than any it writes, ends the run.
-  if (loop->have_report && rc >= 0) {
+  if (end == CopierEnd::kFailed) return -1;
+  if (loop->have_report) {
     if (!loop->header_done &&
-        append_batch_header(*loop->params, &loop->report, count) < 0)
+        append_batch_header(*loop->params, &loop->report, count) ==
+            Extract::kFailed)
       return -1;
-    if (append_batch_messages(*loop->params, &loop->report, count) < 0)
+    if (append_batch_messages(*loop->params, &loop->report, count) ==
+        Extract::kFailed)
       return -1;
     loop->header_done = true;
   }
-  if (rc == 1) loop->failed = true;
-  return rc < 0 ? -1 : 0;
+  if (end == CopierEnd::kNotAllCopied) loop->failed = true;
+  return 0;
 }
 
 // The name field as the list shows it, without its padding.

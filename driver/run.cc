@@ -101,8 +101,10 @@ int run_brellax(int argc, char** argv) {
   // A lister that ended with a status of its own may still have left a
   // list that reads whole: what it names is copied, and the run fails.
   if (rc == 0) {
-    int lister_rc = run_lister(params);
-    rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+    ListerEnd lister = run_lister(params);
+    rc = lister == ListerEnd::kFailed
+             ? -1
+             : copy_updated(&params, lister == ListerEnd::kIncomplete);
   }
   leave_if_interrupted();
   if (rc != 0) {

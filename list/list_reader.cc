@@ -400,10 +400,10 @@ ListRead unusable_name(const char* what, const char* name, int len, int cap) {
 
 int open_list(const CopyParams& params, ListReader* list) {
   list->path = temp_host_path(params.work_drive, kListFileName);
-  int rc = open_temp(list->path, kListFileLimit, &list->file);
-  if (rc == 1)
+  TempOpen opened = open_temp(list->path, kListFileLimit, &list->file);
+  if (opened == TempOpen::kNothingThere)
     return fail(-1, "the lister left no list file %s", list->path.c_str());
-  if (rc != 0) return -1;
+  if (opened != TempOpen::kOpened) return -1;
   // The lister writes its eleven header lines before anything else: a file
   // that ends before the last of them (empty, one line of error text, a
   // folder in its place) is no list of the source, and must not pass for

@@ -46,13 +46,13 @@ TextFile* create_temp(const std::string& host) {
   return f;
 }
 
-int open_temp(const std::string& host, uint64_t limit, TextFile** file) {
+TempOpen open_temp(const std::string& host, uint64_t limit, TextFile** file) {
   std::string reason;
   *file = text_open_own_host(host.c_str(), limit, &reason);
-  if (*file != nullptr) return 0;
-  if (reason.empty()) return 1;
-  return fail(-1, "cannot use the temporary file %s: %s", host.c_str(),
-              reason.c_str());
+  if (*file != nullptr) return TempOpen::kOpened;
+  if (reason.empty()) return TempOpen::kNothingThere;
+  note("cannot use the temporary file %s: %s", host.c_str(), reason.c_str());
+  return TempOpen::kRefused;
 }
 
 int check_temp_limit(const TextFile* file, const std::string& host,

@@ -32,7 +32,7 @@ std::string extract_of(const std::string& msg, int n) {
   write_bytes("$dozazed.msg", msg);
   RunReport report;
   report.file = text_create("REPORT.TXT", FileMode::kShared);
-  EXPECT_EQ(0, append_batch_messages(p, &report, n));
+  EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, n));
   text_close(report.file);
   return read_bytes("REPORT.TXT");
 }
@@ -57,9 +57,9 @@ TEST(RunReport, BatchOfTwentyFiveFromEitherDrive) {
     write_bytes(c.msg_host, crlf_text(msg));
     RunReport report;
     ASSERT_EQ(0, open_report(p, &report));
-    EXPECT_EQ(0, append_batch_header(p, &report, 25));
+    EXPECT_EQ(Extract::kAppended, append_batch_header(p, &report, 25));
     EXPECT_TRUE(file_exists(c.msg_host));  // still needed for the messages
-    EXPECT_EQ(0, append_batch_messages(p, &report, 25));
+    EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, 25));
     EXPECT_EQ(0, finish_report(&report, -1));
     EXPECT_EQ(crlf_text(expected), read_bytes("REPORT.TXT")) << c.msg_host;
     EXPECT_FALSE(file_exists(c.msg_host));
@@ -76,8 +76,8 @@ TEST(RunReport, FullYearsAfterNineteenNinetyNineAndNoMessageFile) {
   p.to_date = {126, 12, 20, 126354};  // a today in 2026
   RunReport report;
   ASSERT_EQ(0, open_report(p, &report));
-  EXPECT_EQ(1, append_batch_header(p, &report, 3));
-  EXPECT_EQ(1, append_batch_messages(p, &report, 3));
+  EXPECT_EQ(Extract::kNoMessageFile, append_batch_header(p, &report, 3));
+  EXPECT_EQ(Extract::kNoMessageFile, append_batch_messages(p, &report, 3));
   EXPECT_EQ(0, finish_report(&report, 0));
   EXPECT_EQ(crlf_text(fixture("report_report_2026.cp932")), read_bytes("REPORT.TXT"));
 }
@@ -100,9 +100,9 @@ TEST(RunReport, MessageFileDeletedAfterItsExtractOnlyUnderNonzeroStatus) {
     write_bytes("$dozazed.msg", "line\n");
     RunReport report;
     ASSERT_EQ(0, open_report(p, &report));
-    EXPECT_EQ(0, append_batch_header(p, &report, 0));
+    EXPECT_EQ(Extract::kAppended, append_batch_header(p, &report, 0));
     if (c.messages_read) {
-      EXPECT_EQ(0, append_batch_messages(p, &report, 0));
+      EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, 0));
     }
     finish_report(&report, 0);
     EXPECT_EQ(c.kept, file_exists("$dozazed.msg"))
@@ -149,7 +149,7 @@ TEST(RunReport, MessageFilePastItsLimitIsRefused) {
   RunReport report;
   ASSERT_EQ(0, open_report(p, &report));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(-1, append_batch_messages(p, &report, 0));
+  EXPECT_EQ(Extract::kFailed, append_batch_messages(p, &report, 0));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(std::string::npos, err.find("holds more than")) << err;
   EXPECT_EQ(0, finish_report(&report, -1));
