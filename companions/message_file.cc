@@ -6,6 +6,7 @@
 #include <string>
 
 #include "companions/sjis.h"
+#include "platform/ascii.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -111,12 +112,6 @@ void put_line(TextFile* f, const char* format, ...) {
   text_printf(f, "%s\n", line);
 }
 
-// The location part of an item ("A:G1,U1" of "F=A:G1,U1").
-const char* location_text(const char* item) {
-  const char* eq = std::strchr(item, '=');
-  return eq != nullptr ? eq + 1 : item;
-}
-
 void put_request(TextFile* f, const char* request_path,
                  const CopyRequest& request) {
   put_line(f, "COMMAND-->DOZAZED");
@@ -149,8 +144,8 @@ int write_message_file(const char* dos_path, const char* request_path,
   int rc = text_create_new(dos_path, FileMode::kShared, &f);
   if (rc != 0) return rc;
   put_request(f, request_path, request);
-  put_line(f, "     %s  %s", kSource, location_text(request.from_item));
-  put_line(f, "     %s  %s", kDestination, location_text(request.to_item));
+  put_line(f, "     %s  %s", kSource, item_value(request.from_item));
+  put_line(f, "     %s  %s", kDestination, item_value(request.to_item));
   put_line(f, "  %s", std::string(60, '-').c_str());
   int copied = 0, failed = 0;
   for (const DrawingResult& r : results) {

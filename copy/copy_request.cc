@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -60,11 +61,6 @@ static int write_request(const std::string& host, const CopyParams& params,
                 os_error_text(err).c_str());
   }
   return 0;
-}
-
-const char* item_value(const char* item) {
-  const char* eq = std::strchr(item, '=');
-  return eq != nullptr ? eq + 1 : item;
 }
 
 // A request name as the list showed it: the padding the copier drops is

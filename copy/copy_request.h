@@ -31,7 +31,4 @@ enum class CopierEnd {
                                    const BatchTable& batch, int count,
                                    int* request_no);
 
-// The value of a KEY=value item ("A:G1,U1" of "F=A:G1,U1"), for messages.
-const char* item_value(const char* item);
-
 #endif  // BRELLAX_COPY_COPY_REQUEST_H_

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "copy/progress.h"
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/os_error.h"
 #include "report/run_report.h"

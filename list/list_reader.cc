@@ -373,13 +373,11 @@ bool usable_name(const char* word, int len, int cap) {
   if (len > cap || std::strlen(word) != static_cast<size_t>(len)) return false;
   // Code page 932: the second byte of ソ or 表 is 0x5C, and is no
   // backslash; a lead byte at the end has lost its second byte.
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
-       *p != '\0'; ++p) {
-    if (is_cp932_lead(*p)) {
-      if (*++p < 0x40) return false;
-      continue;
-    }
-    if (std::strchr("\\/:,", *p) != nullptr) return false;
+  for (const char* p = word; *p != '\0';) {
+    size_t width = cp932_char_width(p);
+    if (width == 0) return false;
+    if (width == 1 && std::strchr("\\/:,", *p) != nullptr) return false;
+    p += width;
   }
   return std::strcmp(word, ".") != 0 && std::strcmp(word, "..") != 0;
 }

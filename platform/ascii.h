@@ -56,4 +56,12 @@ inline const char* value_after_key(const char* text, const char* key) {
   return text;
 }
 
+// The value of a KEY=value item ("A:G1,U1" of "F=A:G1,U1"), for messages;
+// the whole text when it has no '='.
+inline const char* item_value(const char* item) {
+  for (const char* p = item; *p != '\0'; ++p)
+    if (*p == '=') return p + 1;
+  return item;
+}
+
 #endif  // BRELLAX_PLATFORM_ASCII_H_

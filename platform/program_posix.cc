@@ -91,7 +91,7 @@ RunResult run_program(const char* const argv[]) {
   // The companion has ended (it had the signal too): the run ends here.
   leave_if_interrupted();
   if (wait_err != 0) {
-    r.kind = RunResult::kNotStarted;
+    r.kind = RunResult::kWaitFailed;
     r.code = wait_err;
     return r;
   }

@@ -205,7 +205,7 @@ RunResult run_program(const char* const argv[]) {
   // here.
   leave_if_interrupted();
   if (!waited) {
-    r.kind = RunResult::kNotStarted;
+    r.kind = RunResult::kWaitFailed;
     r.code = static_cast<int>(err);
     return r;
   }
