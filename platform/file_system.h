@@ -104,9 +104,12 @@ void pause_ms(int ms);
 // Flushes what was written to fp to the disk (and fp's buffer first), so
 // that a file renamed into place after it is whole after a crash: 0, or -1.
 int sync_open_file(FILE* fp);
-// Sets the modification time of an open file (call it after the last
-// write): the file itself, never what its name points at by then.
-int set_open_file_mtime(FILE* fp, int64_t seconds);
+// Sets the modification (and access) time of an open file (call it after
+// the last write) to seconds and finer, the rest in the unit of
+// FileStamp::mtime_finer (nanoseconds, or 100 ns ticks), kept to the file
+// system's finest step: the file itself, never what its name points at by
+// then. A copy given its source's stamp keeps the fraction of a second too.
+int set_open_file_mtime(FILE* fp, int64_t seconds, int64_t finer = 0);
 // Makes the entries of a directory (a rename into it) durable: 0, or -1.
 // Windows commits them with the file; nothing to do there.
 int sync_directory(const std::string& host_dir);

@@ -27,8 +27,10 @@ int64_t seconds_of(const FILETIME& ft) {
   return s;
 }
 
-FILETIME filetime_of(int64_t seconds) {
-  uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond + kEpochTicks);
+// The whole 100 ns tick count: a copy keeps its source's time exactly.
+FILETIME filetime_of(int64_t seconds, int64_t ticks_past) {
+  uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond +
+                                         kEpochTicks + ticks_past);
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
   ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
@@ -345,9 +347,9 @@ int sync_open_file(FILE* fp) {
   return FlushFileBuffers(handle_of(fp)) ? 0 : -1;
 }
 
-int set_open_file_mtime(FILE* fp, int64_t seconds) {
+int set_open_file_mtime(FILE* fp, int64_t seconds, int64_t finer) {
   if (fflush(fp) != 0) return -1;
-  FILETIME ft = filetime_of(seconds);
+  FILETIME ft = filetime_of(seconds, finer);
   return SetFileTime(handle_of(fp), nullptr, &ft, &ft) ? 0 : -1;
 }
 

@@ -44,8 +44,10 @@ class ScopedEnv {
   bool had_ = false;
 };
 
-// Sets the modification time of an existing file (host path): 0, or -1.
-int set_file_mtime(const std::string& host_path, int64_t seconds);
+// Sets the modification (and access) time of an existing file (host path)
+// to seconds and finer, in the unit of FileStamp::mtime_finer: 0, or -1.
+int set_file_mtime(const std::string& host_path, int64_t seconds,
+                   int64_t finer = 0);
 
 // Noon local time of a calendar day, in seconds since the epoch: a drawing's
 // update date is its file's modification time taken as a local date.

@@ -41,10 +41,10 @@ int set_env(const char* name, const char* value) {
   return setenv(name, value, 1) == 0 ? 0 : -1;
 }
 
-int set_file_mtime(const std::string& host, int64_t seconds) {
+int set_file_mtime(const std::string& host, int64_t seconds, int64_t finer) {
   struct timespec times[2];
   times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
+  times[0].tv_nsec = times[1].tv_nsec = static_cast<long>(finer);
   return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : -1;
 }
 

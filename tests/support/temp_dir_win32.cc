@@ -86,7 +86,7 @@ int set_env(const char* name, const char* value) {
   return 0;
 }
 
-int set_file_mtime(const std::string& host, int64_t seconds) {
+int set_file_mtime(const std::string& host, int64_t seconds, int64_t finer) {
   std::wstring name;
   if (cp932_to_wide(host, &name) != 0) return -1;
   HANDLE h = CreateFileW(name.c_str(), FILE_WRITE_ATTRIBUTES,
@@ -95,7 +95,8 @@ int set_file_mtime(const std::string& host, int64_t seconds) {
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
   // 100-nanosecond ticks since 1601.
-  uint64_t ticks = static_cast<uint64_t>(seconds * 10000000LL + 116444736000000000LL);
+  uint64_t ticks = static_cast<uint64_t>(seconds * 10000000LL +
+                                         116444736000000000LL + finer);
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
   ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
