@@ -83,12 +83,12 @@ int run_dozazed(int argc, char** argv, CopyPassHook pass_hook) {
     status = kCopierBadRequest;
   else if (failed > 0)
     status = kCopierSomeNotCopied;
-  int message_rc = 0;
+  NewFile messages = NewFile::kCreated;
   if (args.messages != nullptr)
-    message_rc = write_message_file(args.messages, args.request, request,
-                                    request_rc, results);
-  if (message_rc != 0) {
-    note(message_rc == 1
+    messages = write_message_file(args.messages, args.request, request,
+                                  request_rc, results);
+  if (messages != NewFile::kCreated) {
+    note(messages == NewFile::kNameTaken
              ? "something not made by this run is there, left alone: %s"
              : "cannot write the message file %s",
          args.messages);

@@ -137,12 +137,12 @@ void put_request(TextFile* f, const char* request_path,
 
 }  // namespace
 
-int write_message_file(const char* dos_path, const char* request_path,
-                       const CopyRequest& request, int request_rc,
-                       const std::vector<DrawingResult>& results) {
+NewFile write_message_file(const char* dos_path, const char* request_path,
+                           const CopyRequest& request, int request_rc,
+                           const std::vector<DrawingResult>& results) {
   TextFile* f = nullptr;
-  int rc = text_create_new(dos_path, FileMode::kShared, &f);
-  if (rc != 0) return rc;
+  NewFile created = text_create_exclusive(dos_path, FileMode::kShared, &f);
+  if (created != NewFile::kCreated) return created;
   put_request(f, request_path, request);
   put_line(f, "     %s  %s", kSource, item_value(request.from_item));
   put_line(f, "     %s  %s", kDestination, item_value(request.to_item));
@@ -163,5 +163,5 @@ int write_message_file(const char* dos_path, const char* request_path,
   if (failed > 0) put_line(f, "%4d%s", failed, kCountNotCopied);
   if (request_rc == kRequestNotRead) put_line(f, "    %s", kRequestUnreadable);
   if (request_rc == kRequestNotValid) put_line(f, "    %s", kRequestInvalid);
-  return text_close(f) == 0 ? 0 : -1;
+  return text_close(f) == 0 ? NewFile::kCreated : NewFile::kFailed;
 }

@@ -113,7 +113,7 @@ TEST(StoreLister, OfNamesThatDifferOnlyInCaseTheFirstIsListed) {
 TEST(StoreLister, ListRoundTripsThroughTheReader) {
   TempDir tmp;
   make_store();
-  ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:*,*",
+  ASSERT_EQ(NewFile::kCreated, write_list_file("\\$vadozaz.tmp", "A:*,*",
                                collect_groups('A', "*", "*")));
   CopyParams params{};
   ListReader list;

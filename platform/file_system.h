@@ -25,8 +25,16 @@ FILE* open_host_file(const char* host, bool write, FileMode mode);
 // text_open_own_host): nullptr with *reason, left empty when no file of
 // that name is there.
 FILE* open_own_host_file(const char* host, std::string* reason);
-// Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
-[[nodiscard]] int open_new_host_file(const char* host, FileMode mode, FILE** out);
+// What a creation of a file that must not be there yet gave.
+enum class NewFile {
+  kCreated,
+  kNameTaken,  // by anything at all: a file, a directory, a FIFO, a
+               // symbolic link, even a dangling one
+  kFailed,
+};
+// Binary, for writing, as text_create_exclusive.
+[[nodiscard]] NewFile open_new_host_file(const char* host, FileMode mode,
+                                         FILE** out);
 // Binary, for reading, as text_open_regular_host. nullptr on failure.
 FILE* open_regular_host_file(const char* host);
 // Binary, for appending, made with the permissions of mode when missing;

@@ -101,19 +101,19 @@ FILE* open_own_host_file(const char* host, std::string* reason) {
   return fp;
 }
 
-int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
   *out = nullptr;
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_EXCL refuses any name that is there, a symbolic link included (it
   // is never followed); O_NOFOLLOW says so again for older kernels.
   int fd = open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 perm);
-  if (fd < 0) return errno == EEXIST ? 1 : -1;
+  if (fd < 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
   *out = fdopen(fd, "wb");
-  if (*out != nullptr) return 0;
+  if (*out != nullptr) return NewFile::kCreated;
   close(fd);
   unlink(host);
-  return -1;
+  return NewFile::kFailed;
 }
 
 FILE* open_regular_host_file(const char* host) {

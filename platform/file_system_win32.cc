@@ -142,11 +142,11 @@ FILE* open_own_host_file(const char* host, std::string* reason) {
   return fp;
 }
 
-int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
   (void)mode;  // the directory's ACL, as for open_host_file
   *out = nullptr;
   std::wstring name = wide(host);
-  if (!valid(name)) return -1;
+  if (!valid(name)) return NewFile::kFailed;
   SECURITY_ATTRIBUTES sa = no_inherit();
   // CREATE_NEW fails on any name that is there, a link included; a link is
   // never followed to make its target.
@@ -155,12 +155,14 @@ int open_new_host_file(const char* host, FileMode mode, FILE** out) {
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? 1 : -1;
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS
+               ? NewFile::kNameTaken
+               : NewFile::kFailed;
   }
   *out = stream_of(h, "wb");
-  if (*out != nullptr) return 0;
+  if (*out != nullptr) return NewFile::kCreated;
   DeleteFileW(name.c_str());
-  return -1;
+  return NewFile::kFailed;
 }
 
 // Only a plain file on a disk: a link opened as itself (reparse point

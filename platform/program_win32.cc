@@ -204,8 +204,10 @@ RunResult run_program(const char* const argv[]) {
   // The companion had the console's event too and has ended: the run ends
   // here.
   leave_if_interrupted();
+  // Wine starts a file that is no program and then cannot tell its end:
+  // it never ran.
   if (!waited) {
-    r.kind = RunResult::kWaitFailed;
+    r.kind = RunResult::kNotStarted;
     r.code = static_cast<int>(err);
     return r;
   }

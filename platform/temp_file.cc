@@ -38,7 +38,7 @@ int remove_old_temp(const std::string& host) {
 TextFile* create_temp(const std::string& host) {
   if (remove_old_temp(host) != 0) return nullptr;
   std::string reason;
-  TextFile* f = text_create_new_host(host.c_str(), &reason);
+  TextFile* f = text_create_run_temp(host.c_str(), &reason);
   // Only another run, or another user, can have made one since.
   if (f == nullptr)
     fail(-1, "cannot create the temporary file %s: %s", host.c_str(),
