@@ -124,10 +124,11 @@ int update_index(const Source& src, const Destination& dest,
                  const std::vector<Placed>& placed) {
   if (placed.empty()) return 0;
   DirectoryLock lock;
-  int rc = lock_index(dest.dir, &lock);
+  std::string why;
+  int rc = lock_index(dest.dir, &lock, &why);
   if (rc != 0)
-    return fail(-1, "cannot lock the index of %s%s", dest.dir.c_str(),
-                rc == 1 ? ": another copier holds it" : "");
+    return fail(-1, "cannot lock the index of %s: %s", dest.dir.c_str(),
+                rc == 1 ? "another copier holds it" : why.c_str());
   std::vector<IndexEntry> index;
   rc = read_index(dest.dir, &index);
   bool changed = false;

@@ -47,12 +47,14 @@ static int write_request_lines(TextFile* f, const CopyParams& params,
 // A request the copier would read only in part must never be run: a full
 // disk would otherwise drop the batch's last drawings without a word.
 static int write_request(const std::string& host, const CopyParams& params,
-                         const BatchTable& batch, int count) {
+                         const BatchTable& batch, int count,
+                         FileStamp* written) {
   // Made new and owner-only: the file carries the ID password for the
   // copier, and one planted there must neither receive it nor be run.
   TextFile* f = create_temp(host);
   if (f == nullptr) return -1;
   int rc = write_request_lines(f, params, batch, count);
+  if (text_stamp(f, written) != 0) rc = -1;
   if (text_close(f) != 0) rc = -1;
   if (rc != 0) {
     int err = last_os_error();
@@ -61,6 +63,27 @@ static int write_request(const std::string& host, const CopyParams& params,
                 os_error_text(err).c_str());
   }
   return 0;
+}
+
+// Whether the file the copier was pointed at is still the one written: in
+// a work root that others can change, the copier may have read another
+// user's request (the drawings sent where that user wants them) while
+// ours, password and all, went under another name.
+enum class RequestCheck {
+  kSame,
+  kReplaced,  // another file is there
+  kUnknown,   // it cannot be told (*err; none there among them)
+};
+static RequestCheck still_the_request(const std::string& host,
+                                      const FileStamp& written, int* err) {
+  FileStamp now;
+  if (file_stamp(host, &now) != 0) {
+    *err = last_os_error();
+    return RequestCheck::kUnknown;
+  }
+  return now.file_id == written.file_id && now.volume == written.volume
+             ? RequestCheck::kSame
+             : RequestCheck::kReplaced;
 }
 
 // A request name as the list showed it: the padding the copier drops is
@@ -94,7 +117,9 @@ CopierEnd run_copier(const CopyParams& params, const BatchTable& batch,
     bug("run_copier: a batch of %d drawings (1 to %d)", count, kBatchSize);
   const std::string name = request_name(*request_no);
   const std::string host = temp_host_path(params.work_drive, name.c_str());
-  if (write_request(host, params, batch, count) != 0) return CopierEnd::kFailed;
+  FileStamp written;
+  if (write_request(host, params, batch, count, &written) != 0)
+    return CopierEnd::kFailed;
   // An interrupted run takes the request file (and its password) along,
   // unless STATUS=0 keeps every file for inspection.
   if (removes_temp_files(params)) track_temp_file(host);
@@ -124,6 +149,26 @@ CopierEnd run_copier(const CopyParams& params, const BatchTable& batch,
   RunResult r = run_program(argv);
   // The report step removes the message file after its extract.
   untrack_temp_file(message_host);
+  int err = 0;
+  RequestCheck same = still_the_request(host, written, &err);
+  const std::string shown = temp_path(params.work_drive, name.c_str());
+  if (same == RequestCheck::kReplaced) {
+    // Not ours to remove; ours is elsewhere, out of reach.
+    untrack_temp_file(host);
+    note("the request file %s was replaced while the copier ran: the batch "
+         "cannot be taken as copied; give the run a work root that only its "
+         "user can write",
+         shown.c_str());
+    return CopierEnd::kFailed;
+  }
+  if (same == RequestCheck::kUnknown) {
+    // Most likely still ours, password and all, if it is there.
+    if (removes_temp_files(params)) remove_done_temp(host);
+    untrack_temp_file(host);
+    note("cannot examine the request file %s after the copier ran: %s",
+         shown.c_str(), os_error_text(err).c_str());
+    return CopierEnd::kFailed;
+  }
   if (r.kind == RunResult::kExited && r.code == 0) {
     if (removes_temp_files(params)) remove_done_temp(host);
     ++*request_no;

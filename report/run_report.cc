@@ -5,7 +5,9 @@
 
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/diagnostic.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "platform/temp_file.h"
 
 namespace {
@@ -56,10 +58,17 @@ Extract open_messages(const std::string& path, TextFile** msg) {
   return Extract::kFailed;
 }
 
-// Closes the message file: kFailed when it held more than any copier
-// writes (the report must not grow without end from it).
+// Closes the message file: kFailed when it could not be read (the report
+// would lack its lines) or held more than any copier writes (the report
+// must not grow without end from it).
 Extract close_messages(TextFile* msg, const std::string& path) {
-  int rc = check_temp_limit(msg, path, kMessageFileLimit);
+  int err = last_os_error();  // a failed read ends the reads: still its own
+  int rc = 0;
+  if (text_error(msg))
+    rc = fail(-1, "cannot read the temporary file %s: %s", path.c_str(),
+              os_error_text(err).c_str());
+  else
+    rc = check_temp_limit(msg, path, kMessageFileLimit);
   text_close(msg);
   return rc == 0 ? Extract::kAppended : Extract::kFailed;
 }
