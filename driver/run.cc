@@ -114,8 +114,10 @@ int run_brellax(int argc, char** argv) {
   // A lister that ended with a status of its own may still have left a
   // list that reads whole: what it names is copied, and the run fails.
   if (rc == 0) {
-    int lister_rc = run_lister(params);
-    rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+    ListerEnd lister = run_lister(params);
+    rc = lister == ListerEnd::kFailed
+             ? -1
+             : copy_updated(&params, lister == ListerEnd::kIncomplete);
   }
   leave_if_interrupted();
   if (rc != 0) {
@@ -123,8 +125,8 @@ int run_brellax(int argc, char** argv) {
     print_failure_end(rc);
     return rc;
   }
-  if (params.status != 0)
-    remove_done_temp(temp_host_path(params.work_drive, "$vadozaz.tmp"));
+  if (removes_temp_files(params))
+    remove_done_temp(temp_host_path(params.work_drive, kListFileName));
   unlock_directory(&lock);
   print_normal_end();
   return 0;
