@@ -8,7 +8,7 @@
 
 // What a removal found. Not there is no failure: a temporary file of an
 // earlier run may or may not be left.
-enum RemoveResult : int { kRemoved = 0, kNothingThere = 1, kRemoveFailed = -1 };
+enum class RemoveResult { kRemoved, kNothingThere, kFailed };
 
 // The rest works on host paths (from host_path()).
 
@@ -78,7 +78,7 @@ bool same_directory(const std::string& a, const std::string& b);
 // can write it (mode 0777) and it is not sticky", "it belongs to uid 2001
 // (bob)". Windows: "" (its access lists are the administrator's).
 std::string shared_folder_problem(const std::string& host_dir);
-// Removes a host file; *reason with kRemoveFailed.
+// Removes a host file; *reason with RemoveResult::kFailed.
 [[nodiscard]] RemoveResult remove_host_entry(const std::string& host_path,
                                              std::string* reason);
 

@@ -273,10 +273,10 @@ bool same_directory(const std::string& a, const std::string& b) {
 }
 
 RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
-  if (unlink(host.c_str()) == 0) return kRemoved;
-  if (errno == ENOENT) return kNothingThere;
+  if (unlink(host.c_str()) == 0) return RemoveResult::kRemoved;
+  if (errno == ENOENT) return RemoveResult::kNothingThere;
   *reason = std::strerror(errno);
-  return kRemoveFailed;
+  return RemoveResult::kFailed;
 }
 
 std::string shared_folder_problem(const std::string& host_dir) {

@@ -399,11 +399,11 @@ bool same_directory(const std::string& a, const std::string& b) {
 
 RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
   std::wstring name = wide(host);
-  if (valid(name) && DeleteFileW(name.c_str())) return kRemoved;
+  if (valid(name) && DeleteFileW(name.c_str())) return RemoveResult::kRemoved;
   DWORD err = GetLastError();
-  if (valid(name) && not_found(err)) return kNothingThere;
+  if (valid(name) && not_found(err)) return RemoveResult::kNothingThere;
   *reason = "error " + std::to_string(err);
-  return kRemoveFailed;
+  return RemoveResult::kFailed;
 }
 
 int remove_host_file(const std::string& host) {
