@@ -179,7 +179,7 @@ bool held_still(const std::string& from, const FileStamp& before,
 // byte of it read.
 Pass copy_pass(const std::string& from, const std::string& dir,
                const std::string& to, int pass, CopyPassHook pass_hook) {
-  FILE* in = open_host_file(from.c_str(), false, FileMode::kShared);
+  FILE* in = open_regular_host_file(from.c_str());
   if (in == nullptr) return Pass::kReadFailed;
   FileStamp before;
   AsideFile aside;

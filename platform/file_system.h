@@ -17,10 +17,13 @@ enum class FileMode {
   kOwnerOnly,  // owner read/write only: request files carry the ID password
 };
 
-// Opens the path, binary, for reading or for writing (truncating), with
-// the permissions of mode, never through a symbolic link, never a FIFO.
-// nullptr on failure.
-FILE* open_host_file(const char* host, bool write, FileMode mode);
+// Opens a file the user named, binary, for reading, wherever it leads (as
+// text_open_named). nullptr on failure.
+FILE* open_named_host_file(const char* host);
+// Creates or truncates the file, binary, for writing, with the
+// permissions of mode, never through a symbolic link, never a FIFO (a
+// device such as /dev/null is written as on DOS). nullptr on failure.
+FILE* create_host_file(const char* host, FileMode mode);
 // For reading a temporary file a companion of this run wrote (as
 // text_open_own_host): nullptr with *reason, left empty when no file of
 // that name is there.
@@ -35,7 +38,8 @@ enum class NewFile {
 // Binary, for writing, as text_create_exclusive.
 [[nodiscard]] NewFile open_new_host_file(const char* host, FileMode mode,
                                          FILE** out);
-// Binary, for reading, as text_open_regular_host. nullptr on failure.
+// Binary, for reading, as text_open_host: a regular file only, never
+// reached through a link. nullptr on failure.
 FILE* open_regular_host_file(const char* host);
 // Binary, for appending, made with the permissions of mode when missing;
 // only a regular file, never reached through a link. nullptr on failure.
