@@ -65,9 +65,8 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   if (rc == LockResult::kBusy)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
                 dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
-  return fail(-1, "cannot lock the work root %s (%s): %s; remove the file if "
-              "no run of this user's is using it", dos.c_str(), root.c_str(),
-              why.c_str());
+  return fail(-1, "cannot lock the work root %s (%s): %s", dos.c_str(),
+              root.c_str(), why.c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would
