@@ -42,10 +42,9 @@ struct timespec timespec_of(int64_t seconds, int64_t nanoseconds) {
 
 }  // namespace
 
-FILE* open_host_file(const char* host, bool write, FileMode mode) {
-  // A file the user named (a parameter file) is read wherever it leads;
-  // the run's own temporary files go through open_own_host_file.
-  if (!write) return fopen(host, "rbe");
+FILE* open_named_host_file(const char* host) { return fopen(host, "rbe"); }
+
+FILE* create_host_file(const char* host, FileMode mode) {
   // O_NOFOLLOW: a file made or replaced is never reached through a link
   // someone planted; O_NONBLOCK: a FIFO would hold the open until someone
   // came to read it.
@@ -273,10 +272,10 @@ bool same_directory(const std::string& a, const std::string& b) {
 }
 
 RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
-  if (unlink(host.c_str()) == 0) return kRemoved;
-  if (errno == ENOENT) return kNothingThere;
+  if (unlink(host.c_str()) == 0) return RemoveResult::kRemoved;
+  if (errno == ENOENT) return RemoveResult::kNothingThere;
   *reason = std::strerror(errno);
-  return kRemoveFailed;
+  return RemoveResult::kFailed;
 }
 
 std::string shared_folder_problem(const std::string& host_dir) {

@@ -21,14 +21,14 @@ bool is_temp_file_name(const std::string& name) {
 void remove_done_temp(const std::string& host) {
   untrack_temp_file(host);
   std::string reason;
-  if (remove_host_entry(host, &reason) == kRemoveFailed)
+  if (remove_host_entry(host, &reason) == RemoveResult::kFailed)
     note("cannot remove the temporary file %s: %s", host.c_str(),
          reason.c_str());
 }
 
 int remove_old_temp(const std::string& host) {
   std::string reason;
-  if (remove_host_entry(host, &reason) != kRemoveFailed) return 0;
+  if (remove_host_entry(host, &reason) != RemoveResult::kFailed) return 0;
   // A file left there (planted in a shared root, or a directory of that
   // name) would be read or run as this run's.
   return fail(-1, "cannot remove the old temporary file %s: %s", host.c_str(),
