@@ -6,6 +6,7 @@
 
 #include "copy/progress.h"
 #include "copy/request_names.h"
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
 #include "platform/interrupt.h"
@@ -130,23 +131,27 @@ static const char* group_shown(const CopyParams& params) {
 
 static int run_batch(CopyLoop* loop, int count) {
   progress_batch(&loop->progress, count);
-  int rc = run_copier(*loop->params, loop->batch, count, &loop->request_no);
+  CopierEnd end =
+      run_copier(*loop->params, loop->batch, count, &loop->request_no);
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
   // with a status of its own wrote this batch's, saying what failed.
   // A missing message file only leaves the extract out; one that is not
   // the copier's, or is larger than any it writes, ends the run.
-  if (loop->have_report && rc >= 0) {
+  if (end == CopierEnd::kFailed) return -1;
+  if (loop->have_report) {
     if (!loop->header_done &&
-        append_batch_header(*loop->params, &loop->report, count) < 0)
+        append_batch_header(*loop->params, &loop->report, count) ==
+            Extract::kFailed)
       return -1;
-    if (append_batch_messages(*loop->params, &loop->report, count) < 0)
+    if (append_batch_messages(*loop->params, &loop->report, count) ==
+        Extract::kFailed)
       return -1;
     loop->header_done = true;
   }
   if (loop->have_report) flush_report(&loop->report);
-  if (rc == 1) loop->failed = true;
-  return rc < 0 ? -1 : 0;
+  if (end == CopierEnd::kNotAllCopied) loop->failed = true;
+  return 0;
 }
 
 // The name field as the list shows it, without its padding.
@@ -233,13 +238,13 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
 
 // A group whose items do not fit their fields cannot be copied: its
 // entries are read past, and when any was selected the run fails after
-// the other groups. A ListRead.
-static int skip_group(CopyLoop* loop, const GroupHeader& header,
-                      const std::string& too_long) {
+// the other groups. kItem, or kFailed when the list is cut short.
+static ListRead skip_group(CopyLoop* loop, const GroupHeader& header,
+                           const std::string& too_long) {
   ListEntry entry;
   long lost = 0;
-  int rc;
-  while ((rc = read_entry(&loop->list, &entry)) == kListItem) {
+  ListRead rc;
+  while ((rc = read_entry(&loop->list, &entry)) == ListRead::kItem) {
     ++loop->drawings_listed;
     if (selected(*loop->params, entry, loop->user_filter)) ++lost;
   }
@@ -249,17 +254,20 @@ static int skip_group(CopyLoop* loop, const GroupHeader& header,
          lost == 1 ? " is" : "s are");
     loop->failed = true;
   }
-  if (rc < 0)
-    return fail(-1, "the list is cut short in group %c:%s,%s", header.drive,
-                header.group, header.user);
-  return 0;
+  if (rc == ListRead::kFailed) {
+    note("the list is cut short in group %c:%s,%s", header.drive,
+         header.group, header.user);
+    return ListRead::kFailed;
+  }
+  return ListRead::kItem;
 }
 
-// One group: a ListRead, kListEnd when no group follows.
-static int copy_group(CopyLoop* loop) {
+// One group: kItem when it was copied, kEnd when no group follows, kFailed
+// when the run ends.
+static ListRead copy_group(CopyLoop* loop) {
   GroupHeader header;
-  int rc = read_group_header(&loop->list, &header);
-  if (rc != kListItem) return rc;
+  ListRead rc = read_group_header(&loop->list, &header);
+  if (rc != ListRead::kItem) return rc;
   std::string too_long;
   if (rewrite_specs(loop->params, header, &too_long) != 0)
     return skip_group(loop, header, too_long);
@@ -270,23 +278,24 @@ static int copy_group(CopyLoop* loop) {
   loop->substituted.clear();
   ListEntry entry;
   int count = 0;
-  int entry_rc;
-  while ((entry_rc = read_entry(&loop->list, &entry)) == kListItem) {
+  ListRead entry_rc;
+  while ((entry_rc = read_entry(&loop->list, &entry)) == ListRead::kItem) {
     ++loop->drawings_listed;
     count = take_entry(loop, &entry, count);
     if (count == kBatchSize) {
-      rc = run_batch(loop, count);
+      int batch_rc = run_batch(loop, count);
       count = 0;
-      if (rc != 0) return -1;
+      if (batch_rc != 0) return ListRead::kFailed;
     }
   }
-  if (count > 0 && run_batch(loop, count) != 0) return -1;
+  if (count > 0 && run_batch(loop, count) != 0) return ListRead::kFailed;
   // A list cut inside a group: what it names is copied, but the drawings
   // it lost are unknown, so the run must not end as a success.
-  if (entry_rc < 0)
-    return fail(-1, "the list is cut short in group %s",
-                group_shown(*loop->params));
-  return 0;
+  if (entry_rc == ListRead::kFailed) {
+    note("the list is cut short in group %s", group_shown(*loop->params));
+    return ListRead::kFailed;
+  }
+  return ListRead::kItem;
 }
 
 // The report of a run being interrupted: closed with the failure line, so
@@ -320,11 +329,12 @@ int copy_updated(CopyParams* params, bool list_incomplete) {
   }
 
   progress_start(&loop.progress);
-  int rc;
-  while ((rc = copy_group(&loop)) == 0) {
+  ListRead read;
+  while ((read = copy_group(&loop)) == ListRead::kItem) {
   }
   progress_clear(&loop.progress);
-  if (rc == 1) {  // the groups ran out
+  int rc = -1;
+  if (read == ListRead::kEnd) {  // the groups ran out
     rc = loop.failed || list_incomplete ? -1 : 0;
     // An empty location is no failure, but a backup that copied nothing
     // because of a wrong FROM= should not pass unnoticed.

@@ -52,20 +52,21 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
     return fail(-1, "the work root %s (%s): %s; give the run a work root "
                 "(WORK=) that only its user can write, or a sticky one",
                 dos.c_str(), root.c_str(), why.c_str());
-  int rc;
+  LockResult rc;
   for (int waited = 0;; waited += kWorkLockSliceMs) {
     rc = lock_directory(root, kWorkLockName, kWorkLockSliceMs,
                         LockHeirs::kCompanions, lock, &why);
     leave_if_interrupted();
-    if (rc != 1 || waited + kWorkLockSliceMs >= kWorkLockWaitMs) break;
+    if (rc != LockResult::kBusy ||
+        waited + kWorkLockSliceMs >= kWorkLockWaitMs)
+      break;
   }
-  if (rc == 0) return 0;
-  if (rc == 1)
+  if (rc == LockResult::kHeld) return 0;
+  if (rc == LockResult::kBusy)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
                 dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
-  return fail(-1, "cannot lock the work root %s (%s): %s; remove the file if "
-              "no run of this user's is using it", dos.c_str(), root.c_str(),
-              why.c_str());
+  return fail(-1, "cannot lock the work root %s (%s): %s", dos.c_str(),
+              root.c_str(), why.c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would
@@ -115,8 +116,10 @@ int run_brellax(int argc, char** argv) {
   // A lister that ended with a status of its own may still have left a
   // list that reads whole: what it names is copied, and the run fails.
   if (rc == 0) {
-    int lister_rc = run_lister(params);
-    rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+    ListerEnd lister = run_lister(params);
+    rc = lister == ListerEnd::kFailed
+             ? -1
+             : copy_updated(&params, lister == ListerEnd::kIncomplete);
   }
   leave_if_interrupted();
   if (rc != 0) {
@@ -124,8 +127,8 @@ int run_brellax(int argc, char** argv) {
     print_failure_end(rc);
     return rc;
   }
-  if (params.status != 0)
-    remove_done_temp(temp_host_path(params.work_drive, "$vadozaz.tmp"));
+  if (removes_temp_files(params))
+    remove_done_temp(temp_host_path(params.work_drive, kListFileName));
   unlock_directory(&lock);
   print_normal_end();
   return 0;

@@ -30,19 +30,19 @@ static TextFile* wrap(FILE* fp, bool writing) {
 }
 
 TextFile* text_open_host(const char* host) {
-  return wrap(open_host_file(host, false, FileMode::kShared), false);
+  return wrap(open_regular_host_file(host), false);
 }
 
 TextFile* text_create_host(const char* host, FileMode mode) {
-  return wrap(open_host_file(host, true, mode), true);
+  return wrap(create_host_file(host, mode), true);
 }
 
-TextFile* text_create_new_host(const char* host, std::string* reason) {
+TextFile* text_create_run_temp(const char* host, std::string* reason) {
   FILE* fp = nullptr;
   errno = 0;
-  int rc = open_new_host_file(host, FileMode::kOwnerOnly, &fp);
-  if (rc == 0) return wrap(fp, true);
-  if (rc == 1)
+  NewFile rc = open_new_host_file(host, FileMode::kOwnerOnly, &fp);
+  if (rc == NewFile::kCreated) return wrap(fp, true);
+  if (rc == NewFile::kNameTaken)
     *reason = "another file of that name was made meanwhile";
   else
     *reason = errno != 0 ? std::strerror(errno) : "it cannot be created";
@@ -56,21 +56,19 @@ TextFile* text_open_own_host(const char* host, uint64_t limit,
   return f;
 }
 
-int text_create_new(const char* dos_path, FileMode mode, TextFile** out) {
+NewFile text_create_exclusive(const char* dos_path, FileMode mode,
+                              TextFile** out) {
   FILE* fp = nullptr;
   // The exact name: a file that differs from it only in case is someone
   // else's, never the one made here.
-  int rc = open_new_host_file(host_path_exact_name(dos_path).c_str(), mode, &fp);
-  *out = rc == 0 ? wrap(fp, true) : nullptr;
+  NewFile rc =
+      open_new_host_file(host_path_exact_name(dos_path).c_str(), mode, &fp);
+  *out = rc == NewFile::kCreated ? wrap(fp, true) : nullptr;
   return rc;
 }
 
-TextFile* text_open_regular_host(const char* host) {
-  return wrap(open_regular_host_file(host), false);
-}
-
-TextFile* text_open(const char* dos_path) {
-  return text_open_host(host_path(dos_path).c_str());
+TextFile* text_open_named(const char* dos_path) {
+  return wrap(open_named_host_file(host_path(dos_path).c_str()), false);
 }
 
 TextFile* text_create(const char* dos_path, FileMode mode) {

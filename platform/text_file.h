@@ -22,17 +22,24 @@
 // buffer, the Ctrl-Z rule and the read limit stay this file's business.
 struct TextFile;
 
-// nullptr when the file cannot be opened.
-TextFile* text_open(const char* dos_path);
-// Creates or replaces the file; nullptr when it cannot be created.
+// For reading a file the user named (the parameter file), wherever it
+// leads: a link, a FIFO, a shell's /dev/fd/N. nullptr when it cannot be
+// opened.
+TextFile* text_open_named(const char* dos_path);
+// Creates or replaces the file, never through a link; nullptr when it
+// cannot be created.
 TextFile* text_create(const char* dos_path, FileMode mode);
-// The same for a path already mapped to the host (the stand-in companions).
+// For reading a file at a host path in a place others write (a drawing,
+// an index rewritten from what is read): a regular file only, never
+// reached through a symbolic link nor a FIFO, so that no other file's
+// bytes are taken for it. nullptr when it cannot be opened so.
 TextFile* text_open_host(const char* host);
+// text_create for a path already mapped to the host (the stand-ins).
 TextFile* text_create_host(const char* host, FileMode mode);
-// A temporary file of this run, made new: never an existing file (one
-// planted there, a FIFO) nor through a symbolic link; owner-only, and not
-// inherited by the companions. nullptr with *reason.
-TextFile* text_create_new_host(const char* host, std::string* reason);
+// A temporary file of this run (a host path), made new: never an existing
+// file (one planted there, a FIFO) nor through a symbolic link;
+// owner-only, and not inherited by the companions. nullptr with *reason.
+TextFile* text_create_run_temp(const char* host, std::string* reason);
 // A temporary file a companion of this run wrote, for reading: a regular
 // file, not reached through a link, and on POSIX owned by this user with
 // no other name. Reads stop after limit bytes; text_over_limit() then
@@ -41,16 +48,13 @@ TextFile* text_create_new_host(const char* host, std::string* reason);
 TextFile* text_open_own_host(const char* host, uint64_t limit,
                              std::string* reason);
 bool text_over_limit(const TextFile* f);
-// Creates a file that is not there yet, never through a link, for a file
-// in a place others may write (the work root, a shared destination): 0
-// with *out; 1 when the name is taken by anything at all (a file, a
-// directory, a FIFO, a symbolic link, even a dangling one), so that what is
-// written is always this program's own new file; -1 on any other failure.
-[[nodiscard]] int text_create_new(const char* dos_path, FileMode mode, TextFile** out);
-// For reading a file that is rewritten from what is read (an index): a
-// regular file only, never reached through a link, so that no other file's
-// bytes are carried into the new one. nullptr when it cannot be opened so.
-TextFile* text_open_regular_host(const char* host);
+// Creates a file at a DOS path that is not there yet, under exactly the
+// name given, never through a link: for a companion's file in a place
+// others may write (the work root, a shared destination). *out is set when
+// kCreated; a name taken by anything at all is kNameTaken, so that what is
+// written is always this program's own new file.
+[[nodiscard]] NewFile text_create_exclusive(const char* dos_path,
+                                            FileMode mode, TextFile** out);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 // Hands what was written so far to the system, so that a run ended by a
