@@ -962,7 +962,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
       EXPECT_FALSE(file_exists(path)) << path;
     }
     // No request file, nor its password, is left in the work root.
-    for (const std::string& name : temporary_files(".")) {
+    for (const std::string& name : dollar_files(".")) {
       EXPECT_EQ(std::string::npos, name.find("$pxr")) << name;
     }
     // A failed run closes its report with -1 and keeps its list; an
