@@ -1,20 +1,38 @@
 #include "platform/temp_file.h"
 
+#include <cstdio>
+
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
+namespace {
+
+const char kRequestPrefix[] = "$pxr";
+const char kRequestSuffix[] = ".prm";
+const size_t kAffix = 4;  // the length of each
+
+}  // namespace
+
+std::string request_file_name(int request_no) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", request_no);
+  return kRequestPrefix + std::string(digits) + kRequestSuffix;
+}
+
 bool is_temp_file_name(const std::string& name) {
   for (const char* fixed : {kListFileName, kMessageFileName, kWorkLockName})
     if (ascii_equal_ignoring_case(name.c_str(), fixed)) return true;
-  // $pxr%04d.prm: four digits, more once a run passes 9999 batches.
+  // At least four digits between the prefix and the suffix.
   const size_t n = name.size();
-  if (n < 12 || !ascii_equal_ignoring_case(name.data(), "$pxr", 4) ||
-      !ascii_equal_ignoring_case(name.data() + n - 4, ".prm", 4))
+  if (n < 2 * kAffix + 4 ||
+      !ascii_equal_ignoring_case(name.data(), kRequestPrefix, kAffix) ||
+      !ascii_equal_ignoring_case(name.data() + n - kAffix, kRequestSuffix,
+                                 kAffix))
     return false;
-  for (size_t i = 4; i < n - 4; ++i)
+  for (size_t i = kAffix; i < n - kAffix; ++i)
     if (!is_ascii_digit(name[i])) return false;
   return true;
 }
