@@ -82,13 +82,13 @@ static int reject_count(int items) {
 
 int run_brellax(int argc, char** argv) {
   switch (help_request(argc, argv)) {
-    case kHelpRequest:
+    case HelpRequest::kHelp:
       print_help();
       return 0;
-    case kVersionRequest:
+    case HelpRequest::kVersion:
       print_version();
       return 0;
-    case kNoRequest:
+    case HelpRequest::kNone:
       break;
   }
   if (argc < kMinArgc || argc > kMaxArgc)
