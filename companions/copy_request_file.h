@@ -3,13 +3,15 @@
 
 #include <vector>
 
+#include "list/list_reader.h"
+
 // The copy request file that the utility hands the copier (P=): one item a
 // line, "F=" (or "FROM=") and "TO=" (or "T=") naming drive:group,user,
 // "OP=" / "OPT=", an optional "ID=" / "I=", "DM=" with the character that
 // stands for a space in drawing names, and one "DW=" line per drawing.
 
 enum {
-  kRequestNameCap = 21,   // a drawing name, as wide as the list's column
+  kRequestNameCap = kDrawingNameCap,  // a drawing name: the list's column
   kLocationNameCap = 16,  // group or user of a location
   kRequestItemCap = 40,   // an F=, TO=, OP= item as received
   kRequestLineCap = 127,  // longest line read whole
