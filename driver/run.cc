@@ -52,9 +52,10 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   const std::string dos = temp_path(params.work_drive, "");
   if (rc == 1)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
-                dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
+                dos.c_str(), host_for_line(root).c_str(),
+                kWorkLockWaitMs / 1000);
   return fail(-1, "cannot lock the work root %s (%s)", dos.c_str(),
-              root.c_str());
+              host_for_line(root).c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would

@@ -386,7 +386,7 @@ bool usable_name(const char* word, int len, int cap) {
 
 int cut_in_header(const ListReader& list) {
   return fail(-1, "the list file %s ends inside a group header",
-              list.path.c_str());
+              host_for_line(list.path).c_str());
 }
 
 int unusable_name(const char* what, const char* name, int len, int cap) {
@@ -401,7 +401,8 @@ int open_list(const CopyParams& params, ListReader* list) {
   list->path = temp_host_path(params.work_drive, "$vadozaz.tmp");
   int rc = open_temp(list->path, kListFileLimit, &list->file);
   if (rc == 1)
-    return fail(-1, "the lister left no list file %s", list->path.c_str());
+    return fail(-1, "the lister left no list file %s",
+                host_for_line(list->path).c_str());
   if (rc != 0) return -1;
   // The lister writes its eleven header lines before anything else: a file
   // that ends before the last of them (empty, one line of error text, a
@@ -415,10 +416,11 @@ int open_list(const CopyParams& params, ListReader* list) {
     bool unreadable = text_error(list->file);
     close_list(list);
     if (unreadable)
-      return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),
+      return fail(-1, "cannot read the list file %s: %s",
+                  host_for_line(list->path).c_str(),
                   os_error_text(err).c_str());
     return fail(-1, "the list file %s is cut short in its header lines",
-                list->path.c_str());
+                host_for_line(list->path).c_str());
   }
   return 0;
 }
@@ -438,21 +440,23 @@ int read_group_header(ListReader* list, GroupHeader* header) {
     // cut short, not the word after its last group.
     if (text_eof(f) && std::strncmp(tag, "DRIVE--", tag_len) == 0)
       return fail(-1, "the list file %s ends inside a group header",
-                  list->path.c_str());
+                  host_for_line(list->path).c_str());
     return 1;
   }
   // From here on the end of the file means a list cut short.
   int drive = text_getc(f);
   if (drive == EOF)
     return fail(-1, "the list file %s ends inside a group header",
-                list->path.c_str());
+                host_for_line(list->path).c_str());
   // The drive goes into "F=%c:" of every request file: anything but a
   // letter (a line end, where a header lost its drive) would break the
   // request's lines. DOS drive letters ignore case; the copier gets the
   // upper-case one, as every item is upper-cased.
   if (!is_ascii_letter(drive))
-    return fail(-1, "the list file %s has a group header without a drive "
-                "letter", list->path.c_str());
+    return fail(-1,
+                "the list file %s has a group header without a drive "
+                "letter",
+                host_for_line(list->path).c_str());
   drive = ascii_upper(static_cast<char>(drive));
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};

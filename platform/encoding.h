@@ -30,6 +30,10 @@ int cp932_to_host(const std::string& cp932, std::string* host);
 // encoding): such a name cannot be listed, never guessed.
 int host_to_cp932(const std::string& host, std::string* cp932);
 
+// Whether the user's encoding is UTF-8: POSIX, the locale's codeset (read
+// once); Windows, no.
+bool locale_speaks_utf8();
+
 // Replaces the command-line arguments by their code-page-932 form, before
 // anything reads them. POSIX: when the locale's codeset is UTF-8, each
 // argument that is valid UTF-8 and has a code-page-932 form is converted;

@@ -130,6 +130,8 @@ std::string for_terminal(const char* text, size_t n) {
 // Declared in terminal.h; here, where the locale is read once for both.
 bool terminal_takes_utf8() { return locale_is_utf8(); }
 
+bool locale_speaks_utf8() { return locale_is_utf8(); }
+
 int cp932_to_host(const std::string& cp932, std::string* host) {
   return convert(to_utf8(), cp932.data(), cp932.size(), host);
 }

@@ -107,6 +107,10 @@ std::string join_host_path(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
 }
 
+// The standard error gets ASCII lines: a console's code page is the
+// system's, and a redirected log is read by DOS-era tools.
+bool locale_speaks_utf8() { return false; }
+
 int cp932_to_host(const std::string& cp932, std::string* host) {
   std::wstring wide;
   if (cp932_to_wide(cp932, &wide) != 0) return -1;

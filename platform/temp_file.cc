@@ -22,7 +22,7 @@ void remove_done_temp(const std::string& host) {
   untrack_temp_file(host);
   std::string reason;
   if (remove_host_entry(host, &reason) == kRemoveFailed)
-    note("cannot remove the temporary file %s: %s", host.c_str(),
+    note("cannot remove the temporary file %s: %s", host_for_line(host).c_str(),
          reason.c_str());
 }
 
@@ -31,8 +31,8 @@ int remove_old_temp(const std::string& host) {
   if (remove_host_entry(host, &reason) != kRemoveFailed) return 0;
   // A file left there (planted in a shared root, or a directory of that
   // name) would be read or run as this run's.
-  return fail(-1, "cannot remove the old temporary file %s: %s", host.c_str(),
-              reason.c_str());
+  return fail(-1, "cannot remove the old temporary file %s: %s",
+              host_for_line(host).c_str(), reason.c_str());
 }
 
 TextFile* create_temp(const std::string& host) {
@@ -41,8 +41,8 @@ TextFile* create_temp(const std::string& host) {
   TextFile* f = text_create_new_host(host.c_str(), &reason);
   // Only another run, or another user, can have made one since.
   if (f == nullptr)
-    fail(-1, "cannot create the temporary file %s: %s", host.c_str(),
-         reason.c_str());
+    fail(-1, "cannot create the temporary file %s: %s",
+         host_for_line(host).c_str(), reason.c_str());
   return f;
 }
 
@@ -51,13 +51,14 @@ int open_temp(const std::string& host, uint64_t limit, TextFile** file) {
   *file = text_open_own_host(host.c_str(), limit, &reason);
   if (*file != nullptr) return 0;
   if (reason.empty()) return 1;
-  return fail(-1, "cannot use the temporary file %s: %s", host.c_str(),
-              reason.c_str());
+  return fail(-1, "cannot use the temporary file %s: %s",
+              host_for_line(host).c_str(), reason.c_str());
 }
 
 int check_temp_limit(const TextFile* file, const std::string& host,
                      uint64_t limit) {
   if (!text_over_limit(file)) return 0;
   return fail(-1, "the temporary file %s holds more than %llu bytes",
-              host.c_str(), static_cast<unsigned long long>(limit));
+              host_for_line(host).c_str(),
+              static_cast<unsigned long long>(limit));
 }
