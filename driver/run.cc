@@ -1,7 +1,11 @@
 #include "driver/run.h"
 
+#include <chrono>
+#include <vector>
+
 #include "copy/copy_updated.h"
 #include "driver/help.h"
+#include "driver/options.h"
 #include "driver/usage.h"
 #include "list/lister_step.h"
 #include "params/copy_params.h"
@@ -12,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "platform/temp_file.h"
+#include "platform/terminal.h"
 
 enum { kMinArgc = 2, kMaxArgc = 17 };  // 1 to 16 items, the program counted
 
@@ -69,7 +74,21 @@ static int reject_count(int items) {
   return fail(kParamError, "%d items (at most 16)", items);
 }
 
+// The counts of the run on one line of the standard error: asked for, or
+// on a terminal, where it takes the progress line's place. A redirected
+// run without --summary says nothing on success (cron mails any output).
+static void tell_summary(const RunOptions& options, const RunCounts& counts,
+                         std::chrono::steady_clock::time_point start) {
+  if (!options.summary && !is_terminal(stderr)) return;
+  std::chrono::duration<double> elapsed =
+      std::chrono::steady_clock::now() - start;
+  char line[512];
+  summary_text(counts, options.dry_run, elapsed.count(), line, sizeof line);
+  note("%s", line);
+}
+
 int run_brellax(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
   switch (help_request(argc, argv)) {
     case kHelpRequest:
       print_help();
@@ -80,6 +99,15 @@ int run_brellax(int argc, char** argv) {
     case kNoRequest:
       break;
   }
+  RunOptions options;
+  int first_item = take_options(argc, argv, &options);
+  // The items alone from here on, after the program's name, as the item
+  // checks and the parser take them.
+  std::vector<char*> items(argv, argv + 1);
+  items.insert(items.end(), argv + first_item, argv + argc);
+  items.push_back(nullptr);
+  argc = static_cast<int>(items.size()) - 1;
+  argv = items.data();
   if (argc < kMinArgc || argc > kMaxArgc)
     return reject(reject_count(argc - 1));
   CopyParams params;
@@ -95,25 +123,33 @@ int run_brellax(int argc, char** argv) {
     return reject(fail(kParamError, "the report (MSG=) names one of the "
                        "run's temporary files"));
 
-  print_banner();
+  // A dry run's standard output is its list of drawings alone.
+  const bool end_lines = !options.dry_run;
+  if (end_lines) print_banner();
   // Held from before the lister until the last temporary file is gone.
   DirectoryLock lock;
   rc = lock_work_root(params, &lock);
+  CopyMode mode;
+  mode.dry_run = options.dry_run;
+  RunCounts counts;
   // A lister that ended with a status of its own may still have left a
   // list that reads whole: what it names is copied, and the run fails.
   if (rc == 0) {
     int lister_rc = run_lister(params);
-    rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+    rc = lister_rc < 0 ? -1
+                       : copy_updated(&params, lister_rc != 0, mode, &counts);
   }
   leave_if_interrupted();
   if (rc != 0) {
     unlock_directory(&lock);
-    print_failure_end(rc);
+    tell_summary(options, counts, start);
+    if (end_lines) print_failure_end(rc);
     return rc;
   }
   if (params.status != 0)
     remove_done_temp(temp_host_path(params.work_drive, "$vadozaz.tmp"));
   unlock_directory(&lock);
-  print_normal_end();
+  tell_summary(options, counts, start);
+  if (end_lines) print_normal_end();
   return 0;
 }

@@ -36,30 +36,9 @@ std::string host_for_line(const std::string& host) {
 
 // The line in the user's encoding. Whatever it quotes (a name from a list,
 // a line end read from a file), one problem stays one readable line.
-static std::string shown_line(const char* text) {
-  const bool utf8 = locale_speaks_utf8();
-  std::string out, piece;
-  for (const char* p = text; *p != '\0';) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-      ++p;
-      continue;
-    }
-    if (utf8 && c >= 0x80) {
-      size_t width = is_cp932_lead(c) && p[1] != '\0' ? 2 : 1;
-      if (cp932_to_host(std::string(p, width), &piece) == 0) {
-        out += piece;
-        p += width;
-        continue;
-      }
-    }
-    // A lead byte whose pair has no form: only it is escaped, and what
-    // follows is read again (a lead byte before a line end).
-    append_escape(&out, c);
-    ++p;
-  }
-  return out;
+static std::string shown_line(const std::string& text) {
+  return locale_speaks_utf8() ? cp932_shown(text.data(), text.size())
+                              : escaped(text);
 }
 
 static void write_line(const char* format, va_list args) {
@@ -80,7 +59,7 @@ static void write_line(const char* format, va_list args) {
   // lines written before it when both go to one log.
   std::fflush(stdout);
   std::fprintf(stderr, "%s: %s\n", program_name,
-               shown_line(text.c_str()).c_str());
+               shown_line(text).c_str());
   std::fflush(stderr);
 }
 

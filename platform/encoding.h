@@ -47,6 +47,15 @@ void arguments_to_cp932(int* argc, char*** argv);
 // line, converted, as arguments_to_cp932.
 void companion_arguments_to_cp932(int* argc, char*** argv);
 
+// Code page 932 text as the host shows it: each character in the host's
+// encoding (POSIX: UTF-8; Windows: code page 932 itself), and a control
+// character or a byte that is no character written as \xNN, so that a
+// name read from a file can neither split a line nor pass unseen.
+std::string cp932_shown(const char* text, size_t n);
+// Writes a text cp932_shown gave to the standard output: POSIX as it is;
+// Windows converted for a console, as write_output. 0, or -1.
+int write_shown_output(const std::string& shown);
+
 // Writes code-page-932 text to the standard output: converted for a
 // terminal (POSIX, UTF-8 locale) or a console (Windows), byte for byte
 // into a file or a pipe. 0, or -1 on a write error.

@@ -167,6 +167,12 @@ void companion_arguments_to_cp932(int*, char***) {
   // read as UTF-8) into other characters.
 }
 
+int write_shown_output(const std::string& shown) {
+  return std::fwrite(shown.data(), 1, shown.size(), stdout) == shown.size()
+             ? 0
+             : -1;
+}
+
 int write_output(const char* text, size_t n) {
   if (!stdout_is_utf8_terminal())
     return std::fwrite(text, 1, n, stdout) == n ? 0 : -1;

@@ -155,6 +155,11 @@ void companion_arguments_to_cp932(int* argc, char*** argv) {
   arguments_to_cp932(argc, argv);
 }
 
+int write_shown_output(const std::string& shown) {
+  // Code page 932 text already: a console gets it converted.
+  return write_output(shown.data(), shown.size());
+}
+
 int write_output(const char* text, size_t n) {
   HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;

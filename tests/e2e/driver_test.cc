@@ -48,6 +48,10 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
     more.insert(more.begin(), base.begin(), base.end());
     return more;
   };
+  auto with_option = [](const char* option, std::vector<std::string> items) {
+    items.insert(items.begin(), option);
+    return items;
+  };
   struct Case {
     const char* what;
     std::vector<std::string> items;
@@ -58,6 +62,13 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       {"no items", {}, nullptr, 100, "brellax: no items given (1 to 16)"},
       {"seventeen items", seventeen, nullptr, 100,
        "brellax: seventeen items (at most 16)"},
+      // Options come before the items and are not counted among them.
+      {"options and no items", {"-n", "--summary"}, nullptr, 100,
+       "brellax: no items given (1 to 16)"},
+      {"seventeen items after an option", with_option("--summary", seventeen),
+       nullptr, 100, "brellax: seventeen items (at most 16)"},
+      {"an option after an item", with({"--dry-run"}), nullptr, 100,
+       "brellax: --DRY-RUN: unknown item"},
       {"unknown key", with({"xyz=1"}), nullptr, 100,
        "brellax: XYZ=1: unknown item"},
       {"an empty item", with({""}), nullptr, 100, "brellax: an empty item"},
@@ -166,6 +177,14 @@ TEST(Driver, SixteenItemsAreAccepted) {
   Captured r = run(items);
   // Accepted: the banner comes, then the run fails for want of a lister.
   EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
+  EXPECT_EQ(255, r.status);
+  expect_one_line("brellax: VADOZAZ.EXE not found in the current directory or PATH",
+                  r.err);
+  // Options before them are not counted; a dry run's standard output holds
+  // its drawings alone, no banner and no end line.
+  items.insert(items.begin(), "-n");
+  r = run(items);
+  EXPECT_EQ("", r.out);
   EXPECT_EQ(255, r.status);
   expect_one_line("brellax: VADOZAZ.EXE not found in the current directory or PATH",
                   r.err);
