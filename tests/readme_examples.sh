@@ -42,10 +42,13 @@ status_is() {  # status_is N COMMAND...
 fresh
 check "synopsis" status_is 0 brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01
 check "synopsis copies the 30 drawings of 2026" [ "$(copied b:/GRP1/USER01)" -eq 30 ]
-fresh
-check "output through iconv" bash -c \
-  'brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 | iconv -f CP932 |
-   grep -q "図面バックアップ"'
+# In the POSIX locale too, where iconv has no target of its own.
+for locale in C.UTF-8 C; do
+  fresh
+  check "output through iconv ($locale)" env LC_ALL=$locale bash -c \
+    'brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 | iconv -f CP932 -t UTF-8 |
+     grep -q "図面バックアップ"'
+done
 
 for arg in --help -h '/?'; do
   check "brellax $arg" bash -c "brellax '$arg' | grep -q '^Usage: brellax'"
