@@ -1,6 +1,5 @@
 #include "driver/run.h"
 
-#include <chrono>
 #include <vector>
 
 #include "copy/copy_updated.h"
@@ -15,6 +14,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
+#include "platform/local_date.h"
 #include "platform/temp_file.h"
 #include "platform/terminal.h"
 
@@ -78,17 +78,17 @@ static int reject_count(int items) {
 // on a terminal, where it takes the progress line's place. A redirected
 // run without --summary says nothing on success (cron mails any output).
 static void tell_summary(const RunOptions& options, const RunCounts& counts,
-                         std::chrono::steady_clock::time_point start) {
+                         int64_t start_ms) {
   if (!options.summary && !is_terminal(stderr)) return;
-  std::chrono::duration<double> elapsed =
-      std::chrono::steady_clock::now() - start;
   char line[512];
-  summary_text(counts, options.dry_run, elapsed.count(), line, sizeof line);
+  summary_text(counts, options.dry_run,
+               static_cast<double>(elapsed_ms() - start_ms) / 1000, line,
+               sizeof line);
   note("%s", line);
 }
 
 int run_brellax(int argc, char** argv) {
-  const auto start = std::chrono::steady_clock::now();
+  const int64_t start = elapsed_ms();
   switch (help_request(argc, argv)) {
     case kHelpRequest:
       print_help();
