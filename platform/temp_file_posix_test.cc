@@ -27,14 +27,16 @@ const Planted kPlanted[] = {
     {"nothing", [] {}, 1, 1},
     {"an old file of this user's", [] { write_bytes(kTemp, "old"); }, 1, 0},
     {"a symbolic link to another file",
-     [] { symlink(kVictim, kTemp); }, 1, -1},
-    {"a dangling symbolic link", [] { symlink("nowhere.txt", kTemp); }, 1, -1},
+     [] { EXPECT_EQ(0, symlink(kVictim, kTemp)); }, 1, -1},
+    {"a dangling symbolic link",
+     [] { EXPECT_EQ(0, symlink("nowhere.txt", kTemp)); }, 1, -1},
     {"a FIFO", [] { mkfifo(kTemp, 0666); }, 1, -1},
-    {"a hard link to another file", [] { link(kVictim, kTemp); }, 1, -1},
+    {"a hard link to another file", [] { EXPECT_EQ(0, link(kVictim, kTemp)); },
+     1, -1},
     {"another user's file",
      [] {
        write_bytes(kTemp, "theirs");
-       chown(kTemp, 65534, 65534);
+       EXPECT_EQ(0, chown(kTemp, 65534, 65534));
      },
      1, -1},
     {"a directory", [] { make_dir(kTemp); }, 0, -1},
