@@ -46,7 +46,7 @@ void open_source(const Location& from, Source* src) {
   if (entry_type(src->dir) != EntryType::kDirectory)
     src->failure = CopyOutcome::kNoSource;
   else if (list_store_directory(src->dir, &src->entries, nullptr) != 0 ||
-           read_index(src->dir, &src->index) != 0)
+           read_index(src->dir, &src->index, &src->entries) != 0)
     src->failure = CopyOutcome::kReadFailed;
 }
 
@@ -67,7 +67,7 @@ void prepare(const Location& to, Destination* dest) {
   // when the entries are carried.)
   std::vector<IndexEntry> index;
   if (list_store_directory(dest->dir, &dest->entries, nullptr) != 0 ||
-      read_index(dest->dir, &index) != 0)
+      read_index(dest->dir, &index, &dest->entries) != 0)
     dest->failure = CopyOutcome::kIndexFailed;
 }
 
@@ -208,7 +208,7 @@ Pass copy_pass(const std::string& from, const std::string& dir,
   }
   // The time on the open copy: its name may have been taken over by now in
   // a folder others write, and what it names is not to be touched.
-  if (set_open_file_mtime(aside.fp, before.mtime) != 0) {
+  if (set_open_file_mtime(aside.fp, before.mtime, before.mtime_finer) != 0) {
     discard_aside(&aside);
     return Pass::kWriteFailed;
   }

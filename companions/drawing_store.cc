@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/encoding.h"
@@ -59,8 +60,23 @@ int list_store_directory(const std::string& host_dir,
   return 0;
 }
 
-static std::string index_path(const std::string& user_dir) {
-  return user_dir + "/" + kIndexName;
+// The index under the name it has in user_dir: kIndexName in any case of
+// its letters (of several, the first in byte order), kIndexName itself
+// when there is none. The exact name is tried first: on Windows, or in a
+// store made by the program, no directory is read for it.
+static std::string index_path(const std::string& user_dir,
+                              const std::vector<StoreEntry>* listed) {
+  std::string exact = user_dir + "/" + kIndexName;
+  if (entry_type(exact) != EntryType::kOther) return exact;
+  std::vector<StoreEntry> entries;
+  if (listed == nullptr) {
+    if (list_store_directory(user_dir, &entries, nullptr) != 0) return exact;
+    listed = &entries;
+  }
+  for (const StoreEntry& e : *listed)
+    if (ascii_equal_ignoring_case(e.name.c_str(), kIndexName))
+      return user_dir + "/" + e.host;
+  return exact;
 }
 
 static void split_fields(const char* line, IndexEntry* e) {
@@ -85,9 +101,10 @@ static void add_line(const std::string& line, std::vector<IndexEntry>* out) {
   if (!e.name.empty()) out->push_back(e);
 }
 
-int read_index(const std::string& user_dir, std::vector<IndexEntry>* out) {
+int read_index(const std::string& user_dir, std::vector<IndexEntry>* out,
+               const std::vector<StoreEntry>* listed) {
   out->clear();
-  std::string path = index_path(user_dir);
+  std::string path = index_path(user_dir, listed);
   if (entry_type(path) == EntryType::kOther) return 0;
   TextFile* f = text_open_regular_host(path.c_str());
   if (f == nullptr) return -1;
@@ -119,7 +136,7 @@ int write_index(const std::string& user_dir,
     discard_aside(&aside);
     return -1;
   }
-  if (put_in_place(&aside, index_path(user_dir)) != 0) return -1;
+  if (put_in_place(&aside, index_path(user_dir, nullptr)) != 0) return -1;
   return sync_directory(user_dir);
 }
 

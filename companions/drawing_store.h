@@ -50,10 +50,15 @@ std::string location_dir(char drive, const std::string& group,
                          const std::string& user);
 // Reads the index of a user directory; a missing index is an empty one.
 // 0, or -1 when it exists and cannot be read (or is not a regular file:
-// an index reached through a link is never read, nor rewritten).
-int read_index(const std::string& user_dir, std::vector<IndexEntry>* out);
-// Replaces the index of a user directory in one step: 0, or -1. Callers
-// that read, change and write it hold lock_index meanwhile.
+// an index reached through a link is never read, nor rewritten). The
+// index is found as every store name is, without regard to the case of
+// its letters ("$index.txt"); a caller that has just listed the directory
+// gives its entries, so that it is not read again to find one.
+int read_index(const std::string& user_dir, std::vector<IndexEntry>* out,
+               const std::vector<StoreEntry>* listed = nullptr);
+// Replaces the index of a user directory in one step, under the name it
+// has there (kIndexName when there is none): 0, or -1. Callers that read,
+// change and write it hold lock_index meanwhile.
 int write_index(const std::string& user_dir,
                 const std::vector<IndexEntry>& entries);
 // Takes the lock of a user directory's index, so that two copiers into one

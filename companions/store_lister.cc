@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -9,6 +10,7 @@
 #include "companions/sjis.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
+#include "platform/dos_path.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
@@ -90,7 +92,20 @@ std::vector<StoreEntry> store_entries(const std::string& dir, int* left_out) {
          host_for_line(dir + "/" + host).c_str());
     ++*left_out;
   }
-  return entries;
+  // A share or a case-sensitive disk may hold names that Windows cannot
+  // open ("P-1.", "AUX"): told as that, not as a file that cannot be read.
+  std::vector<StoreEntry> openable;
+  for (StoreEntry& e : entries) {
+    if (host_can_open_name(e.name)) {
+      openable.push_back(std::move(e));
+      continue;
+    }
+    note("a name this host cannot open (rename it on the store), left out: "
+         "%s",
+         host_for_line(dir + "/" + e.host).c_str());
+    ++*left_out;
+  }
+  return openable;
 }
 
 // Subdirectories of dir, their code page 932 names in byte order.
@@ -132,7 +147,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
   std::vector<ListedDrawing> out;
   std::vector<StoreEntry> entries = store_entries(user_dir, left_out);
   std::vector<IndexEntry> index;
-  if (read_index(user_dir, &index) != 0)
+  if (read_index(user_dir, &index, &entries) != 0)
     note("cannot read the index, updaters left blank, in %s",
          host_for_line(user_dir).c_str());
   std::unordered_map<std::string, const IndexEntry*> by_name;
