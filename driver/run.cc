@@ -11,6 +11,7 @@
 #include "params/param_items.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/encoding.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
@@ -142,6 +143,11 @@ int run_brellax(int argc, char** argv) {
                        : copy_updated(&params, lister_rc != 0, mode, &counts);
   }
   leave_if_interrupted();
+  // A dry run's list of drawings is all it gives: one not written whole
+  // fails it (a run's drawings are copied whatever became of its banner).
+  std::string why;
+  if (rc == 0 && options.dry_run && flush_output(&why) != 0)
+    rc = fail(-1, "cannot write the list of drawings: %s", why.c_str());
   if (rc != 0) {
     unlock_directory(&lock);
     tell_summary(options, counts, start);

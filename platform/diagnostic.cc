@@ -57,9 +57,8 @@ static void write_line(const char* format, va_list args) {
   va_end(again);
   // Our standard output is buffered; the error line must not overtake the
   // lines written before it when both go to one log.
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", program_name,
-               shown_line(text).c_str());
+  (void)flush_output(nullptr);  // a failure is told at the end
+  std::fprintf(stderr, "%s: %s\n", program_name, shown_line(text).c_str());
   std::fflush(stderr);
 }
 

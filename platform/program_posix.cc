@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/encoding.h"
 #include "platform/environment.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
@@ -57,7 +58,9 @@ RunResult run_program(const char* const argv[]) {
   }
   // An interrupted run starts nothing more.
   leave_if_interrupted();
-  // Our own buffered output must come before the child's.
+  // Our own buffered output must come before the child's (a failed write
+  // of it is told at the end).
+  (void)flush_output(nullptr);
   std::fflush(nullptr);
   // The interrupting signals wait until the child is known, so that the
   // handler can pass one on to it; the child starts with our usual mask.

@@ -12,6 +12,7 @@
 
 #include "platform/command_line_win32.h"
 #include "platform/interrupt.h"
+#include "platform/encoding.h"
 #include "platform/encoding_win32.h"
 #include "platform/environment.h"
 #include "platform/program.h"
@@ -183,7 +184,9 @@ RunResult run_program(const char* const argv[]) {
   }
   // An interrupted run starts nothing more.
   leave_if_interrupted();
-  // Our own buffered output must come before the child's.
+  // Our own buffered output must come before the child's (a failed write
+  // of it is told at the end).
+  (void)flush_output(nullptr);
   std::fflush(nullptr);
   STARTUPINFOW si = {};
   si.cb = sizeof si;

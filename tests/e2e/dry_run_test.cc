@@ -167,4 +167,13 @@ TEST(DryRun, NamesWhatItWouldCopyAndTheSummaryCountsIt) {
     }
     EXPECT_EQ(before, after);
   }
+  // A dry run gives nothing but its list: one that cannot be written fails.
+  std::vector<std::string> sh = {"sh", "-c", "exec \"$0\" -n \"$@\" >/dev/full",
+                                 built_program("brellax")};
+  sh.insert(sh.end(), half_items.begin(), half_items.end());
+  Captured full = run_captured("/bin/sh", sh);
+  EXPECT_EQ(255, full.status);
+  EXPECT_NE(std::string::npos,
+            full.err.find("brellax: cannot write the list of drawings: "))
+      << full.err;
 }
