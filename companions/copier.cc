@@ -126,11 +126,12 @@ int update_index(const Source& src, const Destination& dest,
                  const std::vector<Placed>& placed) {
   if (placed.empty()) return 0;
   DirectoryLock lock;
-  int rc = lock_index(dest.dir, &lock);
+  std::string why;
+  int rc = lock_index(dest.dir, &lock, &why);
   if (rc != 0)
-    return fail(-1, "cannot lock the index of %s%s",
+    return fail(-1, "cannot lock the index of %s: %s",
                 host_for_line(dest.dir).c_str(),
-                rc == 1 ? ": another copier holds it" : "");
+                rc == 1 ? "another copier holds it" : why.c_str());
   std::vector<IndexEntry> index;
   rc = read_index(dest.dir, &index);
   bool changed = false;

@@ -44,12 +44,13 @@ examples=$root/fs/usr/share/doc/brellax-standins/examples
 # Hardened as Debian's own flags would make them: a position-independent
 # program, relocations read-only and bound at start, stack guards and
 # checked buffer calls.
-hardened() {  # hardened PROGRAM
-  readelf -h "$1" | grep -q 'Type: *DYN' &&
-    readelf -lW "$1" | grep -q GNU_RELRO &&
-    readelf -dW "$1" | grep -q 'BIND_NOW' &&
-    nm -D "$1" | grep -q ' __stack_chk_fail' &&
-    nm -D "$1" | grep -q ' __[a-z]*printf_chk'
+hardened() {  # hardened PROGRAM (read whole: grep -q would cut a pipe short)
+  local header segments dynamic symbols
+  header=$(readelf -h "$1") segments=$(readelf -lW "$1")
+  dynamic=$(readelf -dW "$1") symbols=$(nm -D "$1")
+  grep -q 'Type: *DYN' <<<"$header" && grep -q GNU_RELRO <<<"$segments" &&
+    grep -q BIND_NOW <<<"$dynamic" && grep -q ' __stack_chk_fail' <<<"$symbols" &&
+    grep -q ' __[a-z]*printf_chk' <<<"$symbols"
 }
 for program in brellax VADOZAZ.EXE DOZAZED.EXE; do
   check "$program hardened" hardened "$bin/$program"

@@ -160,8 +160,10 @@ TEST(DryRun, NamesWhatItWouldCopyAndTheSummaryCountsIt) {
     }
     EXPECT_EQ(c.out, r.out);
     // Nothing written: no copy, no request, no report; the list only where
-    // a failed run leaves it, as any failed run does.
+    // a failed run leaves it, and the work root's empty lock file, as any
+    // run does.
     auto after = files_here();
+    if (before.count("./$brellax.lck") == 0) after.erase("./$brellax.lck");
     if (c.status != 0) {
       EXPECT_EQ(1u, after.erase("./$vadozaz.tmp"));
     }
