@@ -12,8 +12,6 @@
 
 namespace {
 
-CopyPassHook pass_hook = nullptr;
-
 // A save in progress has quiet moments too (between emptying a drawing and
 // writing it again): a copy is kept only of a source that has not changed
 // for this long, watched from before it was read.
@@ -182,7 +180,7 @@ bool held_still(const std::string& from, const FileStamp& before,
 // same file (a save may replace it), the same size and times, and every
 // byte of it read.
 Pass copy_pass(const std::string& from, const std::string& dir,
-               const std::string& to, int pass) {
+               const std::string& to, int pass, CopyPassHook pass_hook) {
   FILE* in = open_host_file(from.c_str(), false, FileMode::kShared);
   if (in == nullptr) return Pass::kReadFailed;
   FileStamp before;
@@ -218,7 +216,7 @@ Pass copy_pass(const std::string& from, const std::string& dir,
 
 CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
                      Destination* dest, size_t result,
-                     std::vector<Placed>* placed) {
+                     std::vector<Placed>* placed, CopyPassHook pass_hook) {
   const std::string& name = drawing.name;
   std::string from = src.dir + "/" + drawing.host;
   // A drawing already there under another case is the same drawing to
@@ -228,7 +226,7 @@ CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
   std::string to =
       dest->dir + "/" + (there != nullptr ? there->host : drawing.host);
   for (int pass = 0; pass < kCopyTries; ++pass) {
-    switch (copy_pass(from, dest->dir, to, pass)) {
+    switch (copy_pass(from, dest->dir, to, pass, pass_hook)) {
       case Pass::kCopied:
         if (there == nullptr)
           dest->entries.push_back({name, drawing.host, EntryType::kFile});
@@ -250,7 +248,8 @@ CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
 CopyOutcome copy_requested(const CopyRequest& request,
                            const RequestedDrawing& drawing, const Source& src,
                            Destination* dest, DrawingResult* result,
-                           size_t result_no, std::vector<Placed>* placed) {
+                           size_t result_no, std::vector<Placed>* placed,
+                           CopyPassHook pass_hook) {
   std::strcpy(result->name, drawing.item);
   if (drawing.too_long) return CopyOutcome::kTooLong;
   char name[kRequestNameCap + 1], literal[kRequestNameCap + 1];
@@ -268,12 +267,12 @@ CopyOutcome copy_requested(const CopyRequest& request,
   std::strcpy(result->name, found->name.c_str());
   if (!dest->tried) prepare(request.to, dest);
   if (dest->failure != CopyOutcome::kCopied) return dest->failure;
-  return copy_one(src, *found, dest, result_no, placed);
+  return copy_one(src, *found, dest, result_no, placed, pass_hook);
 }
 
 }  // namespace
 
-int copy_drawings(const CopyRequest& request,
+int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
                   std::vector<DrawingResult>* results) {
   results->clear();
   Source src;
@@ -283,7 +282,7 @@ int copy_drawings(const CopyRequest& request,
   for (const RequestedDrawing& drawing : request.drawings) {
     DrawingResult result;
     result.outcome = copy_requested(request, drawing, src, &dest, &result,
-                                    results->size(), &placed);
+                                    results->size(), &placed, pass_hook);
     results->push_back(result);
   }
   // The copies' renames made durable at once, before any is reported as
@@ -314,5 +313,3 @@ void refuse_all(const CopyRequest& request,
     results->push_back(result);
   }
 }
-
-void set_copy_pass_hook(CopyPassHook hook) { pass_hook = hook; }

@@ -28,7 +28,7 @@ int run_copier() {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
-  return run_dozazed(static_cast<int>(args.size()), argv.data());
+  return run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr);
 }
 
 bool is_link(const std::string& path) {

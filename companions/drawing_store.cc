@@ -160,9 +160,10 @@ int create_aside(const std::string& dir, AsideFile* out) {
   for (int i = 0; i < kAsideNameTries; ++i) {
     out->path = dir + "/$DZ" + std::to_string(process_id()) + "-" +
                 std::to_string(++counter) + ".TMP";
-    int rc = open_new_host_file(out->path.c_str(), FileMode::kShared, &out->fp);
-    if (rc == 0) return 0;
-    if (rc != 1) break;  // a taken name is someone else's: left alone
+    NewFile rc =
+        open_new_host_file(out->path.c_str(), FileMode::kShared, &out->fp);
+    if (rc == NewFile::kCreated) return 0;
+    if (rc != NewFile::kNameTaken) break;  // a taken name is someone else's
   }
   out->fp = nullptr;
   return -1;

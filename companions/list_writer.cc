@@ -99,15 +99,15 @@ int write_list_end(TextFile* f) {
   return text_puts(f, "*** END OF LIST ***\n");
 }
 
-int write_list_file(const char* dos_path, const std::string& source,
-                    const std::vector<ListedGroup>& groups) {
+NewFile write_list_file(const char* dos_path, const std::string& source,
+                        const std::vector<ListedGroup>& groups) {
   // The work root may be shared: whatever stands there under the list's
   // name is not this run's list, and must neither be written through nor
   // taken for one.
   TextFile* f = nullptr;
-  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &f);
-  if (rc != 0) return rc;
-  rc = write_list_header(f, source);
+  NewFile created = text_create_exclusive(dos_path, FileMode::kOwnerOnly, &f);
+  if (created != NewFile::kCreated) return created;
+  int rc = write_list_header(f, source);
   for (size_t g = 0; g < groups.size() && rc == 0; ++g) {
     const ListedGroup& group = groups[g];
     rc = write_group_header(f, group.drive, group.group, group.user);
@@ -119,7 +119,8 @@ int write_list_file(const char* dos_path, const std::string& source,
   if (text_close(f) != 0) rc = -1;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc != 0 && remove_host_file(host_path_exact_name(dos_path)) != 0)
+  if (rc == 0) return NewFile::kCreated;
+  if (remove_host_file(host_path_exact_name(dos_path)) != 0)
     note("cannot remove the incomplete list %s", dos_path);
-  return rc;
+  return NewFile::kFailed;
 }

@@ -46,10 +46,11 @@ int write_group_end(TextFile* f);
 int write_list_end(TextFile* f);
 
 // The whole list at a DOS path, made new and never through a link (the
-// utility removes an old list first): 0; 1 when something is already there
-// under that name, which is left as it is; -1 when it cannot be written,
-// and then no part of a list is left.
-int write_list_file(const char* dos_path, const std::string& source,
-                    const std::vector<ListedGroup>& groups);
+// utility removes an old list first): kNameTaken when something is already
+// there under that name, which is left as it is; kFailed when it cannot be
+// written, and then no part of a list is left.
+[[nodiscard]] NewFile write_list_file(const char* dos_path,
+                                      const std::string& source,
+                                      const std::vector<ListedGroup>& groups);
 
 #endif  // BRELLAX_COMPANIONS_LIST_WRITER_H_

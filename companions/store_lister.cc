@@ -319,13 +319,13 @@ int run_vadozaz(int argc, char** argv) {
   int left_out = 0;
   std::vector<ListedGroup> groups =
       collect_groups(args.drive, args.group, args.user, &left_out);
-  int rc = write_list_file(args.list_path.c_str(), args.source, groups);
-  if (rc == 1) {
+  NewFile written = write_list_file(args.list_path.c_str(), args.source, groups);
+  if (written == NewFile::kNameTaken) {
     note("something not made by this run is there, left alone: %s",
          args.list_path.c_str());
-    return 1;
+    return kListerNotWritten;
   }
-  if (rc != 0) {
+  if (written != NewFile::kCreated) {
     note("cannot write the list file %s", args.list_path.c_str());
     return kListerNotWritten;
   }

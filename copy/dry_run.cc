@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "copy/copy_request.h"
+#include "platform/ascii.h"
 #include "platform/encoding.h"
 
 namespace {
