@@ -125,13 +125,14 @@ int update_index(const Source& src, const Destination& dest,
   if (placed.empty()) return 0;
   DirectoryLock lock;
   std::string why;
-  int rc = lock_index(dest.dir, &lock, &why);
-  if (rc != 0)
+  LockResult locked = lock_index(dest.dir, &lock, &why);
+  if (locked != LockResult::kHeld)
     return fail(-1, "cannot lock the index of %s: %s",
                 host_for_line(dest.dir).c_str(),
-                rc == 1 ? "another copier holds it" : why.c_str());
+                locked == LockResult::kBusy ? "another copier holds it"
+                                            : why.c_str());
   std::vector<IndexEntry> index;
-  rc = read_index(dest.dir, &index);
+  int rc = read_index(dest.dir, &index);
   bool changed = false;
   for (const Placed& p : placed)
     if (rc == 0 && carry_index_entry(src, p.name, p.dest_name, &index))
@@ -181,7 +182,7 @@ bool held_still(const std::string& from, const FileStamp& before,
 // byte of it read.
 Pass copy_pass(const std::string& from, const std::string& dir,
                const std::string& to, int pass, CopyPassHook pass_hook) {
-  FILE* in = open_host_file(from.c_str(), false, FileMode::kShared);
+  FILE* in = open_regular_host_file(from.c_str());
   if (in == nullptr) return Pass::kReadFailed;
   FileStamp before;
   AsideFile aside;

@@ -106,7 +106,7 @@ int read_index(const std::string& user_dir, std::vector<IndexEntry>* out,
   out->clear();
   std::string path = index_path(user_dir, listed);
   if (entry_type(path) == EntryType::kOther) return 0;
-  TextFile* f = text_open_regular_host(path.c_str());
+  TextFile* f = text_open_host(path.c_str());
   if (f == nullptr) return -1;
   std::string line;
   for (int c; (c = text_getc(f)) != EOF;) {
@@ -140,8 +140,8 @@ int write_index(const std::string& user_dir,
   return sync_directory(user_dir);
 }
 
-int lock_index(const std::string& user_dir, DirectoryLock* lock,
-               std::string* why) {
+LockResult lock_index(const std::string& user_dir, DirectoryLock* lock,
+                      std::string* why) {
   return lock_directory(user_dir, kIndexLockName, kIndexLockWaitMs,
                         LockHeirs::kNone, lock, why);
 }
