@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "copy/dry_run.h"
 #include "copy/progress.h"
 #include "copy/request_names.h"
 #include "platform/ascii.h"
@@ -75,19 +76,19 @@ void normalize_name(char* name, char space_char) {
     if (name[i] == ' ') name[i] = space_char;
 }
 
-static bool selected(const CopyParams& params, const ListEntry& entry,
-                     bool user_filter) {
+EntryChoice choose_entry(const CopyParams& params, const ListEntry& entry,
+                         bool user_filter) {
   if (entry.date < params.from_date.serial ||
       entry.date > params.to_date.serial)
-    return false;
-  return !user_filter ||
-         std::strncmp(params.user, entry.updater, kUserCap) != 0;
+    return EntryChoice::kOutsideDates;
+  if (user_filter && std::strncmp(params.user, entry.updater, kUserCap) == 0)
+    return EntryChoice::kUpdaterLeftOut;
+  return EntryChoice::kSelected;
 }
 
-int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
-                 int count, bool user_filter) {
-  if (count < 0 || count >= kBatchSize) return count;  // never past the table
-  if (!selected(params, *entry, user_filter)) return count;
+// The selected entry into the next slot of the batch: the new count.
+static int add_entry(const CopyParams& params, ListEntry* entry,
+                     BatchTable* batch, int count) {
   normalize_name(entry->name, params.space_char);
   size_t len = kDrawingNameCap;
   if (const void* end = std::memchr(entry->name, '\0', kDrawingNameCap))
@@ -97,10 +98,19 @@ int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
   return count + 1;
 }
 
+int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
+                 int count, bool user_filter) {
+  if (count < 0 || count >= kBatchSize) return count;  // never past the table
+  if (choose_entry(params, *entry, user_filter) != EntryChoice::kSelected)
+    return count;
+  return add_entry(params, entry, batch, count);
+}
+
 namespace {
 
 struct CopyLoop {
   CopyParams* params;
+  CopyMode mode;
   ListReader list;
   RunReport report;
   bool have_report = false;
@@ -109,8 +119,8 @@ struct CopyLoop {
   // A batch the copier did not copy whole, or a drawing left out: the run
   // goes on copying what it can, and fails at its end.
   bool failed = false;
-  long drawings_listed = 0;
   int request_no = 0;
+  long group_selected = 0;  // drawings of the group handed on (a dry run)
   BatchTable batch;
   // The request names given to the copier, per destination over the run:
   // two drawings whose names normalize alike ("A" and "A@" under DM=@),
@@ -131,8 +141,13 @@ static const char* group_shown(const CopyParams& params) {
 
 static int run_batch(CopyLoop* loop, int count) {
   progress_batch(&loop->progress, count);
+  if (loop->mode.dry_run) return 0;  // its drawings were shown as selected
   CopierEnd end =
       run_copier(*loop->params, loop->batch, count, &loop->request_no);
+  if (end == CopierEnd::kCopied)
+    loop->progress.counts.copied += count;
+  else
+    loop->progress.counts.not_copied += count;
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
   // with a status of its own wrote this batch's, saying what failed.
@@ -222,16 +237,30 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   std::string twin;
   const bool has_twin =
       loop->substituted.add(entry->name, loop->params->space_char, &twin);
-  if (!selected(*loop->params, *entry, loop->user_filter)) return count;
-  // The name as listed, before select_entry normalizes it in place.
+  RunCounts& counts = loop->progress.counts;
+  switch (choose_entry(*loop->params, *entry, loop->user_filter)) {
+    case EntryChoice::kSelected:
+      break;
+    case EntryChoice::kOutsideDates:
+      ++counts.outside_dates;
+      return count;
+    case EntryChoice::kUpdaterLeftOut:
+      ++counts.left_out_by_user;
+      return count;
+  }
+  // The name as listed, before add_entry normalizes it in place.
   char listed[sizeof entry->name];
   std::memcpy(listed, entry->name, sizeof listed);
-  int now = select_entry(*loop->params, entry, &loop->batch, count,
-                         loop->user_filter);
-  if (now == count) return count;
+  int now = add_entry(*loop->params, entry, &loop->batch, count);
   if (!refused(loop, listed, loop->batch.names[count],
-               has_twin ? &twin : nullptr))
+               has_twin ? &twin : nullptr)) {
+    if (loop->mode.dry_run) {
+      show_drawing(*loop->params, listed_name(listed).c_str(), *entry);
+      ++loop->group_selected;
+    }
     return now;
+  }
+  ++counts.not_copied;
   loop->failed = true;
   return count;
 }
@@ -245,9 +274,12 @@ static ListRead skip_group(CopyLoop* loop, const GroupHeader& header,
   long lost = 0;
   ListRead rc;
   while ((rc = read_entry(&loop->list, &entry)) == ListRead::kItem) {
-    ++loop->drawings_listed;
-    if (selected(*loop->params, entry, loop->user_filter)) ++lost;
+    ++loop->progress.counts.listed;
+    if (choose_entry(*loop->params, entry, loop->user_filter) ==
+        EntryChoice::kSelected)
+      ++lost;
   }
+  loop->progress.counts.not_copied += lost;
   if (lost > 0) {
     note("group %c:%s,%s: %s: its %ld selected drawing%s not copied",
          header.drive, header.group, header.user, too_long.c_str(), lost,
@@ -276,11 +308,12 @@ static ListRead copy_group(CopyLoop* loop) {
   loop->header_done = false;
   loop->request_names.begin_group(item_value(loop->params->to_spec));
   loop->substituted.clear();
+  loop->group_selected = 0;
   ListEntry entry;
   int count = 0;
   ListRead entry_rc;
   while ((entry_rc = read_entry(&loop->list, &entry)) == ListRead::kItem) {
-    ++loop->drawings_listed;
+    ++loop->progress.counts.listed;
     count = take_entry(loop, &entry, count);
     if (count == kBatchSize) {
       int batch_rc = run_batch(loop, count);
@@ -289,6 +322,7 @@ static ListRead copy_group(CopyLoop* loop) {
     }
   }
   if (count > 0 && run_batch(loop, count) != 0) return ListRead::kFailed;
+  if (loop->mode.dry_run) show_group_count(*loop->params, loop->group_selected);
   // A list cut inside a group: what it names is copied, but the drawings
   // it lost are unknown, so the run must not end as a success.
   if (entry_rc == ListRead::kFailed) {
@@ -306,15 +340,18 @@ static void close_interrupted_report() {
   report_to_close = nullptr;
 }
 
-int copy_updated(CopyParams* params, bool list_incomplete) {
+int copy_updated(CopyParams* params, bool list_incomplete,
+                 const CopyMode& mode, RunCounts* counts) {
   // The driver holds the work root's lock: what request files lie there
-  // are an earlier run's.
-  remove_old_requests(params->work_drive);
+  // are an earlier run's (a dry run leaves the root as it is).
+  if (!mode.dry_run) remove_old_requests(params->work_drive);
   CopyLoop loop;
   loop.params = params;
+  loop.mode = mode;
   const std::string source = params->from_spec;  // before the rewrites
   if (open_list(*params, &loop.list) != 0) return -1;
-  loop.have_report = params->report_path[0] != '\0';
+  // A dry run writes nothing but its list of drawings.
+  loop.have_report = params->report_path[0] != '\0' && !mode.dry_run;
   if (loop.have_report && open_report(*params, &loop.report) != 0) {
     int err = last_os_error();
     close_list(&loop.list);
@@ -333,12 +370,16 @@ int copy_updated(CopyParams* params, bool list_incomplete) {
   while ((read = copy_group(&loop)) == ListRead::kItem) {
   }
   progress_clear(&loop.progress);
+  if (counts != nullptr) *counts = loop.progress.counts;
   int rc = -1;
   if (read == ListRead::kEnd) {  // the groups ran out
-    rc = loop.failed || list_incomplete ? -1 : 0;
+    // A dry run copies nothing, so only the list can fail it; what it
+    // would refuse it has said.
+    bool failed = loop.failed && !mode.dry_run;
+    rc = failed || list_incomplete ? -1 : 0;
     // An empty location is no failure, but a backup that copied nothing
     // because of a wrong FROM= should not pass unnoticed.
-    if (loop.drawings_listed == 0)
+    if (loop.progress.counts.listed == 0)
       note("the list names no drawing (%s)", source.c_str());
   }
 

@@ -36,8 +36,8 @@ void leave_if_interrupted() {
     if (slot.empty()) continue;
     std::string reason;
     if (remove_host_entry(slot, &reason) == RemoveResult::kFailed)
-      note("cannot remove the temporary file %s: %s", slot.c_str(),
-           reason.c_str());
+      note("cannot remove the temporary file %s: %s",
+           host_for_line(slot).c_str(), reason.c_str());
     slot.clear();
   }
   if (void (*cleanup)() = interrupt_cleanup) {
