@@ -2,9 +2,11 @@
 // there under the names it uses is never written through.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,13 @@ bool is_link(const std::string& path) {
 
 // The number in the name of the next file this process writes aside.
 unsigned long next_aside_number(const std::string& dir) {
+  StoreFolder folder;
+  if (open_folder_at(dir, &folder) != FolderOpen::kOpened) return 0;
   AsideFile probe;
-  if (create_aside(dir, &probe) != 0) return 0;
-  discard_aside(&probe);
-  std::string n = probe.path.substr(probe.path.rfind('-') + 1);
+  if (create_aside(folder, &probe) != 0) return 0;
+  discard_aside(folder, &probe);
+  close_folder(&folder);
+  std::string n = probe.name.substr(probe.name.rfind('-') + 1);
   return std::strtoul(n.c_str(), nullptr, 10) + 1;
 }
 
@@ -88,4 +93,170 @@ TEST(CopierPosix, AnIndexThatIsALinkIsNeitherReadNorReplaced) {
   EXPECT_FALSE(file_exists("b:/GRP2/USER02/P1-0001"));
   std::vector<IndexEntry> entries;
   EXPECT_EQ(-1, read_index(host_path("B:\\GRP2\\USER02"), &entries));
+}
+
+namespace {
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A process id that no process has: a child that has ended.
+pid_t ended_pid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+}  // namespace
+
+// Below the drive nothing is followed: a link where a folder or a drawing
+// belongs, at the source or the destination, copies nothing through it
+// and is said; the drive itself may be a link.
+TEST(CopierPosix, LinksBelowTheDriveAreNeverFollowed) {
+  struct Case {
+    const char* what;
+    void (*plant)();
+    bool copied;
+  } const cases[] = {
+      {"the drive a link to a folder",
+       [] {
+         make_dir("elsewhere");
+         ASSERT_EQ(0, symlink("elsewhere", "b:"));
+       },
+       true},
+      {"the destination user folder a link",
+       [] {
+         make_dir("b:/GRP2");
+         ASSERT_EQ(0, symlink("../../outside", "b:/GRP2/USER02"));
+       },
+       false},
+      {"the destination group folder a link",
+       [] {
+         make_dir("b:");
+         ASSERT_EQ(0, symlink("../outside", "b:/GRP2"));
+         make_dir("outside/USER02");
+       },
+       false},
+      {"the source drawing a link",
+       [] {
+         make_dir("b:");
+         remove("a:/GRP1/USER01/P1-0001");
+         ASSERT_EQ(0, symlink("../../../outside/secret", "a:/GRP1/USER01/P1-0001"));
+       },
+       false},
+      {"the source drawing a link to a device",
+       [] {
+         make_dir("b:");
+         remove("a:/GRP1/USER01/P1-0001");
+         ASSERT_EQ(0, symlink("/dev/zero", "a:/GRP1/USER01/P1-0001"));
+       },
+       false},
+      {"the source drawing a FIFO",
+       [] {
+         make_dir("b:");
+         remove("a:/GRP1/USER01/P1-0001");
+         ASSERT_EQ(0, mkfifo("a:/GRP1/USER01/P1-0001", 0666));
+       },
+       false},
+      {"the source user folder a link",
+       [] {
+         make_dir("b:");
+         make_dir("outside/U");
+         write_bytes("outside/U/P1-0001", "secret");
+         std::error_code ec;
+         std::filesystem::remove_all("a:/GRP1/USER01", ec);
+         ASSERT_EQ(0, symlink("../../outside/U", "a:/GRP1/USER01"));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    make_dir("a:/GRP1/USER01");
+    make_dir("outside");
+    write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+    write_bytes("outside/secret", "secret");
+    c.plant();
+    int status = run_copier();
+    EXPECT_EQ(c.copied ? kCopierAllCopied : kCopierSomeNotCopied, status)
+        << c.what;
+    EXPECT_EQ(c.copied, file_exists("b:/GRP2/USER02/P1-0001")) << c.what;
+    if (c.copied) {
+      EXPECT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001")) << c.what;
+    }
+    EXPECT_FALSE(file_exists("outside/P1-0001")) << c.what;
+    EXPECT_FALSE(file_exists("outside/USER02/P1-0001")) << c.what;
+    EXPECT_EQ("secret", read_bytes("outside/secret")) << c.what;
+  }
+}
+
+// A copy keeps its source's permission bits, and a folder made for it its
+// source folder's, whatever the umask; the message file is its owner's.
+TEST(CopierPosix, CopiesAreNoMoreReadableThanTheirSources) {
+  TempDir tmp;
+  mode_t old_mask = umask(0);
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:");
+  chmod("a:/GRP1", 0750);
+  chmod("a:/GRP1/USER01", 0700);
+  write_bytes("a:/GRP1/USER01/P1-0001", "private");
+  chmod("a:/GRP1/USER01/P1-0001", 0600);
+  write_bytes("a:/GRP1/USER01/P1-0002", "group");
+  chmod("a:/GRP1/USER01/P1-0002", 0640);
+  write_bytes("$pxr0000.prm",
+              "F=A:GRP1,USER01\nTO=B:GRP2,USER02\nOP=1\nDM=@\nDW=P1-0001\n"
+              "DW=P1-0002\n");
+  std::vector<std::string> args = {"DOZAZED.EXE", "P=\\$pxr0000.prm",
+                                    "m=\\$dozazed.msg"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  EXPECT_EQ(kCopierAllCopied,
+            run_dozazed(static_cast<int>(args.size()), argv.data()));
+  umask(old_mask);
+  EXPECT_EQ(0750u, mode_of("b:/GRP2"));
+  EXPECT_EQ(0700u, mode_of("b:/GRP2/USER02"));
+  EXPECT_EQ(0600u, mode_of("b:/GRP2/USER02/P1-0001"));
+  EXPECT_EQ(0640u, mode_of("b:/GRP2/USER02/P1-0002"));
+  EXPECT_EQ(0600u, mode_of("$dozazed.msg"));
+}
+
+// What a copier killed in the middle of a copy left aside goes, when it
+// was this user's and its process is gone; anything else stays.
+TEST(CopierPosix, AsideFilesOfEndedCopiersAreRemoved) {
+  TempDir tmp;
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:/GRP2/USER02");
+  write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+  const std::string dst = "b:/GRP2/USER02/";
+  const std::string dead = std::to_string(ended_pid());
+  const std::string alive = std::to_string(getppid());
+  struct Left {
+    std::string name;
+    bool removed;
+    bool another_users;
+  } const left[] = {
+      {"$DZ" + dead + "-1.TMP", true, false},
+      {"$DZ" + dead + "-25.TMP", true, false},
+      {"$DZ" + alive + "-1.TMP", false, false},  // still copying
+      {"$DZ" + dead + "-1.TMP.KEEP", false, false},
+      {"$DZ" + dead + "-X.TMP", false, false},
+      {"$DZ" + dead + "-2.TMP", false, true},
+  };
+  for (const Left& l : left) {
+    write_bytes(dst + l.name, "unfinished");
+    if (l.another_users && geteuid() == 0) {
+      ASSERT_EQ(0, lchown((dst + l.name).c_str(), 65534, 65534));
+    }
+  }
+  ASSERT_EQ(0, symlink("P1-0001", (dst + "$DZ" + dead + "-3.TMP").c_str()));
+  EXPECT_EQ(kCopierAllCopied, run_copier());
+  for (const Left& l : left) {
+    if (l.another_users && geteuid() != 0) continue;
+    EXPECT_EQ(!l.removed, file_exists(dst + l.name)) << l.name;
+  }
+  EXPECT_TRUE(is_link(dst + "$DZ" + dead + "-3.TMP"));
 }

@@ -99,27 +99,47 @@ int write_list_end(TextFile* f) {
   return text_puts(f, "*** END OF LIST ***\n");
 }
 
-int write_list_file(const char* dos_path, const std::string& source,
-                    const std::vector<ListedGroup>& groups) {
+int open_list_file(const char* dos_path, const std::string& source,
+                   ListFile* out) {
   // The work root may be shared: whatever stands there under the list's
   // name is not this run's list, and must neither be written through nor
   // taken for one.
-  TextFile* f = nullptr;
-  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &f);
+  out->dos_path = dos_path;
+  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &out->f);
   if (rc != 0) return rc;
-  rc = write_list_header(f, source);
-  for (size_t g = 0; g < groups.size() && rc == 0; ++g) {
-    const ListedGroup& group = groups[g];
-    rc = write_group_header(f, group.drive, group.group, group.user);
-    for (size_t i = 0; i < group.drawings.size() && rc == 0; ++i)
-      rc = write_drawing(f, group.drawings[i]);
-    if (rc == 0) rc = write_group_end(f);
-  }
-  if (rc == 0) rc = write_list_end(f);
-  if (text_close(f) != 0) rc = -1;
+  out->rc = write_list_header(out->f, source);
+  return 0;
+}
+
+int write_listed_group(ListFile* list, const ListedGroup& group) {
+  int& rc = list->rc;
+  if (rc == 0) rc = write_group_header(list->f, group.drive, group.group,
+                                       group.user);
+  for (size_t i = 0; i < group.drawings.size() && rc == 0; ++i)
+    rc = write_drawing(list->f, group.drawings[i]);
+  if (rc == 0) rc = write_group_end(list->f);
+  return rc;
+}
+
+int close_list_file(ListFile* list, bool complete) {
+  int rc = complete ? list->rc : -1;
+  if (rc == 0) rc = write_list_end(list->f);
+  if (text_close(list->f) != 0) rc = -1;
+  list->f = nullptr;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc != 0 && remove_host_file(host_path_exact_name(dos_path)) != 0)
-    note("cannot remove the incomplete list %s", dos_path);
+  if (rc != 0 &&
+      remove_host_file(host_path_exact_name(list->dos_path.c_str())) != 0)
+    note("cannot remove the incomplete list %s", list->dos_path.c_str());
   return rc;
+}
+
+int write_list_file(const char* dos_path, const std::string& source,
+                    const std::vector<ListedGroup>& groups) {
+  ListFile list;
+  int rc = open_list_file(dos_path, source, &list);
+  if (rc != 0) return rc;
+  for (const ListedGroup& g : groups)
+    if (write_listed_group(&list, g) != 0) break;
+  return close_list_file(&list, true);
 }

@@ -45,6 +45,23 @@ int write_drawing(TextFile* f, const ListedDrawing& drawing);
 int write_group_end(TextFile* f);
 int write_list_end(TextFile* f);
 
+// A list file being written group by group.
+struct ListFile {
+  TextFile* f = nullptr;
+  std::string dos_path;
+  int rc = 0;  // the first failure
+};
+// Makes the list new at a DOS path, never through a link (the utility
+// removes an old list first), and writes its header: 0; 1 when something
+// is already there under that name, which is left as it is; -1.
+[[nodiscard]] int open_list_file(const char* dos_path, const std::string& source,
+                                 ListFile* out);
+// 0, or -1 (and the list will not be kept).
+int write_listed_group(ListFile* list, const ListedGroup& group);
+// Ends the list when complete is true and every write went well: 0;
+// else -1, and no part of a list is left.
+[[nodiscard]] int close_list_file(ListFile* list, bool complete);
+
 // The whole list at a DOS path, made new and never through a link (the
 // utility removes an old list first): 0; 1 when something is already there
 // under that name, which is left as it is; -1 when it cannot be written,

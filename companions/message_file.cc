@@ -146,7 +146,7 @@ int write_message_file(const char* dos_path, const char* request_path,
                        const CopyRequest& request, int request_rc,
                        const std::vector<DrawingResult>& results) {
   TextFile* f = nullptr;
-  int rc = text_create_new(dos_path, FileMode::kShared, &f);
+  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &f);
   if (rc != 0) return rc;
   put_request(f, request_path, request);
   put_line(f, "     %s  %s", kSource, location_text(request.from_item));
