@@ -292,6 +292,7 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
   }
   int64_t copied = 0;
   Pass rc = copy_bytes(in, before.size, out->file, &copied);
+  done_reading(&in);
   if (pass_hook != nullptr) pass_hook(in.path, pass);
   if (rc == Pass::kCopied && !held_still(in, before, copied))
     rc = Pass::kChanged;
@@ -355,12 +356,15 @@ CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
 void put_in_place(Destination* dest, std::vector<Pending>* pending,
                   std::vector<DrawingResult>* results,
                   std::vector<Pending>* placed) {
-  std::vector<Pending> renamed;
+  // Every flush before the first rename: a rename joins the file system's
+  // running transaction, and a flush after it would commit that again
+  // (one journal commit per copy instead of about one for all).
+  std::vector<Pending> flushed, renamed;
   for (Pending& p : *pending) {
     bool ok = flush_store_file(p.aside.file) == 0;
     if (close_store_file(&p.aside.file) != 0) ok = false;
-    if (ok && rename_in_folder(dest->dir, p.aside.name, p.to) == 0) {
-      renamed.push_back(std::move(p));
+    if (ok) {
+      flushed.push_back(std::move(p));
       continue;
     }
     note("cannot write the copy %s to the disk", p.aside.file.path.c_str());
@@ -368,6 +372,15 @@ void put_in_place(Destination* dest, std::vector<Pending>* pending,
     (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
   }
   pending->clear();
+  for (Pending& p : flushed) {
+    if (rename_in_folder(dest->dir, p.aside.name, p.to) == 0) {
+      renamed.push_back(std::move(p));
+      continue;
+    }
+    note("cannot put the copy %s in place", p.aside.file.path.c_str());
+    discard_aside(dest->dir, &p.aside);
+    (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
+  }
   if (renamed.empty()) return;
   bool durable = sync_folder(dest->dir) == 0;
   if (durable && dest->made_user) durable = sync_folder(dest->group) == 0;

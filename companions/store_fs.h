@@ -100,9 +100,13 @@ enum class FileOpen { kOpened, kMissing, kNotAFile, kFailed };
 // read again.
 [[nodiscard]] int64_t read_store_file(const StoreFile& f, char* buf,
                                       size_t n);
+// Called when every byte wanted has been read. POSIX keeps the file open,
+// to look at it again; Windows closes it, since a save cannot rename a new
+// file over the name of a file held open there (Wine refuses it).
+void done_reading(StoreFile* f);
 // The stamp of the file read, looked at again after its bytes: on POSIX
 // the open file (a save that replaced it changed its change time when it
-// took its name away); Windows keeps no such time and asks the path too.
+// took its name away); Windows keeps no such time and asks the name.
 [[nodiscard]] int restamp_store_file(const StoreFile& f, FileStamp* stamp);
 // Closes it: 0, or -1 (for a file written, a failed close is a failed
 // write).

@@ -203,6 +203,8 @@ int64_t read_store_file(const StoreFile& f, char* buf, size_t n) {
   }
 }
 
+void done_reading(StoreFile* f) { (void)f; }
+
 int restamp_store_file(const StoreFile& f, FileStamp* stamp) {
   struct stat st;
   if (fstat(fd_of(f), &st) != 0) return -1;

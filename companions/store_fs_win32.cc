@@ -199,27 +199,25 @@ int64_t read_store_file(const StoreFile& f, char* buf, size_t n) {
   return static_cast<int64_t>(got);
 }
 
+void done_reading(StoreFile* f) {
+  if (f->handle != -1) CloseHandle(handle_of(*f));
+  f->handle = -1;
+}
+
 int restamp_store_file(const StoreFile& f, FileStamp* stamp) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle_of(f), &info)) return -1;
-  fill_stamp(info, stamp);
   // No change time here: a save that renamed a new file over the name
-  // shows only as another file (or none) under it.
+  // shows as another file (or none) under it.
   std::wstring name = wide(f.path);
   HANDLE h = name.empty() ? INVALID_HANDLE_VALUE
                           : CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                         kShareAll, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
-  BY_HANDLE_FILE_INFORMATION now;
-  BOOL ok = GetFileInformationByHandle(h, &now);
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL ok = GetFileInformationByHandle(h, &info);
   CloseHandle(h);
   if (!ok) return -1;
-  FileStamp by_name;
-  fill_stamp(now, &by_name);
-  // Another file under the name (or this one changed): what the name
-  // holds now, which is not what was opened.
-  if (!same_stamp(*stamp, by_name)) *stamp = by_name;
+  fill_stamp(info, stamp);
   return 0;
 }
 
