@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "companions/drawing_store.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -259,4 +261,38 @@ TEST(CopierPosix, AsideFilesOfEndedCopiersAreRemoved) {
     EXPECT_EQ(!l.removed, file_exists(dst + l.name)) << l.name;
   }
   EXPECT_TRUE(is_link(dst + "$DZ" + dead + "-3.TMP"));
+}
+
+// Each copy is on the disk before it takes the drawing's name, so that a
+// crash never leaves a drawing that is only partly there. What reaches the
+// disk is seen from outside the program, in strace's record of its calls.
+TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
+  if (!file_exists("/usr/bin/strace")) GTEST_SKIP() << "no strace";
+  TempDir tmp;
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:/GRP2/USER02");
+  write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+  write_bytes("$pxr0000.prm", kRequest);
+  Captured r = run_captured(
+      "/usr/bin/strace",
+      {"strace", "-f", "-qq", "-y", "-o", "calls.log", "-e",
+       "trace=fsync,fdatasync,rename,renameat,renameat2",
+       built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
+  ASSERT_EQ(0, r.status) << r.err;
+  ASSERT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001"));
+  // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>).
+  std::istringstream calls(read_bytes("calls.log"));
+  std::string line, synced;
+  int renames = 0;
+  while (std::getline(calls, line)) {
+    if (line.find("sync(") != std::string::npos) synced += line + "\n";
+    size_t from = line.find("rename");
+    if (from == std::string::npos) continue;
+    size_t name = line.find("$DZ", from);
+    ASSERT_NE(std::string::npos, name) << line;
+    std::string aside = line.substr(name, line.find('"', name) - name);
+    EXPECT_NE(std::string::npos, synced.find("/" + aside + ">")) << line;
+    ++renames;
+  }
+  EXPECT_GE(renames, 1) << read_bytes("calls.log");
 }

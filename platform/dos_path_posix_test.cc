@@ -55,12 +55,14 @@ TEST(HostPath, MissingMiddleComponentFailsToOpen) {
   EXPECT_EQ(nullptr, text_create("\\NOWHERE\\REPORT.TXT", FileMode::kShared));
 }
 
-// Code page 932 paths (ソ 83 5C, 表 95 5C, 図面 90 7D 96 CA, ｿｹ BF B9)
-// against UTF-8 names on disk: a 0x5C second byte is part of its
-// character, and the result is the host's name.
+// Code page 932 paths (ソ 83 5C, 表 95 5C, 図面 90 7D 96 CA, ｿｹ BF B9,
+// and the lead bytes past 0xEF: 纊 FA 5C, 犾 FB 5C) against UTF-8 names on
+// disk: a 0x5C second byte is part of its character, and the result is the
+// host's name.
 TEST(HostPath, CodePage932PathsReachUtf8Names) {
   TempDir tmp;
   make_dir("図面/ソ表");
+  make_dir("纊");
   write_bytes("表.TXT", "x");
   make_dir("b:");
   struct Case {
@@ -75,6 +77,7 @@ TEST(HostPath, CodePage932PathsReachUtf8Names) {
        "b:/ソ表/表.TXT"},
       {"lower case ASCII matched", "\\\x95\x5c.txt", "表.TXT"},
       {"half-width katakana", "\\\xbf\xb9", "ｿｹ"},
+      {"lead bytes FA and FB", "\\\xfa\x5c\\\xfb\x5c.TXT", "纊/犾.TXT"},
   };
   for (const Case& c : cases) {
     std::string got = host_path(c.dos);
@@ -124,6 +127,10 @@ TEST(TempHostPath, RootResolvedNameExact) {
   EXPECT_EQ("E:/$pxr0000.prm", host_path_exact_name("e:\\$pxr0000.prm"));
   EXPECT_EQ("./$vadozaz.tmp", host_path_exact_name("\\$vadozaz.tmp"));
   EXPECT_EQ("$vadozaz.tmp", host_path_exact_name("$vadozaz.tmp"));
+  // The name is split off by code page 932's rules: 表 is 95 5C.
+  make_dir("E:/表");
+  EXPECT_EQ("E:/表/表.txt",
+            host_path_exact_name("E:\\\x95\x5c\\\x95\x5c.txt"));
   EXPECT_EQ("E:", work_root_host_path('E'));
   EXPECT_EQ(".", work_root_host_path('\0'));
 }

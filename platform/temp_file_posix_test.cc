@@ -73,6 +73,15 @@ TEST(TempFile, PlantedFilesAreNeverWrittenThroughNorTakenForTheRunsOwn) {
       ASSERT_EQ(0, open_temp(host, 1000, &in));
       text_close(in);
     }
+    // Done with it: the run's own file goes; a directory in its place
+    // cannot, and a name left in the root is told.
+    testing::internal::CaptureStderr();
+    remove_done_temp(host);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.create_ok == 0, file_exists(kTemp));
+    EXPECT_EQ(c.create_ok == 0,
+              err.find("cannot remove the temporary file") != std::string::npos)
+        << err;
     EXPECT_EQ("not the run's", read_bytes(kVictim));
   }
 }

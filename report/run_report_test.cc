@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/run_capture.h"
@@ -144,6 +146,22 @@ TEST(RunReport, MessageAndResultLineReads) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.extract, extract_of(c.msg, 0)) << c.what;
+}
+
+// A message file larger than any copier writes (64 MiB, one byte more) is
+// not the copier's: the extract fails and says so.
+TEST(RunReport, MessageFilePastItsLimitIsRefused) {
+  TempDir tmp;
+  CopyParams p = run_params();
+  write_bytes("$dozazed.msg", "");
+  std::filesystem::resize_file("$dozazed.msg", (uint64_t{64} << 20) + 1);
+  RunReport report;
+  ASSERT_EQ(0, open_report(p, &report));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, append_batch_messages(p, &report, 0));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("holds more than")) << err;
+  EXPECT_EQ(0, finish_report(&report, -1));
 }
 
 TEST(RunReport, FailuresToCreateOrWriteTheReport) {

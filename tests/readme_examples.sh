@@ -9,7 +9,10 @@
 set -uo pipefail
 bin=$(cd "${1:?usage: readme_examples.sh BIN_DIR MAKE_SAMPLE_STORE}" && pwd)
 make_store=$(cd "$(dirname "${2:?usage: readme_examples.sh BIN_DIR MAKE_SAMPLE_STORE}")" && pwd)/$(basename "$2")
-export PATH=$bin:$PATH LC_ALL=C.UTF-8
+# BIN_DIR's programs and the system's tools alone: whatever else the
+# machine's PATH holds (other companions) is never found.
+export PATH=$bin:/usr/bin:/bin LC_ALL=C.UTF-8
+unset LANGUAGE
 tmp=$(mktemp -d /tmp/brellax-readme.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 

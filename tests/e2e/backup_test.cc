@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "tests/support/child_env.h"
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 #include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +52,7 @@ class Backup : public ::testing::Test {
     make_dir("b:");
     log_ = tmp_.path() + "/argv.log";
     std::string bin = fs::path(built_program("VADOZAZ.EXE")).parent_path();
-    path_ = std::make_unique<ScopedEnv>("PATH", (bin + ":/usr/bin:/bin").c_str());
+    env_ = std::make_unique<ChildEnv>(bin);
     log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", log_.c_str());
   }
 
@@ -67,7 +70,8 @@ class Backup : public ::testing::Test {
 
   TempDir tmp_;
   std::string log_;
-  std::unique_ptr<ScopedEnv> path_, log_env_;
+  std::unique_ptr<ChildEnv> env_;
+  std::unique_ptr<ScopedEnv> log_env_;
 };
 
 const char kNormalEnd[] = "\nProgram terminated .... Normally End.\n\n";
@@ -196,6 +200,11 @@ TEST_F(Backup, ProgressOnlyWhenTheStandardErrorIsATerminal) {
   ASSERT_EQ(0, plain.status) << plain.err;
   EXPECT_EQ(std::string::npos, plain.err.find("requested")) << plain.err;
   EXPECT_EQ(std::string::npos, plain.err.find('\r')) << plain.err;
+  const std::string why_not = why_no_terminal();
+  if (!why_not.empty()) {
+    std::printf("skipped the terminal: %s\n", why_not.c_str());
+    GTEST_SKIP() << why_not;
+  }
 
   struct Case {
     const char* locale;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "tests/support/child_env.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,12 +17,15 @@ const char kFailureEnd[] =
 // A lister in the working directory that only leaves a trace, so a test
 // can tell whether anything was started.
 void install_tracing_lister() {
-  write_bytes("VADOZAZ.EXE", "#!/bin/sh\ntouch started\n");
+  write_bytes("VADOZAZ.EXE", std::string(kFakeScriptHead) + "touch started\n");
   chmod("VADOZAZ.EXE", 0755);
 }
 
+// The working directory is the one folder on PATH: a companion is found
+// there or nowhere, whatever the machine has installed.
 Captured run(std::vector<std::string> items) {
   items.insert(items.begin(), "brellax");
+  ChildEnv env;
   return run_captured(built_program("brellax"), items);
 }
 
@@ -159,16 +163,28 @@ TEST(Driver, HelpAndVersionRequests) {
   EXPECT_EQ(build.size() - 1, build.find('\n')) << build;
 }
 
-TEST(Driver, SixteenItemsAreAccepted) {
-  TempDir tmp;
-  std::vector<std::string> items = {"FROM=A:G1,U1", "TO=B:G1,U1"};
-  while (items.size() < 16) items.push_back("FD=94-01-01");
-  Captured r = run(items);
-  // Accepted: the banner comes, then the run fails for want of a lister.
-  EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
-  EXPECT_EQ(255, r.status);
-  expect_one_line("brellax: VADOZAZ.EXE not found in the current directory or PATH",
-                  r.err);
+TEST(Driver, SixteenItemsAndAOneDayRangeAreAccepted) {
+  std::vector<std::string> sixteen = {"FROM=A:G1,U1", "TO=B:G1,U1"};
+  while (sixteen.size() < 16) sixteen.push_back("FD=94-01-01");
+  struct Case {
+    const char* what;
+    std::vector<std::string> items;
+  } const cases[] = {
+      {"sixteen items", sixteen},
+      {"FDATE equal to TDATE",
+       {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=94-03-01", "TD=94-03-01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    Captured r = run(c.items);
+    // Accepted: the banner comes, then the run fails for want of a lister.
+    EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
+    EXPECT_EQ(255, r.status);
+    expect_one_line(
+        "brellax: VADOZAZ.EXE not found in the current directory or PATH",
+        r.err);
+  }
 }
 
 TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
@@ -178,10 +194,10 @@ TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {
     write_bytes("$vadozaz.tmp", "stale\n");
     std::string what = lister;
     if (what == "not executable") {
-      write_bytes("VADOZAZ.EXE", "#!/bin/sh\nexit 0\n");
+      write_bytes("VADOZAZ.EXE", std::string(kFakeScriptHead) + "exit 0\n");
       chmod("VADOZAZ.EXE", 0644);
     } else if (what == "killed") {
-      write_bytes("VADOZAZ.EXE", "#!/bin/sh\nkill -9 $$\n");
+      write_bytes("VADOZAZ.EXE", std::string(kFakeScriptHead) + "kill -9 $$\n");
       chmod("VADOZAZ.EXE", 0755);
     }
     Captured r = run({"FROM=A:G1,U1", "TO=B:G1,U1", "FD=94-01-01"});

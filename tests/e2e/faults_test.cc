@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/program.h"
+#include "tests/support/child_env.h"
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/iconv_text.h"
+#include "tests/support/other_user.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,13 +45,7 @@ std::string cp932(const std::string& utf8) {
     if (c == '\n') dos += '\r';
     dos += c;
   }
-  std::string iconv;
-  if (find_program("iconv", &iconv) != 0) return "iconv not found";
-  const std::string in = "iconv-input.txt";
-  write_bytes(in, dos);
-  Captured c = run_captured(iconv, {"iconv", "-f", "UTF-8", "-t", "CP932", in});
-  remove_all(in);
-  return c.out;
+  return cp932_of(dos);
 }
 
 time_t noon(int year, int month, int mday) {
@@ -153,7 +149,7 @@ std::set<std::string> temporary_files(const std::string& dir) {
 void write_script(const std::string& path, const std::string& body,
                   mode_t mode = 0755) {
   remove_all(path);
-  write_bytes(path, "#!/bin/sh\n" + body);
+  write_bytes(path, kFakeScriptHead + body);
   chmod(path.c_str(), mode);
 }
 
@@ -216,24 +212,28 @@ class Faults : public ::testing::Test {
     make_dir("b:");
     make_dir("bin");
     bin_ = tmp_.path() + "/bin";
+    programs_ = tmp_.path() + "/programs";
     log_ = tmp_.path() + "/argv.log";
-    // The stand-ins are reached through bin/, where a case replaces one.
+    // Copies of the programs, which another user can reach wherever the
+    // build lies; the stand-ins through bin/, where a case replaces one.
+    ASSERT_EQ("", place_programs(programs_,
+                                 {"brellax", "VADOZAZ.EXE", "DOZAZED.EXE"}));
     use_standin("VADOZAZ.EXE");
     use_standin("DOZAZED.EXE");
-    path_ = std::make_unique<ScopedEnv>("PATH", (bin_ + ":/usr/bin:/bin").c_str());
+    env_ = std::make_unique<ChildEnv>(bin_);
     log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", log_.c_str());
   }
 
   void use_standin(const char* name) {
     std::error_code ec;
     fs::remove(bin_ + "/" + name, ec);
-    fs::create_symlink(built_program(name), bin_ + "/" + name, ec);
+    fs::create_symlink(programs_ + "/" + name, bin_ + "/" + name, ec);
   }
   // A fake companion in place of the stand-in; "$REAL" in the body runs
   // the stand-in itself.
   void fake(const char* name, const std::string& body, mode_t mode = 0755) {
     write_script(bin_ + "/" + name,
-                 "REAL='" + built_program(name) + "'\n" + body, mode);
+                 "REAL='" + programs_ + "/" + name + "'\n" + body, mode);
   }
 
   Captured run(std::vector<std::string> items) {
@@ -242,16 +242,19 @@ class Faults : public ::testing::Test {
   }
   // The same as another user (uid and gid 65534), for whom modes count
   // where they do not for root: the working directory becomes writable to
-  // all, so that the run's own files and the report can be made.
+  // all, so that the run's own files and the report can be made. Empty
+  // when this is possible here; otherwise why not.
+  std::string why_no_run_as_other_user() {
+    std::string why = why_no_other_user(&setpriv_);
+    return why.empty() ? why_others_cannot_enter(programs_) : why;
+  }
   Captured run_as_other_user(std::vector<std::string> items) {
     chmod(tmp_.path().c_str(), 0777);
     std::vector<std::string> argv = {"setpriv", "--reuid", "65534", "--regid",
                                      "65534", "--clear-groups",
-                                     built_program("brellax")};
+                                     programs_ + "/brellax"};
     argv.insert(argv.end(), items.begin(), items.end());
-    std::string setpriv;
-    if (find_program("setpriv", &setpriv) != 0) return Captured{};
-    return run_captured(setpriv, argv);
+    return run_captured(setpriv_, argv);
   }
 
   // How many times the stand-in copier ran (fakes that exec it included).
@@ -273,8 +276,9 @@ class Faults : public ::testing::Test {
   }
 
   TempDir tmp_;
-  std::string bin_, log_;
-  std::unique_ptr<ScopedEnv> path_, log_env_;
+  std::string bin_, programs_, log_, setpriv_;
+  std::unique_ptr<ChildEnv> env_;
+  std::unique_ptr<ScopedEnv> log_env_;
 };
 
 }  // namespace
@@ -833,10 +837,9 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
       }
       disk->fill();
     }
-    std::string setpriv;
-    if (c.other_user && geteuid() == 0 && find_program("setpriv", &setpriv) != 0) {
-      std::printf("case skipped (%s): no setpriv to run as another user\n",
-                  c.what);
+    const std::string why_not = c.other_user ? why_no_run_as_other_user() : "";
+    if (!why_not.empty()) {
+      std::printf("case skipped (%s): %s\n", c.what, why_not.c_str());
       continue;
     }
     c.prepare();
@@ -844,8 +847,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
                                       "BY=GUD",        "FD=2026-01-01",
                                       "TD=2026-06-30", "USER=GUEST",
                                       "MSG=REPORT.TXT"};
-    Captured r = c.other_user && geteuid() == 0 ? run_as_other_user(items)
-                                                : run(items);
+    Captured r = c.other_user ? run_as_other_user(items) : run(items);
     chmod("a:/GRP2/KATO", 0755);
     use_standin("VADOZAZ.EXE");
     use_standin("DOZAZED.EXE");

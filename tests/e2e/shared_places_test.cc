@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "platform/program.h"
+#include "tests/support/child_env.h"
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/memory_drives.h"
+#include "tests/support/other_user.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,12 +107,9 @@ class SharedPlaces : public ::testing::Test {
     make_dir("a:");
     make_dir("bin");
     bin_ = tmp_.path() + "/bin";
-    for (const char* name : {"VADOZAZ.EXE", "DOZAZED.EXE"}) {
-      std::error_code ec;
-      fs::create_symlink(built_program(name), bin_ + "/" + name, ec);
-    }
-    path_ = std::make_unique<ScopedEnv>("PATH",
-                                        (bin_ + ":/usr/bin:/bin").c_str());
+    // Copies, which another user can reach wherever the build lies.
+    ASSERT_EQ("", place_programs(bin_, {"VADOZAZ.EXE", "DOZAZED.EXE"}));
+    env_ = std::make_unique<ChildEnv>(bin_);
     log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", nullptr);
   }
 
@@ -128,7 +127,8 @@ class SharedPlaces : public ::testing::Test {
 
   TempDir tmp_;
   std::string bin_;
-  std::unique_ptr<ScopedEnv> path_, log_env_;
+  std::unique_ptr<ChildEnv> env_;
+  std::unique_ptr<ScopedEnv> log_env_;
 };
 
 // Holds the lock a run takes on a work root, as another run would.
@@ -177,6 +177,9 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
     Captured stopped = finish_captured(&waiting);
     EXPECT_TRUE(stopped.signalled);
     EXPECT_EQ(128 + SIGTERM, stopped.status);
+    // Ended by the signal, not after the wait ran out.
+    EXPECT_TRUE(contains(stopped.err, "brellax: interrupted")) << stopped.err;
+    EXPECT_FALSE(contains(stopped.err, "another run")) << stopped.err;
     EXPECT_EQ("an earlier run's list\r\n", read_bytes("$vadozaz.tmp"));
     EXPECT_FALSE(file_exists("b:/GRP1"));
   }
@@ -424,16 +427,21 @@ std::string attackers_bytes() {
 }  // namespace
 
 TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
-  std::string setpriv;
-  if (geteuid() != 0 || find_program("setpriv", &setpriv) != 0)
-    GTEST_SKIP() << "needs root and setpriv to act as two users";
+  std::string setpriv, why_not = why_no_other_user(&setpriv);
+  if (why_not.empty()) why_not = why_others_cannot_enter(bin_);
+  if (!why_not.empty()) {
+    std::printf("skipped: %s\n", why_not.c_str());
+    GTEST_SKIP() << why_not;
+  }
   const Location l = {"GRP1", "USER01", 30};  // two batches
   make_store(l, 200);
   // A location the attacker's forged list would send the copy to.
   add_drawing("a:/EVIL/HACK", "LOOT", "loot", local_noon(2026, 3, 10), "KATO");
   make_dir("evil");
   make_dir("mine");
-  const std::string brellax = built_program("brellax");
+  // The run's own program too, where the victim can reach it.
+  ASSERT_EQ("", place_programs(bin_, {"brellax"}));
+  const std::string brellax = bin_ + "/brellax";
   const std::string as_other = "--reuid=" + std::to_string(kOtherVictim);
   const std::string as_other_group = "--regid=" + std::to_string(kOtherVictim);
   if (run_captured(setpriv, {"setpriv", as_other, as_other_group,
@@ -571,7 +579,7 @@ TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
   std::error_code ec;
   fs::remove(bin_ + "/DOZAZED.EXE", ec);
   write_bytes(bin_ + "/DOZAZED.EXE",
-              "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > '" +
+              std::string(kFakeScriptHead) + "for f in /proc/$$/fd/*; do readlink \"$f\"; done > '" +
                   fds + "'\nexec '" + built_program("DOZAZED.EXE") +
                   "' \"$@\"\n");
   chmod((bin_ + "/DOZAZED.EXE").c_str(), 0755);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_env.h"
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/memory_drives.h"
 #include "tests/support/run_capture.h"
@@ -30,11 +31,12 @@ class StandIns : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string bin = fs::path(built_program("VADOZAZ.EXE")).parent_path();
-    path_ = std::make_unique<ScopedEnv>("PATH", (bin + ":/usr/bin:/bin").c_str());
+    env_ = std::make_unique<ChildEnv>(bin);
     log_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", nullptr);
   }
   TempDir tmp_;
-  std::unique_ptr<ScopedEnv> path_, log_;
+  std::unique_ptr<ChildEnv> env_;
+  std::unique_ptr<ScopedEnv> log_;
 };
 
 // Every name in a directory, the stand-ins' own files too.

@@ -12,10 +12,12 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/child_env.h"
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/iconv_text.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 #include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
@@ -93,7 +95,7 @@ void run_case(const std::string& id, const std::vector<Record>& table) {
   for (size_t i = 5; i < run->size(); ++i)
     argv.push_back((*run)[4] == "cp932" ? cp932_of((*run)[i]) : (*run)[i]);
   std::string bin = fs::path(built_program("VADOZAZ.EXE")).parent_path();
-  ScopedEnv path("PATH", (bin + ":/usr/bin:/bin").c_str());
+  ChildEnv env(bin);
   ScopedEnv locale("LC_ALL", (*run)[2].c_str());
   ScopedEnv tz("TZ", (*run)[3] == "-" ? nullptr : (*run)[3].c_str());
   Captured c = run_captured(built_program("brellax"), argv);
@@ -151,8 +153,13 @@ TEST(TextModel, SharedTableOfRuns) {
 // The usage text as an operator's UTF-8 terminal shows it, and as a batch
 // file's redirection keeps it. A real terminal comes from script(1).
 TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
-  if (!file_exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+  const std::string why_not = why_no_terminal();
+  if (!why_not.empty()) {
+    std::printf("skipped: %s\n", why_not.c_str());
+    GTEST_SKIP() << why_not;
+  }
   TempDir tmp;
+  ChildEnv env;
   const std::string utf8 = read_bytes(std::string(BRELLAX_SOURCE_DIR) +
                                       "/tests/fixtures/usage.utf8");
   const std::string cp932 = fixture("usage.cp932");
@@ -166,6 +173,7 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
       // A UTF-8 locale that is named but not installed still names the
       // terminal's encoding.
       {"xx_XX.UTF-8", true, utf8},
+      {"xx_XX.utf8", true, utf8},
       {"C", true, cp932},  // no UTF-8 locale: the bytes as they are
       {"C.UTF-8", false, cp932},
   };
@@ -175,7 +183,7 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
       // The terminal turns each line end into CR LF; the standard error
       // (why the run was refused) would share it. The locale is the
       // program's alone: script's shell would complain of one not installed.
-      std::string command = std::string("env LC_ALL=") + c.locale + " '" +
+      std::string command = std::string("/usr/bin/env LC_ALL=") + c.locale + " '" +
                             built_program("brellax") + "' 2>/dev/null";
       Captured r = run_captured("/usr/bin/script",
                                 {"script", "-qec", command, "/dev/null"});

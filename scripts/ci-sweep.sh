@@ -1,0 +1,349 @@
+#!/usr/bin/env bash
+# The fault sweep: a whole backup over a small store (three users in two
+# groups, a Japanese name, four copier runs, MSG= and ID=), run once for
+# each system call that a clean run makes, with that one call failing
+# (strace's fault injection). The call is the Nth of its kind in brellax
+# alone, or in one run of one companion alone (a wrapper on PATH runs the
+# real companion under strace). After every case:
+#   - status 0: the destination is exactly that of a clean run (names,
+#     bytes, modification times, the index), and so are the report and
+#     the standard output;
+#   - any other status: a "brellax: " line on the standard error (a loader
+#     failure before main says "error while loading shared libraries");
+#   - never a drawing under its own name with bytes of no source, an index
+#     line of no source, a request file left in the work root that the
+#     standard error does not name, or the ID password in any other file;
+#   - a rerun without faults ends 0 with everything copied, and leaves the
+#     work root as a clean run does.
+#
+#   scripts/ci-sweep.sh [BIN_DIR]        (build/driver by default)
+#
+# SWEEP_JOBS=N runs N cases at once (default twice the cores);
+# SWEEP_ONLY=REGEX runs the cases whose id matches; SWEEP_KEEP=1 keeps
+# the scratch folder, and the folder of each failed case. Rare calls are
+# all tried, frequent ones at a fixed stride (SWEEP_POINTS per errno), so
+# a CI run always tries the same cases. Expected failures, one glob over
+# case ids per line, are in scripts/ci-sweep.expected.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+self=$here/$(basename "$0")
+
+# --- one case (run by the main part below, in parallel) -------------------
+
+sweep_args=('FROM=A:*,*' TO=B:BACK,USER01 BY=GUD FD=2026-01-01 TD=2026-06-30
+            USER=GUEST MSG=REPORT.TXT ID=USR1,SECRET)
+password=SECRET
+
+run_brellax() {  # run_brellax WORK OUT_PREFIX [ENV...] -- [WRAP...]: status
+  local work=$1 out=$2
+  shift 2
+  local envs=()
+  while [ "$1" != -- ]; do envs+=("$1"); shift; done
+  shift
+  (cd "$work" && exec timeout -k 5 120 env -i PATH="$T/wrap:$BIN:/usr/bin:/bin" \
+      LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Asia/Tokyo SWEEP_BIN="$BIN" "${envs[@]}" \
+      "$@" "$BIN/brellax" "${sweep_args[@]}" >"$out.out" 2>"$out.err")
+}
+
+# Files of a destination: "mtime size path" lines (the store's own files,
+# the index among them, get their time of writing: "-" for it) and
+# "md5 path" lines.
+manifest() {  # manifest DIR PREFIX
+  (cd "$1" && find . -type f ! -name '$*' -printf '%T@ %s %p\n' \
+     -o -type f -printf '- %s %p\n' | LC_ALL=C sort) >"$2.meta"
+  (cd "$1" && find . -type f ! -name '$INDEX.TXT' -exec md5sum {} +
+   # the index's lines in any order: the copier appends the new ones
+   find . -type f -name '$INDEX.TXT' -print0 | while IFS= read -r -d '' f; do
+     printf '%s  %s\n' "$(LC_ALL=C sort "$f" | md5sum | cut -d' ' -f1)" "$f"
+   done) | LC_ALL=C sort -k2 >"$2.sums"
+}
+
+# The work root's own files (the drives left out).
+root_files() {  # root_files WORK
+  (cd "$1" && find . -mindepth 1 -maxdepth 1 ! -name 'a:' ! -name 'b:' -printf '%P\n' \
+     | LC_ALL=C sort)
+}
+
+same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
+  local work=$1 p=$2
+  manifest "$work/b:" "$p"
+  cmp -s "$p.meta" "$T/clean.meta" || { echo "destination names, sizes or times differ from a clean run"; return; }
+  cmp -s "$p.sums" "$T/clean.sums" || { echo "destination bytes differ from a clean run"; return; }
+  cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
+  # The standard output may be lost (a full disk), but never silently.
+  if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
+    echo "the standard output differs from a clean run's, unsaid"; return
+  fi
+}
+
+# What a run may never leave, whatever its status.
+never_left() {  # never_left WORK PREFIX: why not, on stdout
+  local work=$1 p=$2 f line
+  manifest "$work/b:" "$p"
+  # A drawing under its own name holds the bytes of its source.
+  while IFS= read -r line; do
+    f=${line#*  }
+    case ${f##*/} in \$*) continue ;; esac
+    grep -qxF -- "$line" "$T/clean.sums" || { echo "drawing $f holds bytes of no source"; return; }
+  done <"$p.sums"
+  # An index holds only lines of the source's index.
+  while IFS= read -r f; do
+    [ -f "$T/clean/b:/$f" ] || { echo "index $f where a clean run makes none"; return; }
+    if grep -vxqF -f "$T/clean/b:/$f" -- "$work/b:/$f"; then
+      echo "index $f holds a line of no source"; return
+    fi
+  done < <(cd "$work/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n')
+  # A request file left behind is named on the standard error.
+  for f in "$work"/\$pxr*.prm "$work"/\$PXR*.PRM; do
+    [ -e "$f" ] || continue
+    grep -q "^brellax: .*${f##*/}" "$p.err" || { echo "request file ${f##*/} left behind unsaid"; return; }
+  done
+  # The password is in no file but a request file, nor on the screen.
+  f=$(grep -rlF --exclude='$pxr*.prm' -- "$password" "$work" "$p.out" "$p.err" 2>/dev/null | head -1)
+  [ -z "$f" ] || { echo "the ID password is in ${f#"$work"/}"; return; }
+}
+
+run_case() {  # run_case ID
+  local id=$1 prog run call errno n
+  read -r prog call errno n <<<"$id"
+  run=${prog#*#}
+  [ "$run" = "$prog" ] && run=1
+  prog=${prog%#*}
+  local slug=${id//[^A-Za-z0-9]/_}
+  local d=$T/cases/$slug w=$T/cases/$slug/w
+  mkdir -p "$w/b:" && ln -s "$T/store/a:" "$w/a:"
+
+  local status=0
+  case $prog in
+    brellax)
+      run_brellax "$w" "$d/run" -- strace -qq -o "$d/trace" -e trace="$call" \
+        -e inject="$call:error=$errno:when=$n" || status=$? ;;
+    brellax+children)  # the Nth execve of every process started
+      run_brellax "$w" "$d/run" -- strace -f -qq -o "$d/trace" -e trace="$call" \
+        -e inject="$call:error=$errno:when=$n" || status=$? ;;
+    *)
+      run_brellax "$w" "$d/run" SWEEP_MODE=inject SWEEP_CASE="$d/case" \
+        SWEEP_PROG="$prog" SWEEP_RUN="$run" SWEEP_CALL="$call" \
+        SWEEP_INJECT="$call:error=$errno:when=$n" -- || status=$? ;;
+  esac
+  local fired=0
+  grep -q 'INJECTED' "$d/trace" 2>/dev/null && fired=1
+
+  local why=
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    why="no end within 120 s"
+  elif [ "$status" -gt 128 ] && [ "$status" -lt 255 ]; then
+    why="ended by signal $((status - 128))"
+  elif [ "$status" -eq 0 ]; then
+    why=$(same_as_clean "$w" "$d/run")
+  elif ! grep -q -e '^brellax: ' -e 'error while loading shared libraries' "$d/run.err"; then
+    why="status $status without a line on the standard error"
+  fi
+  [ -n "$why" ] || why=$(never_left "$w" "$d/run")
+
+  if [ -z "$why" ]; then
+    local again=0
+    run_brellax "$w" "$d/again" -- || again=$?
+    if [ "$again" -ne 0 ]; then
+      why="the rerun ended with $again: $(grep -m1 '^brellax: ' "$d/again.err")"
+    else
+      why=$(same_as_clean "$w" "$d/again")
+      [ -n "$why" ] && why="after the rerun: $why"
+    fi
+    if [ -z "$why" ] && [ "$(root_files "$w")" != "$(root_files "$T/clean")" ]; then
+      why="the rerun leaves $(root_files "$w" | tr '\n' ' ')in the work root"
+    fi
+  fi
+
+  local first
+  first=$(grep -m1 -e '^brellax: ' -e 'error while loading' "$d/run.err" | cut -c1-160)
+  if [ -z "$why" ]; then
+    printf 'ok\t%s\t%s\t%s\t%s\n' "$id" "$fired" "$status" "$first"
+    rm -rf "$d"
+  else
+    printf 'FAIL\t%s\t%s\t%s\t%s\t%s\n' "$id" "$fired" "$status" "$why" "$first"
+    [ -n "${SWEEP_KEEP:-}" ] || rm -rf "$d"
+  fi
+}
+
+if [ "${1:-}" = --case ]; then
+  run_case "$2"
+  exit 0
+fi
+
+# --- the sweep --------------------------------------------------------------
+
+BIN=$(cd "${1:-$here/../build/driver}" && pwd) || exit 2
+for p in brellax VADOZAZ.EXE DOZAZED.EXE; do
+  [ -x "$BIN/$p" ] || { echo "ci-sweep: $BIN/$p is missing (build first)" >&2; exit 2; }
+done
+"$here/bootstrap" strace || exit 2
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+T=$(mktemp -d "$base/brellax-sweep.XXXXXX") || exit 2
+export T BIN
+[ -n "${SWEEP_KEEP:-}" ] || trap 'rm -rf "$T"' EXIT
+started=$SECONDS
+
+# The store: the sample store and a drawing with a Japanese name.
+TZ=Asia/Tokyo "$here/make_sample_store.sh" "$T/store" >/dev/null || exit 2
+rm -rf "$T/store/b:"
+jp='図面-01'
+printf 'drawing %s\n' "$jp" >"$T/store/a:/GRP2/KATO/$jp"
+TZ=Asia/Tokyo touch -d '2026-02-01 10:00' "$T/store/a:/GRP2/KATO/$jp"
+printf '%s\tKATO\tCHK01\r\n' "$(printf %s "$jp" | iconv -f UTF-8 -t CP932)" \
+  >>"$T/store/a:/GRP2/KATO/\$INDEX.TXT"
+source_sums() { (cd "$T/store" && find . -printf '%y %T@ %s %p\n' | LC_ALL=C sort; \
+                 find . -type f -exec md5sum {} + | LC_ALL=C sort -k2); }
+source_sums >"$T/store.sums"
+
+# Companions as the run finds them on PATH: each run of one is numbered,
+# and counted or faulted as the case says.
+mkdir -p "$T/wrap" "$T/cases"
+for p in VADOZAZ.EXE DOZAZED.EXE; do
+  cat >"$T/wrap/$p" <<'EOF'
+#!/bin/bash
+name=${0##*/}
+real=$SWEEP_BIN/$name
+[ -n "${SWEEP_CASE:-}" ] || exec "$real" "$@"
+printf x >>"$SWEEP_CASE.$name.runs"
+runs=$(<"$SWEEP_CASE.$name.runs")
+k=${#runs}
+if [ "$SWEEP_MODE" = count ]; then
+  exec strace -qq -c -U calls,name -o "$SWEEP_CASE.$name.$k.count" "$real" "$@"
+fi
+if [ "$name" = "$SWEEP_PROG" ] && [ "$k" = "$SWEEP_RUN" ]; then
+  exec strace -qq -o "${SWEEP_CASE%/*}/trace" -e trace="$SWEEP_CALL" \
+    -e inject="$SWEEP_INJECT" "$real" "$@"
+fi
+exec "$real" "$@"
+EOF
+  chmod +x "$T/wrap/$p"
+done
+
+# A clean run, counting the calls of each process.
+mkdir -p "$T/clean/b:" "$T/count"
+ln -s "$T/store/a:" "$T/clean/a:"
+status=0
+run_brellax "$T/clean" "$T/clean" SWEEP_MODE=count SWEEP_CASE="$T/count/c" -- \
+  strace -qq -c -U calls,name -o "$T/count/brellax.1.count" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "ci-sweep: the clean run ended with $status:" >&2
+  cat "$T/clean.err" >&2
+  exit 1
+fi
+mv "$T/count/c.VADOZAZ.EXE.1.count" "$T/count/VADOZAZ.EXE.1.count"
+for f in "$T"/count/c.DOZAZED.EXE.*.count; do mv "$f" "$T/count/${f##*/c.}"; done
+rm -f "$T"/count/c.*
+manifest "$T/clean/b:" "$T/clean"
+drawings=$(grep -vc '/\$' "$T/clean.meta")
+# A clean run again without strace: the same destination, so what the
+# cases are compared with does not depend on being traced.
+mkdir -p "$T/clean2/b:" && ln -s "$T/store/a:" "$T/clean2/a:"
+run_brellax "$T/clean2" "$T/clean2" -- || { echo "ci-sweep: an untraced clean run failed" >&2; exit 1; }
+manifest "$T/clean2/b:" "$T/clean2"
+if ! cmp -s "$T/clean.meta" "$T/clean2.meta" || ! cmp -s "$T/clean.sums" "$T/clean2.sums"; then
+  echo "ci-sweep: two clean runs left different destinations" >&2
+  exit 1
+fi
+
+# The errno each kind of call is failed with: what the kernel gives it.
+declare -A errnos=(
+  [openat]="EACCES EMFILE" [open]="EACCES EMFILE"
+  [read]="EIO" [pread64]="EIO" [write]="EIO ENOSPC" [pwrite64]="EIO ENOSPC"
+  [close]="EIO" [fsync]="EIO ENOSPC" [fdatasync]="EIO ENOSPC"
+  [rename]="EXDEV EACCES" [renameat]="EXDEV EACCES" [renameat2]="EXDEV EACCES"
+  [unlink]="EACCES EIO" [unlinkat]="EACCES EIO" [rmdir]="EACCES"
+  [newfstatat]="EIO EACCES" [fstat]="EIO" [stat]="EIO EACCES"
+  [lstat]="EIO EACCES" [statx]="EIO EACCES"
+  [getdents64]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
+  [lseek]="EIO" [ftruncate]="EIO" [mkdir]="ENOSPC EACCES" [mkdirat]="ENOSPC EACCES"
+  [utimensat]="EPERM" [fchmod]="EPERM" [fchown]="EPERM"
+  [clone]="EAGAIN" [clone3]="EAGAIN" [fork]="EAGAIN" [vfork]="EAGAIN"
+  [wait4]="EINTR" [waitid]="EINTR" [nanosleep]="EINTR" [clock_nanosleep]="EINTR"
+  [pipe2]="EMFILE" [dup2]="EMFILE" [dup3]="EMFILE" [getcwd]="EACCES"
+  [readlink]="EIO" [chdir]="EACCES" [faccessat]="EACCES" [faccessat2]="EACCES"
+)
+full=${SWEEP_FULL:-12}      # a kind called this often or less: every call
+points=${SWEEP_POINTS:-12}  # otherwise about this many calls per errno
+
+cases=()
+untried=()
+for f in "$T"/count/*.count; do
+  x=${f##*/}; x=${x%.count}; prog=${x%.*}; run=${x##*.}
+  id_prog=$prog
+  [ "$prog" = brellax ] || id_prog="$prog#$run"
+  while read -r calls call; do
+    if [ -z "${errnos[$call]:-}" ]; then
+      untried+=("$call"); continue
+    fi
+    i=0
+    for e in ${errnos[$call]}; do
+      if [ "$calls" -le "$full" ]; then
+        first=1 step=1
+      else
+        step=$(( (calls + points - 1) / points ))
+        first=$(( 1 + i % step ))
+      fi
+      for ((n = first; n <= calls; n += step)); do
+        cases+=("$id_prog $call $e $n")
+      done
+      i=$((i + 1))
+    done
+  done < <(awk '$1 ~ /^[0-9]+$/ && $2 != "total" { print $1, $2 }' "$f")
+done
+# Starting a companion: its execve failing in the child brellax started.
+for e in EACCES ENOENT; do cases+=("brellax+children execve $e 1"); done
+
+if [ -n "${SWEEP_ONLY:-}" ]; then
+  kept=()
+  for c in "${cases[@]}"; do [[ $c =~ $SWEEP_ONLY ]] && kept+=("$c"); done
+  cases=("${kept[@]}")
+fi
+jobs=${SWEEP_JOBS:-$(( $(nproc) * 2 ))}
+echo "ci-sweep: $drawings drawings copied by a clean run; ${#cases[@]} cases, $jobs at a time" \
+     "(not failed: $(printf '%s\n' "${untried[@]}" | LC_ALL=C sort -u | tr '\n' ' '))"
+
+printf '%s\n' "${cases[@]}" | xargs -d '\n' -P "$jobs" -n 1 "$self" --case >"$T/results"
+
+# Expected failures: a glob over case ids per line; a line that begins
+# with '#' is a comment.
+expected=()
+while IFS= read -r line; do
+  case $line in '#'* | '') continue ;; esac
+  expected+=("$line")
+done <"$here/ci-sweep.expected"
+declare -A seen=()
+is_expected() {
+  local p
+  for p in "${expected[@]}"; do
+    # shellcheck disable=SC2053
+    [[ $1 == $p ]] && { seen[$p]=1; return 0; }
+  done
+  return 1
+}
+
+total=0 fired=0 failed=0 xfailed=0
+while IFS=$'\t' read -r verdict id hit status rest; do
+  total=$((total + 1))
+  [ "$hit" = 1 ] && fired=$((fired + 1))
+  [ "$verdict" = ok ] && continue
+  if is_expected "$id"; then
+    xfailed=$((xfailed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $id (status $status): $rest"
+  fi
+done <"$T/results"
+for p in "${expected[@]}"; do
+  [ -n "${seen[$p]:-}" ] || echo "ci-sweep: no case fails of those expected to: $p"
+done
+
+if ! source_sums | cmp -s - "$T/store.sums"; then
+  echo "FAIL: the source store was changed"
+  failed=$((failed + 1))
+fi
+echo "ci-sweep: $total cases ($fired with the fault made), $failed failed," \
+     "$xfailed failed as expected; $((SECONDS - started)) s"
+[ "$total" -eq "${#cases[@]}" ] || { echo "ci-sweep: ${#cases[@]} cases, $total results" >&2; exit 1; }
+[ "$failed" -eq 0 ]

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The README's test command once more, as on a user's machine: the checkout
+# in a folder only its owner (root) enters, and a VADOZAZ.EXE and a
+# DOZAZED.EXE that fail loudly first on PATH. A test that depends on where
+# its checkout lies or on what the machine's PATH holds fails here.
+#
+# The first run's build is reused: in a mount namespace of its own, the
+# checkout's parent becomes an empty 0700 folder holding the checkout alone,
+# at its own path, so nothing is configured anew or rebuilt; only the tests
+# run again. Where that cannot be done (not root, no unshare, a checkout
+# right below / or above the temporary folder), a copy of the sources in a
+# 0700 folder is built and tested instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+checkout=$PWD
+parent=$(dirname "$checkout")
+tmp=$(mktemp -d /tmp/brellax-user-machine.XXXXXX)  # 0700
+trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/bin"
+for name in VADOZAZ.EXE DOZAZED.EXE; do
+  cat >"$tmp/bin/$name" <<SCRIPT
+#!/bin/sh
+echo "$name on the machine's PATH was started (\$0): a test depends on what PATH holds" >&2
+exit 99
+SCRIPT
+  chmod 755 "$tmp/bin/$name"
+done
+export PATH=$tmp/bin:$PATH
+
+case $tmp/ in "$parent"/*) hides_tmp=yes ;; *) hides_tmp=no ;; esac
+if [ "$(id -u)" -eq 0 ] && [ "$parent" != / ] && [ $hides_tmp = no ] &&
+   command -v unshare >/dev/null &&
+   unshare --mount --propagation private true 2>/dev/null; then
+  echo "== the README's test command again: $checkout in a 0700 folder, failing companions first on PATH"
+  mkdir "$tmp/checkout"
+  # $1 checkout, $2 its parent, $3 where it waits while the parent is hidden.
+  unshare --mount --propagation private bash -euc '
+    mount --bind "$1" "$3"
+    mount -t tmpfs -o mode=0700 brellax-user-machine "$2"
+    mkdir "$1"
+    mount --bind "$3" "$1"
+    cd "$1"
+    cmake --workflow --preset test
+  ' user-machine "$checkout" "$parent" "$tmp/checkout"
+else
+  echo "== the README's test command again: a copy in a 0700 folder, failing companions first on PATH"
+  mkdir "$tmp/src"
+  tar -C "$checkout" --exclude='./build*' --exclude=./.git -cf - . |
+    tar -C "$tmp/src" -xf -
+  (cd "$tmp/src" && cmake --workflow --preset test)
+fi
