@@ -202,28 +202,56 @@ bool carry_index_entry(const Source& src, const std::string& name,
   return changed;
 }
 
-// Carries the entries of the copies put in place, in one change of the
-// index made under its lock: another copier may have changed it since it
-// was read, and neither may lose the other's lines. 0, or -1.
-int update_index(const Source& src, const Destination& dest,
-                 const std::vector<Pending>& placed) {
-  if (placed.empty()) return 0;
-  DirectoryLock lock;
-  int rc = lock_index(dest.dir.path, &lock);
-  if (rc != 0)
-    return fail(-1, "cannot lock the index of %s%s", dest.dir.path.c_str(),
-                rc == 1 ? ": another copier holds it" : "");
-  std::vector<IndexEntry> index;
-  rc = read_index(dest.dir, &index);
+// Carries the index entries of copies into an index: whether it changed.
+bool carry_entries(const Source& src, const std::vector<Pending>& copies,
+                   std::vector<IndexEntry>* index) {
   bool changed = false;
-  for (const Pending& p : placed)
-    if (rc == 0 && carry_index_entry(src, p.name, p.dest_name, &index))
-      changed = true;
-  if (rc == 0 && changed) rc = write_index(dest.dir, index);
-  unlock_directory(&lock);
-  if (rc != 0)
-    return fail(-1, "cannot update the index of %s", dest.dir.path.c_str());
-  return 0;
+  for (const Pending& p : copies)
+    if (carry_index_entry(src, p.name, p.dest_name, index)) changed = true;
+  return changed;
+}
+
+// The destination's index as it will be once a batch is in place, under
+// its lock (another copier may have changed it since it was read, and
+// neither may lose the other's lines), written aside to go to the disk
+// and into place with the batch's copies. The lock is held until then.
+struct IndexUpdate {
+  DirectoryLock lock;
+  bool ok = false;        // locked and read: the index can be updated
+  bool changed = false;   // the aside holds the new index
+  AsideFile aside;
+};
+
+void prepare_index(const Source& src, const Destination& dest,
+                   const std::vector<Pending>& copies, IndexUpdate* ix) {
+  int rc = lock_index(dest.dir.path, &ix->lock);
+  if (rc != 0) {
+    note("cannot lock the index of %s%s", dest.dir.path.c_str(),
+         rc == 1 ? ": another copier holds it" : "");
+    return;
+  }
+  std::vector<IndexEntry> index;
+  if (read_index(dest.dir, &index) != 0) {
+    note("cannot read the index of %s", dest.dir.path.c_str());
+    return;
+  }
+  ix->changed = carry_entries(src, copies, &index);
+  if (ix->changed && write_index_aside(dest.dir, index, &ix->aside) != 0) {
+    note("cannot write the index of %s", dest.dir.path.c_str());
+    return;
+  }
+  ix->ok = true;
+}
+
+// Where some copies of the batch did not reach their place: the index
+// again, read under the lock still held, with the entries of those that
+// did, put in place on its own. 0, or -1.
+int redo_index(const Source& src, const Destination& dest,
+               const std::vector<Pending>& placed) {
+  std::vector<IndexEntry> index;
+  if (read_index(dest.dir, &index) != 0) return -1;
+  if (!carry_entries(src, placed, &index)) return 0;
+  return write_index(dest.dir, index);
 }
 
 enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };
@@ -347,52 +375,82 @@ CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
   return CopyOutcome::kKeptChanging;
 }
 
-// Makes the copies written aside durable and puts them in place, all
-// before any is reported: each one's data flushed on the descriptor that
-// wrote it (where a failed write-back is told), then renamed over its
-// drawing, then the folder flushed once (and the folders made for them).
-// A copy whose flush or rename fails is not copied. The ones in place
-// move to *placed.
-void put_in_place(Destination* dest, std::vector<Pending>* pending,
-                  std::vector<DrawingResult>* results,
-                  std::vector<Pending>* placed) {
+// Waits until a file written aside is on the disk and closes it: whole,
+// when the file system was flushed as a whole and said so; else on the
+// descriptor that wrote it, where a failed write-back is told. 0, or -1.
+int flush_aside(AsideFile* aside, bool whole) {
+  bool ok = whole || flush_store_file(aside->file) == 0;
+  if (close_store_file(&aside->file) != 0) ok = false;
+  return ok ? 0 : -1;
+}
+
+void not_copied(const Destination& dest, Pending* p, const char* why,
+                std::vector<DrawingResult>* results) {
+  note("%s %s", why, p->aside.file.path.c_str());
+  discard_aside(dest.dir, &p->aside);
+  (*results)[p->result].outcome = CopyOutcome::kWriteFailed;
+}
+
+// Makes the copies of a batch durable and puts them in place with the
+// index, before any is reported: every copy and the new index on the disk
+// first (started early, each with its write-back; then the file system at
+// once where its flush tells every failure, else each file on its own),
+// then each renamed over its name, then each folder flushed once (the
+// user folder; the group and drive folders when they were made for it).
+// A copy whose flush, close or rename fails is not copied.
+void commit_batch(const Source& src, Destination* dest,
+                  std::vector<Pending>* pending,
+                  std::vector<DrawingResult>* results) {
+  if (pending->empty()) return;
+  IndexUpdate ix;
+  prepare_index(src, *dest, *pending, &ix);
+  const size_t batch = pending->size();
   // Every flush before the first rename: a rename joins the file system's
-  // running transaction, and a flush after it would commit that again
-  // (one journal commit per copy instead of about one for all).
-  std::vector<Pending> flushed, renamed;
+  // running transaction, and a flush after it would commit that again.
+  bool whole = sync_whole_file_system(dest->dir) == 0;
+  std::vector<Pending> flushed, placed;
   for (Pending& p : *pending) {
-    bool ok = flush_store_file(p.aside.file) == 0;
-    if (close_store_file(&p.aside.file) != 0) ok = false;
-    if (ok) {
+    if (flush_aside(&p.aside, whole) == 0)
       flushed.push_back(std::move(p));
-      continue;
-    }
-    note("cannot write the copy %s to the disk", p.aside.file.path.c_str());
-    discard_aside(dest->dir, &p.aside);
-    (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
+    else
+      not_copied(*dest, &p, "cannot write the copy to the disk:", results);
   }
   pending->clear();
+  if (ix.changed && flush_aside(&ix.aside, whole) != 0) ix.ok = false;
   for (Pending& p : flushed) {
-    if (rename_in_folder(dest->dir, p.aside.name, p.to) == 0) {
-      renamed.push_back(std::move(p));
-      continue;
-    }
-    note("cannot put the copy %s in place", p.aside.file.path.c_str());
-    discard_aside(dest->dir, &p.aside);
-    (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
+    if (rename_in_folder(dest->dir, p.aside.name, p.to) == 0)
+      placed.push_back(std::move(p));
+    else
+      not_copied(*dest, &p, "cannot put the copy in place:", results);
   }
-  if (renamed.empty()) return;
-  bool durable = sync_folder(dest->dir) == 0;
+  // The new index goes in place with the copies, in the same flush of the
+  // folder; one that names a copy that is not there would lie about it,
+  // and is made again below from those that are.
+  bool redo = false;
+  if (ix.changed) {
+    redo = !ix.ok || placed.size() != batch ||
+           rename_in_folder(dest->dir, ix.aside.name, kIndexName) != 0;
+    if (redo) discard_aside(dest->dir, &ix.aside);
+  }
+  bool durable = placed.empty() || sync_folder(dest->dir) == 0;
   if (durable && dest->made_user) durable = sync_folder(dest->group) == 0;
   if (durable && dest->made_group) durable = sync_folder(dest->drive) == 0;
   if (!durable) {
     note("cannot flush the directory %s to the disk", dest->dir.path.c_str());
-    for (const Pending& p : renamed)
+    for (const Pending& p : placed)
       (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
-    return;
+    placed.clear();
+  } else {
+    dest->made_user = dest->made_group = false;
   }
-  dest->made_user = dest->made_group = false;
-  for (Pending& p : renamed) placed->push_back(std::move(p));
+  if (redo) {
+    ix.ok = redo_index(src, *dest, placed) == 0;
+    if (!ix.ok) note("cannot update the index of %s", dest->dir.path.c_str());
+  }
+  if (!ix.ok)
+    for (const Pending& p : placed)
+      (*results)[p.result].outcome = CopyOutcome::kIndexFailed;
+  unlock_directory(&ix.lock);
 }
 
 CopyOutcome copy_requested(const CopyRequest& request,
@@ -427,19 +485,16 @@ int copy_drawings(const CopyRequest& request,
   Source src;
   open_source(request.from, &src);
   Destination dest;
-  std::vector<Pending> pending, placed;
+  std::vector<Pending> pending;
   for (const RequestedDrawing& drawing : request.drawings) {
     DrawingResult result;
     result.outcome = copy_requested(request, drawing, src, &dest, &result,
                                     results->size(), &pending);
     results->push_back(result);
     if (pending.size() >= kOpenCopiesCap)
-      put_in_place(&dest, &pending, results, &placed);
+      commit_batch(src, &dest, &pending, results);
   }
-  put_in_place(&dest, &pending, results, &placed);
-  if (update_index(src, dest, placed) != 0)
-    for (const Pending& p : placed)
-      (*results)[p.result].outcome = CopyOutcome::kIndexFailed;
+  commit_batch(src, &dest, &pending, results);
   close_destination(&dest);
   close_source(&src);
   int failed = 0;

@@ -264,35 +264,46 @@ TEST(CopierPosix, AsideFilesOfEndedCopiersAreRemoved) {
 }
 
 // Each copy is on the disk before it takes the drawing's name, so that a
-// crash never leaves a drawing that is only partly there. What reaches the
-// disk is seen from outside the program, in strace's record of its calls.
+// crash never leaves a drawing that is only partly there: flushed on its
+// own descriptor, or with its whole file system by a syncfs that tells
+// every failure. What reaches the disk is seen from outside the program,
+// in strace's record of its calls.
 TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
   if (!file_exists("/usr/bin/strace")) GTEST_SKIP() << "no strace";
   TempDir tmp;
   make_dir("a:/GRP1/USER01");
   make_dir("b:/GRP2/USER02");
   write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
-  write_bytes("$pxr0000.prm", kRequest);
+  write_bytes("a:/GRP1/USER01/P1-0002", "another");
+  write_bytes("$pxr0000.prm", std::string(kRequest) + "DW=P1-0002\n");
   Captured r = run_captured(
       "/usr/bin/strace",
       {"strace", "-f", "-qq", "-y", "-o", "calls.log", "-e",
-       "trace=fsync,fdatasync,rename,renameat,renameat2",
+       "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2",
        built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
   ASSERT_EQ(0, r.status) << r.err;
   ASSERT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001"));
-  // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>).
+  // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>),
+  // or after syncfs(3</.../b:/GRP2/USER02>).
   std::istringstream calls(read_bytes("calls.log"));
   std::string line, synced;
+  bool whole = false;
   int renames = 0;
   while (std::getline(calls, line)) {
-    if (line.find("sync(") != std::string::npos) synced += line + "\n";
+    if (line.find("syncfs(") != std::string::npos &&
+        line.find("= 0") != std::string::npos &&
+        line.find("/b:/GRP2/USER02>") != std::string::npos)
+      whole = true;
+    else if (line.find("sync(") != std::string::npos)
+      synced += line + "\n";
     size_t from = line.find("rename");
     if (from == std::string::npos) continue;
     size_t name = line.find("$DZ", from);
     ASSERT_NE(std::string::npos, name) << line;
     std::string aside = line.substr(name, line.find('"', name) - name);
-    EXPECT_NE(std::string::npos, synced.find("/" + aside + ">")) << line;
+    EXPECT_TRUE(whole || synced.find("/" + aside + ">") != std::string::npos)
+        << line;
     ++renames;
   }
-  EXPECT_GE(renames, 1) << read_bytes("calls.log");
+  EXPECT_GE(renames, 2) << read_bytes("calls.log");
 }

@@ -134,16 +134,27 @@ int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out) {
   return 0;
 }
 
-int write_index(const StoreFolder& user_dir,
-                const std::vector<IndexEntry>& entries) {
-  // Written aside and renamed, so a reader never sees half an index.
+int write_index_aside(const StoreFolder& user_dir,
+                      const std::vector<IndexEntry>& entries,
+                      AsideFile* aside) {
   std::string bytes;
   for (const IndexEntry& e : entries)
     bytes += e.name + "\t" + e.updater + "\t" + e.second_id + "\r\n";
+  if (create_aside(user_dir, aside) != 0) return -1;
+  if (write_store_file(aside->file, bytes.data(), bytes.size()) != 0) {
+    discard_aside(user_dir, aside);
+    return -1;
+  }
+  start_write_back(aside->file);
+  return 0;
+}
+
+int write_index(const StoreFolder& user_dir,
+                const std::vector<IndexEntry>& entries) {
+  // Written aside and renamed, so a reader never sees half an index.
   AsideFile aside;
-  if (create_aside(user_dir, &aside) != 0) return -1;
-  if (write_store_file(aside.file, bytes.data(), bytes.size()) != 0 ||
-      flush_store_file(aside.file) != 0 || close_store_file(&aside.file) != 0 ||
+  if (write_index_aside(user_dir, entries, &aside) != 0) return -1;
+  if (flush_store_file(aside.file) != 0 || close_store_file(&aside.file) != 0 ||
       rename_in_folder(user_dir, aside.name, kIndexName) != 0) {
     discard_aside(user_dir, &aside);
     return -1;

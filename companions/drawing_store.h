@@ -48,6 +48,14 @@ int list_store_folder(const StoreFolder& dir, bool looks,
                                               const std::string& name,
                                               StoreFolder* out);
 
+// A file written aside in a user folder that other copiers and other
+// users may share, then renamed into place: its name is this process's
+// own ("$DZ<process id>-<n>.TMP", never listed as a drawing), and it is
+// made new, never through a link, so no one else's file is ever written.
+struct AsideFile {
+  std::string name;  // host name in its folder
+  StoreFile file;
+};
 // The index is a store file like the list: code page 932, CR LF.
 struct IndexEntry {
   std::string name;       // the drawing's name, code page 932
@@ -68,6 +76,12 @@ std::string location_dir(char drive, const std::string& group,
 // Callers that read, change and write it hold lock_index meanwhile.
 [[nodiscard]] int write_index(const StoreFolder& user_dir,
                               const std::vector<IndexEntry>& entries);
+// The new index written aside in the folder, not yet flushed nor in
+// place (a copier puts it there with its copies): 0, or -1 with nothing
+// left aside.
+[[nodiscard]] int write_index_aside(const StoreFolder& user_dir,
+                                    const std::vector<IndexEntry>& entries,
+                                    AsideFile* aside);
 // The same for a folder named by its host path (links followed).
 [[nodiscard]] int read_index(const std::string& user_dir,
                              std::vector<IndexEntry>* out);
@@ -82,14 +96,6 @@ int lock_index(const std::string& user_dir, DirectoryLock* lock);
 const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
                                    const std::string& name);
 
-// A file written aside in a user folder that other copiers and other
-// users may share, then renamed into place: its name is this process's
-// own ("$DZ<process id>-<n>.TMP", never listed as a drawing), and it is
-// made new, never through a link, so no one else's file is ever written.
-struct AsideFile {
-  std::string name;  // host name in its folder
-  StoreFile file;
-};
 // 0, or -1 when no such file can be made in dir.
 [[nodiscard]] int create_aside(const StoreFolder& dir, AsideFile* out);
 // Closes and removes it: a copy that is not wanted after all.

@@ -128,6 +128,12 @@ int close_store_file(StoreFile* f);
 // Starts writing the file's data to the disk without waiting (Linux
 // sync_file_range), so that the flush that follows waits less.
 void start_write_back(const StoreFile& f);
+// Writes everything written to the file system that holds dir to the
+// disk at once (Linux syncfs), for a batch of files: 0 when it did and
+// would have told any write-back that failed on that file system since dir
+// was opened (Linux 5.8 and later); -1 when it failed, and 1 where no
+// such call tells failures reliably: then each file is flushed on its own.
+[[nodiscard]] int sync_whole_file_system(const StoreFolder& dir);
 // Waits until the file's data is on the disk: 0, or -1. A failed
 // write-back is told reliably only here, on the descriptor that wrote.
 [[nodiscard]] int flush_store_file(const StoreFile& f);

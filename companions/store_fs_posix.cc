@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "companions/store_fs.h"
@@ -260,6 +262,31 @@ void start_write_back(const StoreFile& f) {
   (void)sync_file_range(fd_of(f), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)f;
+#endif
+}
+
+#if defined(__linux__)
+// Before 5.8 syncfs wrote everything but told no write-back error.
+static bool syncfs_tells_failures() {
+  static int known = -1;
+  if (known < 0) {
+    struct utsname u;
+    int major = 0, minor = 0;
+    known = uname(&u) == 0 &&
+            std::sscanf(u.release, "%d.%d", &major, &minor) == 2 &&
+            (major > 5 || (major == 5 && minor >= 8));
+  }
+  return known == 1;
+}
+#endif
+
+int sync_whole_file_system(const StoreFolder& dir) {
+#if defined(__linux__)
+  if (!syncfs_tells_failures()) return 1;
+  return syncfs(fd_of(dir)) == 0 ? 0 : -1;
+#else
+  (void)dir;
+  return 1;
 #endif
 }
 

@@ -271,6 +271,11 @@ int finish_store_file(const StoreFile& f, const FileStamp& times,
 
 void start_write_back(const StoreFile& f) { (void)f; }
 
+int sync_whole_file_system(const StoreFolder& dir) {
+  (void)dir;  // FlushFileBuffers per file: a volume flush needs rights
+  return 1;
+}
+
 int flush_store_file(const StoreFile& f) {
   return FlushFileBuffers(handle_of(f)) ? 0 : -1;
 }
