@@ -1,6 +1,7 @@
 #include "companions/list_writer.h"
 
 #include <cinttypes>
+#include <cstring>
 
 #include "companions/sjis.h"
 #include "platform/diagnostic.h"
@@ -49,6 +50,27 @@ bool listable_drawing(const std::string& name) {
   return fits(name, kNameWidth, true) && name.back() != ' ';
 }
 
+// s and spaces up to width (s fits: checked before).
+static char* padded(char* p, const std::string& s, size_t width) {
+  std::memcpy(p, s.data(), s.size());
+  std::memset(p + s.size(), ' ', width - s.size());
+  return p + width;
+}
+
+// A number not below 0, right-aligned in width (or wider when it needs
+// more digits, as printf would).
+static char* right_aligned(char* p, int64_t n, int width) {
+  char digits[24];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  for (int i = len; i < width; ++i) *p++ = ' ';
+  while (len > 0) *p++ = digits[--len];
+  return p;
+}
+
 int write_list_header(TextFile* f, const std::string& source) {
   if (!fits(source, kSourceWidth, false)) return -1;
   LocalDate today = local_today();
@@ -87,10 +109,26 @@ int write_drawing(TextFile* f, const ListedDrawing& d) {
       !fits(d.second_id, kIdWidth, false) || d.date < 0 || d.date > kMaxDate ||
       d.size < 0)
     return -1;
-  text_printf(f, "%-21s %12" PRId64 "\n", d.name.c_str(), d.size);
+  // "%-21s %12lld\n%33s%-6s 0000 %6d T00:00    %-6s\n", laid out by hand:
+  // a list of many drawings is written faster than printf parses formats.
   // The stand-in keeps no revisions nor times of day: 0000 and T00:00.
-  return text_printf(f, "%33s%-6s %04d %6" PRId32 " T%02d:%02d    %-6s\n", "",
-                     d.updater.c_str(), 0, d.date, 0, 0, d.second_id.c_str());
+  char line[128];
+  char* p = line;
+  p = padded(p, d.name, kNameWidth);
+  *p++ = ' ';
+  p = right_aligned(p, d.size, 12);
+  *p++ = '\n';
+  std::memset(p, ' ', 33);
+  p += 33;
+  p = padded(p, d.updater, kIdWidth);
+  std::memcpy(p, " 0000 ", 6);
+  p += 6;
+  p = right_aligned(p, d.date, 6);
+  std::memcpy(p, " T00:00    ", 11);
+  p += 11;
+  p = padded(p, d.second_id, kIdWidth);
+  *p++ = '\n';
+  return text_write(f, line, static_cast<size_t>(p - line));
 }
 
 int write_group_end(TextFile* f) { return text_puts(f, "\n"); }

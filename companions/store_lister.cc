@@ -1,9 +1,9 @@
 #include "companions/store_lister.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "companions/drawing_store.h"
@@ -171,8 +171,21 @@ std::vector<ListedDrawing> collect_drawings(const StoreFolder& dir, Walk* w) {
          path_in(dir, kIndexName).c_str());
     ++w->left_out;
   }
-  std::unordered_map<std::string, const IndexEntry*> by_name;
-  for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
+  // The index in the entries' order, walked beside them (of two lines for
+  // one drawing the first counts).
+  std::vector<const IndexEntry*> by_name;
+  by_name.reserve(index.size());
+  for (const IndexEntry& e : index) by_name.push_back(&e);
+  std::stable_sort(by_name.begin(), by_name.end(),
+                   [](const IndexEntry* a, const IndexEntry* b) {
+                     return a->name < b->name;
+                   });
+  auto next_line = by_name.begin();
+  // Names can clash in case only where one of them has a lower-case
+  // letter: most folders have none, and are not checked name by name.
+  bool mixed_case = false;
+  for (const StoreEntry& e : entries)
+    if (sjis_case_key(e.name) != e.name) mixed_case = true;
 
   std::unordered_set<std::string> seen;
   out.reserve(entries.size());
@@ -194,7 +207,8 @@ std::vector<ListedDrawing> collect_drawings(const StoreFolder& dir, Walk* w) {
                path);
       continue;
     }
-    if (!first_of_its_case(&seen, e.name, path, &w->left_out)) continue;
+    if (mixed_case && !first_of_its_case(&seen, e.name, path, &w->left_out))
+      continue;
     int32_t serial = 0;
     if (e.look_error != 0 || date_serial(e.mtime, &serial) != 0) {
       note("cannot read the date of the drawing (%s), left out: %s",
@@ -208,10 +222,11 @@ std::vector<ListedDrawing> collect_drawings(const StoreFolder& dir, Walk* w) {
     d.name = e.name;
     d.date = serial;
     d.size = e.size;
-    auto it = by_name.find(e.name);
-    if (it != by_name.end()) {
-      d.updater = listable_id(it->second->updater, path);
-      d.second_id = listable_id(it->second->second_id, path);
+    while (next_line != by_name.end() && (*next_line)->name < e.name)
+      ++next_line;
+    if (next_line != by_name.end() && (*next_line)->name == e.name) {
+      d.updater = listable_id((*next_line)->updater, path);
+      d.second_id = listable_id((*next_line)->second_id, path);
     }
     out.push_back(std::move(d));
   }
