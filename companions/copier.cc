@@ -83,7 +83,7 @@ void open_source(const Location& from, Source* src) {
   if (folder_permissions(src->group, &src->group_perm) != 0 ||
       folder_permissions(src->dir, &src->user_perm) != 0 ||
       list_store_folder(src->dir, false, &src->entries, nullptr) != 0 ||
-      read_index(src->dir, &src->index) != 0)
+      read_index(src->dir, &src->index, &src->entries) != 0)
     src->failure = CopyOutcome::kReadFailed;
 }
 
@@ -128,7 +128,7 @@ void prepare(const Location& to, const Source& src, Destination* dest) {
   // when the entries are carried.)
   std::vector<IndexEntry> index;
   if (list_store_folder(dest->dir, false, &dest->entries, nullptr) != 0 ||
-      read_index(dest->dir, &index) != 0) {
+      read_index(dest->dir, &index, &dest->entries) != 0) {
     dest->failure = CopyOutcome::kIndexFailed;
     return;
   }
@@ -429,7 +429,8 @@ void commit_batch(const Source& src, Destination* dest,
   bool redo = false;
   if (ix.changed) {
     redo = !ix.ok || placed.size() != batch ||
-           rename_in_folder(dest->dir, ix.aside.name, kIndexName) != 0;
+           rename_in_folder(dest->dir, ix.aside.name,
+                            index_name(dest->dir, &dest->entries)) != 0;
     if (redo) discard_aside(dest->dir, &ix.aside);
   }
   bool durable = placed.empty() || sync_folder(dest->dir) == 0;

@@ -276,9 +276,14 @@ TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
   write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
   write_bytes("a:/GRP1/USER01/P1-0002", "another");
   write_bytes("$pxr0000.prm", std::string(kRequest) + "DW=P1-0002\n");
+  // LeakSanitizer cannot run under ptrace: a sanitizer build's copier would
+  // end in its fatal error instead of copying.
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string no_leaks = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                         (asan && *asan ? ":" : "") + "detect_leaks=0";
   Captured r = run_captured(
       "/usr/bin/strace",
-      {"strace", "-f", "-qq", "-y", "-o", "calls.log", "-e",
+      {"strace", "-f", "-qq", "-y", "-E", no_leaks, "-o", "calls.log", "-e",
        "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2",
        built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
   ASSERT_EQ(0, r.status) << r.err;

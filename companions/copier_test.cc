@@ -35,6 +35,7 @@ struct Drawing {
   std::string name;  // as the host holds it
   std::string bytes;
   int64_t mtime;
+  int64_t finer = 0;  // below the second: ns, or 100 ns ticks
 };
 
 const std::string kSrc = "a:/GRP1/USER01";
@@ -43,10 +44,10 @@ const std::string kDst = "b:/GRP2/USER02";
 std::vector<Drawing> source_drawings() {
   return {
       {"P1-0001", std::string("line\r\n\0\x1a\xff rest", 13), 765158400},
-      {"GEAR BOX A1", "gear", 765244800},
+      {"GEAR BOX A1", "gear", 765244800, 5000000},
       {"ABC@1", "abc", 765331200},
       {"Lower", "lower", 765417600},
-      {host_name(kFairu), "fairu", 1774000000},
+      {host_name(kFairu), "fairu", 1774000000, 1234567},
       {host_name(kSoketto), "soketto", 1774086400},
   };
 }
@@ -58,7 +59,7 @@ void make_store() {
   make_dir("b:");
   for (const Drawing& d : source_drawings()) {
     write_bytes(kSrc + "/" + d.name, d.bytes);
-    set_file_mtime(kSrc + "/" + d.name, d.mtime);
+    set_file_mtime(kSrc + "/" + d.name, d.mtime, d.finer);
   }
   write_bytes(kSrc + "/$INDEX.TXT",
               "P1-0001\tUSER01\tCHK01\r\nGEAR BOX A1\tKATO\tCHK02\r\n" +
@@ -111,9 +112,10 @@ TEST(Copier, CopiesBytesTimesAndIndexEntriesIntoNewDirectories) {
   EXPECT_EQ(kCopierSomeNotCopied, run_copier(full_request()));
   for (const Drawing& d : source_drawings()) {
     EXPECT_EQ(d.bytes, read_bytes(kDst + "/" + d.name)) << d.name;
-    int64_t mtime = 0;
-    EXPECT_EQ(0, file_mtime(kDst + "/" + d.name, &mtime));
-    EXPECT_EQ(d.mtime, mtime) << d.name;
+    FileStamp copy;
+    EXPECT_EQ(0, file_stamp(kDst + "/" + d.name, &copy));
+    EXPECT_EQ(d.mtime, copy.mtime) << d.name;
+    EXPECT_EQ(d.finer, copy.mtime_finer) << d.name;
   }
   // The index carries who updated each drawing; nothing else came along,
   // no temporary copy is left, nothing was written outside the user.

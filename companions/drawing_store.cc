@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "companions/sjis.h"
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/encoding.h"
@@ -101,12 +102,28 @@ static void add_line(const std::string& line, std::vector<IndexEntry>* out) {
   if (!e.name.empty()) out->push_back(e);
 }
 
-int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out) {
+std::string index_name(const StoreFolder& user_dir,
+                       const std::vector<StoreEntry>* listed) {
+  if (entry_exists(user_dir, kIndexName)) return kIndexName;
+  std::vector<StoreEntry> entries;
+  if (listed == nullptr) {
+    if (list_store_folder(user_dir, false, &entries, nullptr) != 0)
+      return kIndexName;
+    listed = &entries;
+  }
+  for (const StoreEntry& e : *listed)
+    if (ascii_equal_ignoring_case(e.name.c_str(), kIndexName)) return e.host;
+  return kIndexName;
+}
+
+int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
+               const std::vector<StoreEntry>* listed) {
   out->clear();
   StoreFile f;
   FileStamp stamp;
   unsigned perm;
-  switch (open_store_file(user_dir, kIndexName, &f, &stamp, &perm)) {
+  switch (open_store_file(user_dir, index_name(user_dir, listed), &f, &stamp,
+                          &perm)) {
     case FileOpen::kOpened: break;
     case FileOpen::kMissing: return 0;
     default: return -1;
@@ -155,17 +172,19 @@ int write_index(const StoreFolder& user_dir,
   AsideFile aside;
   if (write_index_aside(user_dir, entries, &aside) != 0) return -1;
   if (flush_store_file(aside.file) != 0 || close_store_file(&aside.file) != 0 ||
-      rename_in_folder(user_dir, aside.name, kIndexName) != 0) {
+      rename_in_folder(user_dir, aside.name, index_name(user_dir, nullptr)) !=
+          0) {
     discard_aside(user_dir, &aside);
     return -1;
   }
   return sync_folder(user_dir);
 }
 
-int read_index(const std::string& user_dir, std::vector<IndexEntry>* out) {
+int read_index(const std::string& user_dir, std::vector<IndexEntry>* out,
+               const std::vector<StoreEntry>* listed) {
   StoreFolder dir;
   if (open_folder_at(user_dir, &dir) != FolderOpen::kOpened) return -1;
-  int rc = read_index(dir, out);
+  int rc = read_index(dir, out, listed);
   close_folder(&dir);
   return rc;
 }

@@ -67,13 +67,22 @@ struct IndexEntry {
 // user empty: the drive or the group directory).
 std::string location_dir(char drive, const std::string& group,
                          const std::string& user);
+// The host name of a user folder's index: kIndexName in any case of its
+// letters, as every store name is found ("$index.txt"; of several, the
+// first in byte order), kIndexName itself when there is none. The exact
+// name is tried first; a caller that has just listed the folder gives its
+// entries, so that it is not read again to find another.
+std::string index_name(const StoreFolder& user_dir,
+                       const std::vector<StoreEntry>* listed);
 // Reads the index of a user folder; a missing index is an empty one.
 // 0, or -1 when it exists and cannot be read (or is not a regular file:
 // an index that is a link is never read, nor rewritten).
 [[nodiscard]] int read_index(const StoreFolder& user_dir,
-                             std::vector<IndexEntry>* out);
-// Replaces the index of a user folder in one step, durably: 0, or -1.
-// Callers that read, change and write it hold lock_index meanwhile.
+                             std::vector<IndexEntry>* out,
+                             const std::vector<StoreEntry>* listed = nullptr);
+// Replaces the index of a user folder in one step, durably, under the
+// name it has there: 0, or -1. Callers that read, change and write it
+// hold lock_index meanwhile.
 [[nodiscard]] int write_index(const StoreFolder& user_dir,
                               const std::vector<IndexEntry>& entries);
 // The new index written aside in the folder, not yet flushed nor in
@@ -84,7 +93,8 @@ std::string location_dir(char drive, const std::string& group,
                                     AsideFile* aside);
 // The same for a folder named by its host path (links followed).
 [[nodiscard]] int read_index(const std::string& user_dir,
-                             std::vector<IndexEntry>* out);
+                             std::vector<IndexEntry>* out,
+                             const std::vector<StoreEntry>* listed = nullptr);
 [[nodiscard]] int write_index(const std::string& user_dir,
                               const std::vector<IndexEntry>& entries);
 // Takes the lock of a user directory's index, so that two copiers into one

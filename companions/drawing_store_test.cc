@@ -59,3 +59,28 @@ TEST(DrawingStore, IndexWrittenAsideAndPutInPlace) {
   ASSERT_EQ(1u, entries.size());  // nothing left aside
   EXPECT_EQ("$INDEX.TXT", entries[0].name);
 }
+
+// An index named in lower case (a store copied by hand onto a Linux disk)
+// is the index, as every store name is found without regard to case: it is
+// read, and rewritten in place rather than beside a second one.
+TEST(DrawingStore, IndexFoundInAnyCase) {
+  TempDir tmp;
+  make_dir("u");
+  write_bytes("u/$index.txt", "A\tKATO\tS1\r\n");
+  std::string dir = host_path("\\u");
+  StoreFolder folder;
+  ASSERT_EQ(FolderOpen::kOpened, open_folder_at(dir, &folder));
+  std::vector<StoreEntry> listed;
+  ASSERT_EQ(0, list_store_folder(folder, false, &listed, nullptr));
+  close_folder(&folder);
+  for (const std::vector<StoreEntry>* given : {&listed, {}}) {
+    std::vector<IndexEntry> entries;
+    ASSERT_EQ(0, read_index(dir, &entries, given));
+    EXPECT_EQ("A|KATO|S1;", names_of(entries));
+  }
+  ASSERT_EQ(0, write_index(dir, {{"B", "U2", "S2"}}));
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(0, list_directory(dir, &entries));
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ("B\tU2\tS2\r\n", read_bytes("u/" + entries[0].name));
+}

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/ascii.h"
+#include "platform/dos_path.h"
 
 size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
   if (size == 0) return 0;
@@ -20,14 +20,7 @@ size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
 }
 
 std::string sjis_case_key(const std::string& name) {
-  std::string key = name;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (is_cp932_lead(static_cast<unsigned char>(key[i])))
-      ++i;
-    else
-      key[i] = ascii_upper(key[i]);
-  }
-  return key;
+  return name_case_key(name);
 }
 
 bool sjis_equal_ignoring_case(const char* a, const char* b) {

@@ -33,12 +33,13 @@ bool sjis_plain_text(const char* name, const char* forbidden);
 // NUL-terminates. Returns the number of bytes copied.
 size_t sjis_copy_cut(char* dst, size_t size, const char* src);
 
-// A name as DOS tells names apart: ASCII letters outside double-byte
-// characters in upper case (a trail byte that looks like a letter is part
-// of its character and kept). Names with equal keys are one name.
+// A name as the host's file system tells names apart (name_case_key):
+// ASCII letters outside double-byte characters in upper case (a trail byte
+// that looks like a letter is part of its character and kept), and on
+// Windows the other letters it folds. Names with equal keys are one name
+// there: a copy of one would land on the other.
 std::string sjis_case_key(const std::string& name);
-// Equal when they differ only in the case of ASCII letters outside
-// double-byte characters: their keys are equal.
+// Equal when their keys are equal.
 bool sjis_equal_ignoring_case(const char* a, const char* b);
 
 #endif  // BRELLAX_COMPANIONS_SJIS_H_

@@ -146,6 +146,9 @@ void start_write_back(const StoreFile& f);
 // Removes a file of dir: 0, or -1.
 [[nodiscard]] int remove_in_folder(const StoreFolder& dir,
                                    const std::string& host_name);
+// Whether dir has an entry of that name, of any kind (a link not
+// followed).
+bool entry_exists(const StoreFolder& dir, const std::string& host_name);
 // Whether an entry of dir is a regular file of this process's user (not a
 // link), as left by a copier of that user.
 bool own_regular_file(const StoreFolder& dir, const std::string& host_name);

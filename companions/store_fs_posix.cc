@@ -312,6 +312,11 @@ int remove_in_folder(const StoreFolder& dir, const std::string& host_name) {
   return unlinkat(fd_of(dir), host_name.c_str(), 0) == 0 ? 0 : -1;
 }
 
+bool entry_exists(const StoreFolder& dir, const std::string& host_name) {
+  struct stat st;
+  return fstatat(fd_of(dir), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool own_regular_file(const StoreFolder& dir, const std::string& host_name) {
   struct stat st;
   return fstatat(fd_of(dir), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&

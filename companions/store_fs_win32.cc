@@ -293,6 +293,12 @@ int remove_in_folder(const StoreFolder& dir, const std::string& host_name) {
   return !name.empty() && DeleteFileW(name.c_str()) ? 0 : -1;
 }
 
+bool entry_exists(const StoreFolder& dir, const std::string& host_name) {
+  std::wstring name = wide(join_host_path(dir.path, host_name));
+  return !name.empty() &&
+         GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool own_regular_file(const StoreFolder& dir, const std::string& host_name) {
   // Owners are ACL business here: a file this user cannot delete stays.
   std::wstring name = wide(join_host_path(dir.path, host_name));

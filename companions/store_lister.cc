@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
+#include "platform/dos_path.h"
+#include "platform/dos_path.h"
 #include "platform/encoding.h"
 #include "platform/local_date.h"
 
@@ -106,7 +109,20 @@ std::vector<StoreEntry> store_entries(const StoreFolder& dir, bool looks,
   }
   for (const std::string& host : unlisted)
     left_out(w, "name with no code page 932 form", path_in(dir, host));
-  return entries;
+  if (!whole) return entries;
+  // A share or a case-sensitive disk may hold names that Windows cannot
+  // open ("P-1.", "AUX"): told as that, not as a file that cannot be read.
+  std::vector<StoreEntry> openable;
+  openable.reserve(entries.size());
+  for (StoreEntry& e : entries) {
+    if (host_can_open_name(e.name)) {
+      openable.push_back(std::move(e));
+      continue;
+    }
+    left_out(w, "a name this host cannot open (rename it on the store)",
+             path_in(dir, e.host));
+  }
+  return openable;
 }
 
 // The folders among entries; a link where one could be is never followed
@@ -166,7 +182,7 @@ std::vector<ListedDrawing> collect_drawings(const StoreFolder& dir, Walk* w) {
   std::vector<IndexEntry> index;
   // Without its index the list would name the drawings with blank
   // updaters, and USER= would keep every one of them: not the location.
-  if (read_index(dir, &index) != 0) {
+  if (read_index(dir, &index, &entries) != 0) {
     note("cannot read the index, the list lacks its updaters: %s",
          path_in(dir, kIndexName).c_str());
     ++w->left_out;

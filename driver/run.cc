@@ -11,6 +11,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
+#include "platform/os_error.h"
 #include "platform/temp_file.h"
 
 enum { kMinArgc = 2, kMaxArgc = 17 };  // 1 to 16 items, the program counted
@@ -41,9 +42,10 @@ static bool report_on_temp_file(const CopyParams& params) {
 // and two runs there would read each other's lists and requests.
 static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   const std::string root = work_root_host_path(params.work_drive);
-  int rc;
+  int rc, err = 0;
   for (int waited = 0;; waited += kWorkLockSliceMs) {
     rc = lock_directory(root, kWorkLockName, kWorkLockSliceMs, lock);
+    err = last_os_error();
     leave_if_interrupted();
     if (rc != 1 || waited + kWorkLockSliceMs >= kWorkLockWaitMs) break;
   }
@@ -53,8 +55,8 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   if (rc == 1)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
                 dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
-  return fail(-1, "cannot lock the work root %s (%s)", dos.c_str(),
-              root.c_str());
+  return fail(-1, "cannot lock the work root %s (%s): %s", dos.c_str(),
+              root.c_str(), os_error_text(err).c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would

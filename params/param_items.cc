@@ -7,6 +7,7 @@
 #include "params/item_scan.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
+#include "platform/encoding.h"
 #include "platform/os_error.h"
 #include "platform/text_file.h"
 
@@ -147,6 +148,10 @@ int apply_to_date(CopyParams* p, const char* item, int skip,
 int apply_space(CopyParams* p, const char* item, int at, std::string* why) {
   // A NUL substitute would end every drawing name at its first space.
   if (item[at] == '\0') return refuse(why, "no character given");
+  // A lead byte alone is half a character: every name it went into would
+  // be no name ("DM=表" took 0x95 and failed every drawing).
+  if (is_cp932_lead(static_cast<unsigned char>(item[at])))
+    return refuse(why, "a double-byte character cannot stand for a space");
   p->space_char = item[at];
   return kParamOk;
 }

@@ -112,6 +112,7 @@ TEST(ApplyParam, ItemsSetTheirFields) {
       {{"DM=_"}, kSpace, "_"},
       {{"dm=a"}, kSpace, "A"},
       {{"DM=XYZ"}, kSpace, "X"},
+      {{"DM=\xb1"}, kSpace, "\xb1"},  // ｱ: one byte, a character
       {{"OPT=2"}, kOpt, "OPT=2"},
       {{"op=3"}, kOpt, "OP=3"},
       {{"BY=GUD"}, kBy, "BY=GUD"},
@@ -206,6 +207,8 @@ TEST(ApplyParam, RejectsBadItemsWithoutWritingPastAField) {
       {"B=GUDX", true},
       {"B=", true},
       {"DM=", true},
+      {"DM=\x95\x5c", true},  // 表: a lead byte is half a character
+      {"DM=\x83", true},
       {"USER=", true},
       {"UR=", true},
       {"USER=   ", true},

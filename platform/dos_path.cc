@@ -1,5 +1,8 @@
 #include "platform/dos_path.h"
 
+#include "platform/ascii.h"
+#include "platform/encoding.h"
+
 std::string temp_path(char work_drive, const char* name) {
   std::string path;
   if (work_drive != '\0') {
@@ -21,4 +24,15 @@ std::string temp_host_path(char work_drive, const char* name) {
   char last = path.empty() ? '\0' : path.back();
   if (last != '/' && last != '\\') path += '/';
   return path + name;
+}
+
+std::string ascii_case_key(const std::string& cp932) {
+  std::string key = cp932;
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (is_cp932_lead(static_cast<unsigned char>(key[i])))
+      ++i;
+    else
+      key[i] = ascii_upper(key[i]);
+  }
+  return key;
 }

@@ -46,6 +46,24 @@ std::string host_path(const char* dos_path);
 // never written instead.
 std::string host_path_exact_name(const char* dos_path);
 
+// How this host's file system tells names apart: two code page 932 names
+// with equal keys are one file there. POSIX: the ASCII letters outside
+// double-byte characters in upper case (ascii_case_key), the rule every
+// lookup of host_path uses. Windows: the UTF-16 form in upper case as the
+// file system folds names, full-width, Greek and Cyrillic letters too (a
+// text that is not code page 932 falls back to the ASCII rule).
+std::string name_case_key(const std::string& cp932);
+// The ASCII rule: a trail byte that looks like a letter belongs to its
+// character and is kept (ピ 83 73 and サ 83 53 stay two names).
+std::string ascii_case_key(const std::string& cp932);
+
+// Whether this host can open an entry of this name (code page 932), which
+// a case-sensitive disk or a share may hold. Windows: not one that ends in
+// a dot or a space, holds * ? " < > |, or is a device name (AUX, CON, NUL,
+// PRN, COM1-COM9, LPT1-LPT9, with or without an extension). POSIX: every
+// name.
+bool host_can_open_name(const std::string& cp932);
+
 // The directory part of a host path, its last separator kept ("." when it
 // has none), and the name after it.
 std::string host_dir_of(const std::string& host);

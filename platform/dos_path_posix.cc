@@ -137,3 +137,9 @@ std::string host_path(const char* dos_path) {
   }
   return resolved;
 }
+
+std::string name_case_key(const std::string& cp932) {
+  return ascii_case_key(cp932);
+}
+
+bool host_can_open_name(const std::string&) { return true; }

@@ -134,3 +134,16 @@ TEST(TempHostPath, RootResolvedNameExact) {
   EXPECT_EQ("E:", work_root_host_path('E'));
   EXPECT_EQ(".", work_root_host_path('\0'));
 }
+
+// Linux tells apart what Windows folds: only ASCII letters outside
+// double-byte characters are one name in either case, as host_path finds
+// them (ＡＢＣ and ａｂｃ, ΑΒΓ and αβγ are two names; bytes are iconv's).
+TEST(HostPath, CaseRuleIsAsciiOnly) {
+  EXPECT_EQ(name_case_key("plan-01.dwg"), name_case_key("PLAN-01.DWG"));
+  EXPECT_NE(name_case_key("\x82\x60\x82\x61\x82\x62"),
+            name_case_key("\x82\x81\x82\x82\x82\x83"));
+  EXPECT_NE(name_case_key("\x83\x9f\x83\xa0"), name_case_key("\x83\xbf\x83\xc0"));
+  EXPECT_NE(name_case_key("\x83\x73"), name_case_key("\x83\x53"));  // ピ サ
+  EXPECT_TRUE(host_can_open_name("AUX"));
+  EXPECT_TRUE(host_can_open_name("P-1."));
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/diagnostic.h"
 #include "platform/encoding.h"
 #include "platform/terminal.h"
 
@@ -57,6 +58,18 @@ iconv_t to_cp932() {
   static const iconv_t cd = iconv_open("CP932", "UTF-8");
   return cd;
 }
+
+// Whether a text is valid UTF-8: every character of it has a UTF-16 form.
+bool is_utf8(const char* text) {
+  static const iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+  std::string ignored;
+  return convert(cd, text, std::strlen(text), &ignored) == 0;
+}
+
+// Stands for an argument that has no code page 932 form: no item may hold
+// a Ctrl-Z, so the run is refused rather than run on a look-alike (the
+// Windows build does the same).
+const char kUnconvertibleArgument[] = "\x1a";
 
 // Whether a locale name such as "ja_JP.UTF-8@euro" names UTF-8.
 bool names_utf8(const char* locale) {
@@ -146,12 +159,19 @@ void arguments_to_cp932(int* argc, char*** argv) {
   texts.assign(static_cast<size_t>(*argc), std::string());
   for (int i = 0; i < *argc; ++i) {
     std::string converted;
-    // Text that is not UTF-8, or has no code page 932 form, is taken as
-    // Shift-JIS bytes already (an old script's arguments).
-    if (host_to_cp932((*argv)[i], &converted) == 0)
+    // Text that is not UTF-8 is taken as Shift-JIS bytes already (an old
+    // script's arguments). UTF-8 with a character code page 932 lacks
+    // ("café", an emoji) is refused: taken as Shift-JIS it would run on
+    // other names. The program's own path is nothing the run reads.
+    if (host_to_cp932((*argv)[i], &converted) == 0) {
       texts[static_cast<size_t>(i)] = converted;
-    else
+    } else if (i > 0 && is_utf8((*argv)[i])) {
+      note("argument %d has a character that code page 932 lacks: refused",
+           i);
+      texts[static_cast<size_t>(i)] = kUnconvertibleArgument;
+    } else {
       texts[static_cast<size_t>(i)] = (*argv)[i];
+    }
   }
   pointers.clear();
   for (std::string& t : texts) pointers.push_back(&t[0]);

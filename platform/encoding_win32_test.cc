@@ -134,3 +134,34 @@ TEST(EncodingWin32, FileCallsUseCodePage932Names) {
   EXPECT_EQ(EntryType::kOther, entry_type("A\x83"));
   EXPECT_EQ(-1, make_directory("A\x83"));
 }
+
+// The file system's case rule, which a case-sensitive share does not have:
+// names it takes for one must never be copied one over the other, and a
+// name it cannot open is told as that. Bytes are iconv's code page 932.
+TEST(EncodingWin32, NamesAsTheFileSystemTellsThemApart) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } const cases[] = {
+      {"plan-01.dwg", "PLAN-01.DWG", true},
+      {"\x82\x60\x82\x61\x82\x62", "\x82\x81\x82\x82\x82\x83", true},  // ＡＢＣ ａｂｃ
+      {"\x83\x9f\x83\xa0\x83\xa1", "\x83\xbf\x83\xc0\x83\xc1", true},  // ΑΒΓ αβγ
+      {"\x84\x40\x84\x41", "\x84\x70\x84\x71", true},                  // АБ аб
+      {"\x83\x73", "\x83\x53", false},  // ピ サ: a trail byte is no letter
+      {"\xb1", "\x82\x60", false},      // ｱ Ａ
+      {"\x83", "\x83", true},           // no code page 932: the ASCII rule
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.same, name_case_key(c.a) == name_case_key(c.b))
+        << c.a << " / " << c.b;
+
+  for (const char* name : {"P-1.", "P-1 ", "AUX", "nul", "CON.DWG", "PRN.DWG",
+                           "COM1", "lpt9.txt", "NUL .TXT", "A*B", "A?B",
+                           "A\"B", "A<B", "A>B", "A|B"})
+    EXPECT_FALSE(host_can_open_name(name)) << name;
+  // 0x7C as a trail byte (ポ 83 7C) is no '|'; COM0 and AUXI are names.
+  for (const char* name : {"P-1", "P.1", "\x83\x7c", "COM0", "AUXI", "CONS.DWG",
+                           "LPT", "\x95\x5c"})
+    EXPECT_TRUE(host_can_open_name(name)) << name;
+}

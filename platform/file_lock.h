@@ -15,8 +15,10 @@ struct DirectoryLock {
 };
 
 // Takes the lock, waiting up to wait_ms for another holder to let go:
-// 0 held; 1 still held by another after the wait; -1 the directory cannot
-// be locked (gone, unreadable, or a lock file that cannot be made).
+// 0 held; 1 still held by another after the wait; -1 at once when the
+// directory cannot be locked (gone, unreadable, or a lock file that cannot
+// be made: a directory this user cannot write), last_os_error() telling
+// why.
 [[nodiscard]] int lock_directory(const std::string& host_dir, const char* windows_name,
                    int wait_ms, DirectoryLock* lock);
 void unlock_directory(DirectoryLock* lock);

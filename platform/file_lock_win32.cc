@@ -8,12 +8,19 @@ namespace {
 
 const int kPollMs = 20;
 
-
 // Another holder has the file open (no sharing), or its last handle was
-// just closed and the file is being deleted: look again.
-bool held_elsewhere(DWORD err) {
-  return err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED ||
-         err == ERROR_LOCK_VIOLATION;
+// just closed and the file is being deleted (access denied while it is
+// still there): look again. Access denied with no lock file there is a
+// directory this user cannot write, which no wait mends; the error is
+// left for the caller's reason.
+bool held_elsewhere(DWORD err, const std::wstring& path) {
+  if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION)
+    return true;
+  if (err != ERROR_ACCESS_DENIED) return false;
+  bool there = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+               GetLastError() == ERROR_ACCESS_DENIED;
+  SetLastError(err);
+  return there;
 }
 
 }  // namespace
@@ -44,7 +51,7 @@ int lock_directory(const std::string& host_dir, const char* windows_name,
       lock->handle = reinterpret_cast<intptr_t>(h);
       return 0;
     }
-    if (!held_elsewhere(GetLastError())) return -1;
+    if (!held_elsewhere(GetLastError(), path)) return -1;
     if (waited >= wait_ms) return 1;
     pause_ms(kPollMs);
   }

@@ -58,7 +58,11 @@ EntryType entry_type(const std::string& host_path);
 int make_directory(const std::string& host_dir);
 // Modification time in seconds since the epoch: 0, or -1.
 int file_mtime(const std::string& host_path, int64_t* seconds);
-int set_file_mtime(const std::string& host_path, int64_t seconds);
+// Sets it (and the access time) to seconds and finer, the rest in the
+// unit of FileStamp::mtime_finer (nanoseconds, or 100 ns ticks), kept to
+// the file system's finest step.
+int set_file_mtime(const std::string& host_path, int64_t seconds,
+                   int64_t finer = 0);
 // Size in bytes: 0, or -1. (Not std::filesystem: on Windows it reads a
 // narrow path in the C runtime's locale, not the ANSI code page.)
 int file_size(const std::string& host_path, int64_t* bytes);
@@ -109,8 +113,10 @@ void pause_ms(int ms);
 // that a file renamed into place after it is whole after a crash: 0, or -1.
 int sync_open_file(FILE* fp);
 // Sets the modification time of an open file (call it after the last
-// write): the file itself, never what its name points at by then.
-int set_open_file_mtime(FILE* fp, int64_t seconds);
+// write), as set_file_mtime: the file itself, never what its name points
+// at by then. A copy given its source's stamp keeps the fraction of a
+// second too.
+int set_open_file_mtime(FILE* fp, int64_t seconds, int64_t finer = 0);
 // Makes the entries of a directory (a rename into it) durable: 0, or -1.
 // Windows commits them with the file; nothing to do there.
 int sync_directory(const std::string& host_dir);

@@ -32,6 +32,13 @@ std::string open_reason(int err) {
   return err == ELOOP ? "it is a symbolic link" : std::strerror(err);
 }
 
+struct timespec timespec_of(int64_t seconds, int64_t nanoseconds) {
+  struct timespec t;
+  t.tv_sec = static_cast<time_t>(seconds);
+  t.tv_nsec = static_cast<long>(nanoseconds);
+  return t;
+}
+
 }  // namespace
 
 FILE* open_host_file(const char* host, bool write, FileMode mode) {
@@ -238,11 +245,10 @@ int sync_open_file(FILE* fp) {
   return fsync(fileno(fp)) == 0 ? 0 : -1;
 }
 
-int set_open_file_mtime(FILE* fp, int64_t seconds) {
+int set_open_file_mtime(FILE* fp, int64_t seconds, int64_t finer) {
   if (fflush(fp) != 0) return -1;
   struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
+  times[0] = times[1] = timespec_of(seconds, finer);
   return futimens(fileno(fp), times) == 0 ? 0 : -1;
 }
 
@@ -256,10 +262,9 @@ int sync_directory(const std::string& host_dir) {
   return ok ? 0 : -1;
 }
 
-int set_file_mtime(const std::string& host, int64_t seconds) {
+int set_file_mtime(const std::string& host, int64_t seconds, int64_t finer) {
   struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
+  times[0] = times[1] = timespec_of(seconds, finer);
   return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : -1;
 }
 

@@ -135,12 +135,15 @@ TEST(FileSystem, StampsTellARewriteAndOpenFilesTakeTheirTime) {
                                     FileMode::kShared, &fp));
   ASSERT_EQ(6u, std::fwrite("copied", 1, 6, fp));
   const int64_t kWhen = 1773144000;
-  EXPECT_EQ(0, set_open_file_mtime(fp, kWhen));
+  // A fraction of a second in either host's unit (ns, 100 ns ticks).
+  const int64_t kFiner = 1234567;
+  EXPECT_EQ(0, set_open_file_mtime(fp, kWhen, kFiner));
   EXPECT_EQ(0, sync_open_file(fp));
   FileStamp open_stamp;
   ASSERT_EQ(0, open_file_stamp(fp, &open_stamp));
   EXPECT_EQ(6, open_stamp.size);
   EXPECT_EQ(kWhen, open_stamp.mtime);
+  EXPECT_EQ(kFiner, open_stamp.mtime_finer);
   EXPECT_EQ(0, std::fclose(fp));
   int64_t mtime = 0;
   ASSERT_EQ(0, file_mtime(host_path("\\c.tmp"), &mtime));

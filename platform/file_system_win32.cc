@@ -28,8 +28,10 @@ int64_t seconds_of(const FILETIME& ft) {
   return s;
 }
 
-FILETIME filetime_of(int64_t seconds) {
-  uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond + kEpochTicks);
+// The whole 100 ns tick count: a copy keeps its source's time exactly.
+FILETIME filetime_of(int64_t seconds, int64_t ticks_past) {
+  uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond +
+                                         kEpochTicks + ticks_past);
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
   ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
@@ -353,9 +355,9 @@ int sync_open_file(FILE* fp) {
   return FlushFileBuffers(handle_of(fp)) ? 0 : -1;
 }
 
-int set_open_file_mtime(FILE* fp, int64_t seconds) {
+int set_open_file_mtime(FILE* fp, int64_t seconds, int64_t finer) {
   if (fflush(fp) != 0) return -1;
-  FILETIME ft = filetime_of(seconds);
+  FILETIME ft = filetime_of(seconds, finer);
   return SetFileTime(handle_of(fp), nullptr, &ft, &ft) ? 0 : -1;
 }
 
@@ -366,7 +368,7 @@ int sync_directory(const std::string& host_dir) {
   return 0;
 }
 
-int set_file_mtime(const std::string& host, int64_t seconds) {
+int set_file_mtime(const std::string& host, int64_t seconds, int64_t finer) {
   std::wstring name = wide(host);
   if (!valid(name)) return -1;
   HANDLE h = CreateFileW(name.c_str(), FILE_WRITE_ATTRIBUTES,
@@ -374,7 +376,7 @@ int set_file_mtime(const std::string& host, int64_t seconds) {
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
-  FILETIME ft = filetime_of(seconds);
+  FILETIME ft = filetime_of(seconds, finer);
   BOOL ok = SetFileTime(h, nullptr, &ft, &ft);
   if (!CloseHandle(h)) ok = FALSE;
   return ok ? 0 : -1;

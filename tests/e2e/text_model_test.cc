@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -40,6 +43,37 @@ std::vector<Record> read_table() {
   return records;
 }
 
+// The kind of a record for this build ("status", "copied/posix"), or ""
+// for a record of the Windows build alone.
+std::string kind_here(const std::string& kind) {
+  size_t slash = kind.find('/');
+  if (slash == std::string::npos) return kind;
+  return kind.compare(slash + 1, std::string::npos, "posix") == 0
+             ? kind.substr(0, slash)
+             : "";
+}
+
+// A time of the table, "1773111600" or "1773111600.1234567", as seconds
+// and nanoseconds.
+struct Time {
+  int64_t seconds = 0, nanoseconds = 0;
+  bool operator<(const Time& o) const {
+    return seconds != o.seconds ? seconds < o.seconds
+                                : nanoseconds < o.nanoseconds;
+  }
+};
+Time time_of(const std::string& text) {
+  Time t;
+  size_t dot = text.find('.');
+  t.seconds = std::stoll(text.substr(0, dot));
+  if (dot != std::string::npos) {
+    std::string digits = text.substr(dot + 1);
+    digits.resize(9, '0');
+    t.nanoseconds = std::stoll(digits);
+  }
+  return t;
+}
+
 // A fixture as the program writes files: code page 932, CR LF.
 std::string dos_text(const std::string& fixture_name) {
   std::string out;
@@ -50,9 +84,15 @@ std::string dos_text(const std::string& fixture_name) {
   return out;
 }
 
-int64_t mtime_of(const std::string& path) {
+Time mtime_of(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : -1;
+  Time t;
+  t.seconds = -1;
+  if (stat(path.c_str(), &st) == 0) {
+    t.seconds = st.st_mtim.tv_sec;
+    t.nanoseconds = st.st_mtim.tv_nsec;
+  }
+  return t;
 }
 
 void make_store(const std::vector<Record>& table) {
@@ -61,10 +101,49 @@ void make_store(const std::vector<Record>& table) {
   for (const Record& r : table) {
     if (r[0] != "drawing") continue;
     ASSERT_EQ(6u, r.size());
-    add_drawing("a:/" + r[1] + "/" + r[2], r[3], "drawing\n",
-                static_cast<time_t>(std::stoll(r[4])), r[5] == "-" ? "" : r[5]);
+    std::string dir = "a:/" + r[1] + "/" + r[2];
+    Time t = time_of(r[4]);
+    add_drawing(dir, r[3], "drawing\n", static_cast<time_t>(t.seconds),
+                r[5] == "-" ? "" : r[5]);
+    struct timespec times[2] = {{t.seconds, t.nanoseconds},
+                                {t.seconds, t.nanoseconds}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, (dir + "/" + r[3]).c_str(), times, 0));
+  }
+  for (const Record& r : table) {
+    if (r[0] != "index") continue;
+    std::string dir = "a:/" + r[1] + "/" + r[2];
+    ASSERT_EQ(0, std::rename((dir + "/$INDEX.TXT").c_str(),
+                             (dir + "/" + r[3]).c_str()));
   }
 }
+
+// The working directory cannot be written meanwhile, even by root (which
+// no mode bit stops): immutable where the file system allows it.
+class Unwritable {
+ public:
+  Unwritable() {
+    for (const char* chattr : {"/usr/bin/chattr", "/bin/chattr"})
+      if (immutable_.empty() && file_exists(chattr) &&
+          run_captured(chattr, {"chattr", "+i", "."}).status == 0)
+        immutable_ = chattr;
+    if (immutable_.empty()) chmod(".", 0555);
+    FILE* probe = std::fopen("probe", "w");
+    works_ = probe == nullptr;
+    if (probe != nullptr) {
+      std::fclose(probe);
+      std::remove("probe");
+    }
+  }
+  ~Unwritable() {
+    if (!immutable_.empty()) run_captured(immutable_, {"chattr", "-i", "."});
+    chmod(".", 0755);
+  }
+  bool works() const { return works_; }
+
+ private:
+  std::string immutable_;
+  bool works_ = false;
+};
 
 // Whether TZ unset means UTC here, as the table's "-" rows assume.
 bool machine_zone_is_utc() {
@@ -98,13 +177,29 @@ void run_case(const std::string& id, const std::vector<Record>& table) {
   ChildEnv env(bin);
   ScopedEnv locale("LC_ALL", (*run)[2].c_str());
   ScopedEnv tz("TZ", (*run)[3] == "-" ? nullptr : (*run)[3].c_str());
-  Captured c = run_captured(built_program("brellax"), argv);
+  bool unwritable = false;
+  for (const Record& r : table)
+    if (r[0] == "unwritable" && r[1] == id) unwritable = true;
+  Captured c;
+  {
+    std::unique_ptr<Unwritable> root;
+    if (unwritable) {
+      root.reset(new Unwritable);
+      if (!root->works()) {
+        std::printf("skipped %s: the work root stays writable here\n",
+                    id.c_str());
+        return;
+      }
+    }
+    c = run_captured(built_program("brellax"), argv);
+  }
 
   for (const Record& r : table) {
     if (r.size() < 3 || r[1] != id) continue;
-    if (r[0] == "status") {
+    const std::string kind = kind_here(r[0]);
+    if (kind == "status") {
       EXPECT_EQ(std::stoi(r[2]), c.status) << c.err;
-    } else if (r[0] == "copied") {
+    } else if (kind == "copied") {
       std::string dir = "b:/" + r[2] + "/" + r[3];
       std::set<std::string> want(r.begin() + 4, r.end()), got;
       std::error_code ec;
@@ -112,16 +207,27 @@ void run_case(const std::string& id, const std::vector<Record>& table) {
         if (e.path().filename().string()[0] != '$')
           got.insert(e.path().filename().string());
       EXPECT_EQ(want, got) << dir;
-      // Each copy keeps the time of a source drawing of its name.
+      // Each copy keeps the time of a source drawing of its name, to the
+      // nanosecond.
       for (const std::string& name : want) {
-        std::set<int64_t> times;
+        std::set<Time> times;
         for (const Record& d : table)
-          if (d[0] == "drawing" && d[3] == name) times.insert(std::stoll(d[4]));
+          if (d[0] == "drawing" && d[3] == name) times.insert(time_of(d[4]));
         EXPECT_EQ(1u, times.count(mtime_of(dir + "/" + name))) << name;
       }
-    } else if (r[0] == "bytes") {
+    } else if (kind == "updater") {
+      ASSERT_EQ(6u, r.size());
+      std::string index = read_bytes("b:/" + r[2] + "/" + r[3] + "/$INDEX.TXT");
+      std::string line = cp932_of(r[4] + "\t" + r[5] + "\tCHK01\r\n");
+      EXPECT_TRUE(("\n" + index).find("\n" + line) != std::string::npos)
+          << index;
+    } else if (kind == "says") {
+      EXPECT_TRUE(c.err.find(r[2]) != std::string::npos) << c.err;
+    } else if (kind == "never") {
+      EXPECT_TRUE(c.err.find(r[2]) == std::string::npos) << c.err;
+    } else if (kind == "bytes") {
       EXPECT_EQ(dos_text(r[3]), read_bytes(r[2])) << r[2];
-    } else if (r[0] == "list") {
+    } else if (kind == "list") {
       std::vector<std::string> lines = crlf_lines(read_bytes("$vadozaz.tmp"));
       std::string tail;
       for (size_t i = 11; i < lines.size(); ++i) tail += lines[i] + "\r\n";

@@ -16,10 +16,27 @@
 
 table=$src/tests/fixtures/text_model_cases.txt
 
+# The kind of a record for this build ("status", "copied/windows"), or
+# nothing for a record of the POSIX build alone.
+kind_here() {  # kind_here KIND
+  case $1 in
+    */windows) echo "${1%/windows}" ;;
+    */*) ;;
+    *) echo "$1" ;;
+  esac
+}
+# A time of the table as stat's %.9Y gives it: 1773111600.123456700.
+nine_digits() {  # nine_digits SECONDS[.FRACTION]
+  local whole=${1%%.*} frac=
+  [ "$whole" != "$1" ] && frac=${1#*.}
+  frac=${frac}000000000
+  printf '%s.%s\n' "$whole" "${frac:0:9}"
+}
+
 # A fixture as the program writes files: code page 932, CR LF.
 dos_text() { iconv -f UTF-8 -t CP932 < "$src/tests/fixtures/$1.utf8" | sed 's/$/\r/'; }
 # Exactly the drawings named are in DIR (index files aside), each with the
-# time of a source drawing of its name.
+# time of a source drawing of its name, to the last 100 ns.
 copied_exactly() {  # copied_exactly DIR NAME...
   local dir=$1 want got name
   shift
@@ -27,7 +44,7 @@ copied_exactly() {  # copied_exactly DIR NAME...
   got=$(cd "$dir" 2>/dev/null && ls -A | grep -v '^\$' | sort)
   [ "$want" = "$got" ] || { echo "  in $dir: $(echo $got), not $(echo $want)"; return 1; }
   for name in "$@"; do
-    grep -qx "$(stat -c %Y "$dir/$name")" "$work/times/$name" ||
+    grep -qxF "$(stat -c %.9Y "$dir/$name")" "$work/times/$name" ||
       { echo "  time of $dir/$name"; return 1; }
   done
 }
@@ -50,22 +67,47 @@ make_store() {
     printf '%s\t%s\tCHK01\r\n' "$name" "$updater" |
       iconv -f UTF-8 -t CP932 > "$work/line" 2>/dev/null &&
       cat "$work/line" >> "$dir/\$INDEX.TXT"
-    echo "$seconds" >> "$work/times/$name"
+    nine_digits "$seconds" >> "$work/times/$name"
+  done < <(records)
+  while IFS=$'\t' read -r kind g u name; do
+    [ "$kind" = index ] || continue
+    mv "$work/a/$g/$u/\$INDEX.TXT" "$work/a/$g/$u/$name"
   done < <(records)
 }
+
+# The work root cannot be written, even by root (which no mode bit stops).
+unwritable() {  # unwritable DIR
+  chattr +i "$1" 2>/dev/null || chmod 555 "$1"
+  if ( : > "$1/probe" ) 2>/dev/null; then
+    rm -f "$1/probe"
+    writable_again "$1"
+    return 1
+  fi
+}
+writable_again() { chattr -i "$1" 2>/dev/null; chmod 755 "$1"; }
 
 # The case's LC_ALL is the POSIX build's: here the locale stays the one the
 # table runs in, which gives Wine its code page.
 run_case() {  # run_case ID LOCALE TZ ARGS ITEM...
-  local id=$1 tz=$3 args=$4 kind rid rest f
+  local id=$1 tz=$3 args=$4 kind rid rest f locked=no
   shift 4
   rm -rf "$work/root" "$work/b"
   mkdir -p "$work/root" "$work/b"
   while IFS=$'\t' read -r kind rid rest; do
-    [ "$kind" = file ] && [ "$rid" = "$id" ] || continue
+    [ "$rid" = "$id" ] || continue
+    if [ "$kind" = unwritable ]; then
+      locked=yes
+      continue
+    fi
+    [ "$kind" = file ] || continue
     IFS=$'\t' read -r -a f <<< "$rest"
     printf '%s\r\n' "${f[@]:1}" | iconv -f UTF-8 -t CP932 > "$work/root/${f[0]}"
   done < <(records)
+  if [ $locked = yes ] && ! unwritable "$work/root"; then
+    echo "  skipped $id: the work root stays writable here"
+    status=skipped
+    return
+  fi
   # Each Windows process takes its time zone from its own TZ (Wine).
   local env=(env)
   [ "$tz" = - ] && env+=(-u TZ) || env+=("TZ=$tz")
@@ -82,13 +124,16 @@ run_case() {  # run_case ID LOCALE TZ ARGS ITEM...
        </dev/null >"$work/out" 2>"$work/err")
     status=$?
   fi
+  [ $locked = yes ] && writable_again "$work/root"
+  return 0
 }
 
 check_case() {  # check_case ID
   local id=$1 kind rid a b rest
+  [ "$status" = skipped ] && return
   while IFS=$'\t' read -r kind rid a b rest; do
     [ "$rid" = "$id" ] || continue
-    case $kind in
+    case $(kind_here "$kind") in
       status) check "$id: status" is_status "$a" ;;
       copied)
         local names=()
@@ -101,10 +146,26 @@ check_case() {  # check_case ID
         dos_text "$a" > "$work/expected"
         tail -n +12 "$work/root/\$vadozaz.tmp" > "$work/list" 2>/dev/null
         check "$id: list" same_bytes "$work/expected" "$work/list" ;;
+      updater)
+        local name updater
+        IFS=$'\t' read -r name updater <<< "$rest"
+        check "$id: $name updated by $updater in B:$a,$b" \
+          has_index_line "$work/b/$a/$b" "$name" "$updater" ;;
+      says) check "$id: says $a" grep -qF -- "$a" "$work/err" ;;
+      never) check "$id: never says $a" not_said "$a" ;;
     esac
   done < <(records)
 }
 
+# The index of DIR (in any case) has the line NAME TAB UPDATER TAB CHK01.
+has_index_line() {  # has_index_line DIR NAME UPDATER
+  local index
+  index=$(ls -A "$1" 2>/dev/null | grep -ix '\$index\.txt' | head -1)
+  [ -n "$index" ] && iconv -f CP932 -t UTF-8 "$1/$index" | tr -d '\r' |
+    grep -qxF -- "$2"$'\t'"$3"$'\tCHK01' ||
+    { echo "  no line for $2 in the index of $1"; return 1; }
+}
+not_said() { ! grep -F -- "$1" "$work/err" || { echo "  said it"; return 1; }; }
 
 # What the C runtime of a Windows program makes of "ソ" tells the ANSI code
 # page the locale gave: 83 5C in 932, "?" in 1252.
