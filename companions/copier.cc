@@ -1,5 +1,6 @@
 #include "companions/copier.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,10 @@ CopyPassHook pass_hook = nullptr;
 // for this long, watched from before it was read.
 const int kSettleMs = 200;
 
-// Copies written and still open, at most, before they are flushed and put
-// in place together: a request of 999 drawings stays within the
-// descriptors a process has.
-const size_t kOpenCopiesCap = 200;
+// Drawings copied as one batch, at most: their sources and copies are held
+// open together until they are flushed and put in place, and a request of
+// 999 drawings stays within the descriptors a process has.
+const size_t kOpenCopiesCap = 100;
 
 // Where copies go: the user folder, made with its group when the first
 // drawing is ready to go there (a request whose drawings are all refused
@@ -295,15 +296,31 @@ bool held_still(const StoreFile& in, const FileStamp& before, int64_t copied) {
   }
 }
 
-// One copy of the source as it is now, written aside in the destination
-// and kept open in *out, when the source did not change while it was
-// read: the same file, the same size and times, every byte of it read.
-Pass copy_pass(const Source& src, const StoreEntry& drawing,
-               const Destination& dest, int pass, AsideFile* out) {
-  StoreFile in;
+// A source drawing opened to be copied, with its stamp and permission
+// bits as it was opened. Its first bytes are asked for at once, so that
+// the disk reads the drawings of a batch together rather than one after
+// the other.
+struct Opened {
+  FileOpen rc = FileOpen::kFailed;
+  StoreFile file;
   FileStamp before;
   unsigned perm = 0;
-  switch (open_store_file(src.dir, drawing.host, &in, &before, &perm)) {
+};
+
+void open_drawing(const Source& src, const StoreEntry& drawing, Opened* in) {
+  in->rc = open_store_file(src.dir, drawing.host, &in->file, &in->before,
+                           &in->perm);
+  if (in->rc == FileOpen::kOpened) start_read_ahead(in->file);
+}
+
+// One copy of the opened source, written aside in the destination and kept
+// open in *out, when the source did not change while it was read: the
+// same file, the same size and times, every byte of it read. The source
+// is closed.
+Pass copy_pass(const Source& src, const StoreEntry& drawing,
+               const Destination& dest, int pass, Opened* in,
+               AsideFile* out) {
+  switch (in->rc) {
     case FileOpen::kOpened:
       break;
     case FileOpen::kNotAFile:
@@ -315,20 +332,21 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
       return Pass::kReadFailed;
   }
   if (create_aside(dest.dir, out) != 0) {
-    (void)close_store_file(&in);
+    (void)close_store_file(&in->file);
     return Pass::kWriteFailed;
   }
   int64_t copied = 0;
-  Pass rc = copy_bytes(in, before.size, out->file, &copied);
-  done_reading(&in);
-  if (pass_hook != nullptr) pass_hook(in.path, pass);
-  if (rc == Pass::kCopied && !held_still(in, before, copied))
+  Pass rc = copy_bytes(in->file, in->before.size, out->file, &copied);
+  done_reading(&in->file);
+  if (pass_hook != nullptr) pass_hook(in->file.path, pass);
+  if (rc == Pass::kCopied && !held_still(in->file, in->before, copied))
     rc = Pass::kChanged;
-  (void)close_store_file(&in);
+  (void)close_store_file(&in->file);
   // The time and the permission bits on the open copy: its name may have
   // been taken over by now in a folder others write, and what it names is
   // not to be touched. A copy is never more readable than its source.
-  if (rc == Pass::kCopied && finish_store_file(out->file, before, perm) != 0)
+  if (rc == Pass::kCopied &&
+      finish_store_file(out->file, in->before, in->perm) != 0)
     rc = Pass::kWriteFailed;
   if (rc != Pass::kCopied) {
     discard_aside(dest.dir, out);
@@ -338,20 +356,29 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
   return Pass::kCopied;
 }
 
-CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
-                     Destination* dest, size_t result,
+// A drawing of the request to copy, once every check before the copy
+// itself has passed.
+struct Job {
+  size_t result;
+  const StoreEntry* drawing;
+  Opened in;
+};
+
+CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
                      std::vector<Pending>* pending) {
+  const StoreEntry& drawing = *job->drawing;
   const std::string& name = drawing.name;
   // A drawing already there under another case is the same drawing to
   // DOS: replace it rather than leave two.
   const StoreEntry* there = find_drawing(dest->entries, name.c_str());
   Pending p;
-  p.result = result;
+  p.result = job->result;
   p.name = name;
   p.dest_name = there != nullptr ? there->name : name;
   p.to = there != nullptr ? there->host : drawing.host;
   for (int pass = 0; pass < kCopyTries; ++pass) {
-    switch (copy_pass(src, drawing, *dest, pass, &p.aside)) {
+    if (pass > 0) open_drawing(src, drawing, &job->in);
+    switch (copy_pass(src, drawing, *dest, pass, &job->in, &p.aside)) {
       case Pass::kCopied:
         if (there == nullptr) {
           StoreEntry placed;
@@ -454,10 +481,13 @@ void commit_batch(const Source& src, Destination* dest,
   unlock_directory(&ix.lock);
 }
 
-CopyOutcome copy_requested(const CopyRequest& request,
-                           const RequestedDrawing& drawing, const Source& src,
-                           Destination* dest, DrawingResult* result,
-                           size_t result_no, std::vector<Pending>* pending) {
+// What becomes of a requested drawing before its copy: kCopied with
+// *found set when it is to be copied, else why not.
+CopyOutcome check_requested(const CopyRequest& request,
+                            const RequestedDrawing& drawing, const Source& src,
+                            Destination* dest, DrawingResult* result,
+                            const StoreEntry** found) {
+  *found = nullptr;
   std::strcpy(result->name, drawing.item);
   if (drawing.too_long) return CopyOutcome::kTooLong;
   char name[kRequestNameCap + 1], literal[kRequestNameCap + 1];
@@ -469,13 +499,14 @@ CopyOutcome copy_requested(const CopyRequest& request,
   if (src.failure != CopyOutcome::kCopied) return src.failure;
   // The name with its spaces back, else with the substitute characters
   // inside it taken as they are.
-  const StoreEntry* found = find_entry(src.entries, name);
-  if (found == nullptr) found = find_entry(src.entries, literal);
-  if (found == nullptr) return CopyOutcome::kNotFound;
-  std::strcpy(result->name, found->name.c_str());
+  const StoreEntry* e = find_entry(src.entries, name);
+  if (e == nullptr) e = find_entry(src.entries, literal);
+  if (e == nullptr) return CopyOutcome::kNotFound;
+  std::strcpy(result->name, e->name.c_str());
   if (!dest->tried) prepare(request.to, src, dest);
   if (dest->failure != CopyOutcome::kCopied) return dest->failure;
-  return copy_one(src, *found, dest, result_no, pending);
+  *found = e;
+  return CopyOutcome::kCopied;
 }
 
 }  // namespace
@@ -486,16 +517,27 @@ int copy_drawings(const CopyRequest& request,
   Source src;
   open_source(request.from, &src);
   Destination dest;
-  std::vector<Pending> pending;
+  std::vector<Job> jobs;
   for (const RequestedDrawing& drawing : request.drawings) {
     DrawingResult result;
-    result.outcome = copy_requested(request, drawing, src, &dest, &result,
-                                    results->size(), &pending);
+    const StoreEntry* found;
+    result.outcome =
+        check_requested(request, drawing, src, &dest, &result, &found);
+    if (found != nullptr) jobs.push_back({results->size(), found, Opened()});
     results->push_back(result);
-    if (pending.size() >= kOpenCopiesCap)
-      commit_batch(src, &dest, &pending, results);
   }
-  commit_batch(src, &dest, &pending, results);
+  // A batch at a time: its sources opened (and their reading started)
+  // together, copied, and made durable together.
+  std::vector<Pending> pending;
+  for (size_t first = 0; first < jobs.size(); first += kOpenCopiesCap) {
+    size_t end = std::min(jobs.size(), first + kOpenCopiesCap);
+    for (size_t i = first; i < end; ++i)
+      open_drawing(src, *jobs[i].drawing, &jobs[i].in);
+    for (size_t i = first; i < end; ++i)
+      (*results)[jobs[i].result].outcome =
+          copy_one(src, &jobs[i], &dest, &pending);
+    commit_batch(src, &dest, &pending, results);
+  }
   close_destination(&dest);
   close_source(&src);
   int failed = 0;

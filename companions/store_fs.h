@@ -96,6 +96,9 @@ enum class FileOpen { kOpened, kMissing, kNotAFile, kFailed };
                                        const std::string& host_name,
                                        StoreFile* out, FileStamp* stamp,
                                        unsigned* perm);
+// Asks the disk for the file's first bytes without waiting for them, so
+// that several files are read at once (Linux posix_fadvise WILLNEED).
+void start_read_ahead(const StoreFile& f);
 // Up to n bytes: how many (0 at the end), or -1. An interrupted read is
 // read again.
 [[nodiscard]] int64_t read_store_file(const StoreFile& f, char* buf,

@@ -197,6 +197,15 @@ FileOpen open_store_file(const StoreFolder& dir, const std::string& host_name,
   return FileOpen::kOpened;
 }
 
+void start_read_ahead(const StoreFile& f) {
+#if defined(POSIX_FADV_WILLNEED)
+  // A drawing's first MiB: a large one is read as it is copied.
+  (void)posix_fadvise(fd_of(f), 0, 1 << 20, POSIX_FADV_WILLNEED);
+#else
+  (void)f;
+#endif
+}
+
 int64_t read_store_file(const StoreFile& f, char* buf, size_t n) {
   for (;;) {
     ssize_t got = read(fd_of(f), buf, n);

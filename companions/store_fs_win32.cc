@@ -192,6 +192,8 @@ FileOpen open_store_file(const StoreFolder& dir, const std::string& host_name,
   return FileOpen::kOpened;
 }
 
+void start_read_ahead(const StoreFile& f) { (void)f; }
+
 int64_t read_store_file(const StoreFile& f, char* buf, size_t n) {
   DWORD want = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
   DWORD got = 0;
