@@ -115,14 +115,25 @@ for ((r = 0; r < runs; r++)); do
     # Every drawing there, with its bytes.
     n=$(find b: -type f ! -name '$*' | wc -l)
     [ "$n" -eq "$drawings" ] || { echo "bench: $tool copied $n" >&2; exit 1; }
-    times[$tool]+="$(calc "$end - $start") "
+    took=$(calc "$end - $start")
+    times[$tool]+="$took "
     detach
+    echo "round $((r + 1)): $tool $took s" >&2
   done
-  echo "round $((r + 1)): ${times[brellax]##* } ..." >&2
 done
 declare -A med
 for tool in brellax rsync cp; do
   med[$tool]=$(printf '%s\n' ${times[$tool]} | median)
+done
+
+# The ways to make a batch durable, each on a fresh copy of the image: 25
+# files of 32 KiB a batch, as the copier writes them.
+declare -A flush
+for choice in per-file fdatasync syncfs wait; do
+  attach "$work/store.img"
+  flush[$choice]=$("$flush_choices" --batches=$((drawings / 25)) \
+    "$choice" "$mnt/flush-$choice" | awk '{ print $(NF - 1) }')
+  detach
 done
 
 echo "making the lister's store: $list_drawings drawings ..." >&2
@@ -162,6 +173,11 @@ whole backup, $drawings drawings of 32 KiB, cold, each + sync (median of $runs)
   cp -a                 $(calc "${med[cp]}") s   $r_cp x rsync
   rsync -a              $(calc "${med[rsync]}") s
   page cache dropped as well: $([ "$can_drop" -eq 1 ] && echo yes || echo no)
+making a batch of 25 copies durable, ms a batch ($((drawings / 25)) batches, one run each)
+  fsync each, one by one   ${flush[per-file]}
+  fdatasync each           ${flush[fdatasync]}
+  syncfs                   ${flush[syncfs]}
+  wait for each (ext4)     ${flush[wait]}
 lister, $list_drawings drawings, warm (median of $((runs * 4)))
   find -printf          $(calc "$find_s * 1000") ms
   VADOZAZ.EXE alone     $(calc "$lister_s * 1000") ms   $r_lister x find  $(verdict "$r_lister" 1.5)

@@ -2,27 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/ascii.h"
 #include "platform/file_system.h"
 
-namespace {
-
-// The ID item carries a password: the log shows "ID=user,****". The item
-// is recognised as the lister reads it, either key and either case.
-std::string shown(const char* arg) {
-  std::string a = arg;
-  size_t eq = a.find('=');
-  std::string key = a.substr(0, eq == std::string::npos ? 0 : eq);
-  upcase_ascii(&key[0]);
-  size_t comma = a.find(',', eq == std::string::npos ? 0 : eq);
-  if ((key == "ID" || key == "I") && comma != std::string::npos)
-    return a.substr(0, comma + 1) + "****";
-  return a;
+std::string shown_argument(const char* arg) {
+  const char* value = id_item_value(arg);
+  if (value == nullptr) return arg;
+  const char* comma = std::strchr(value, ',');
+  return std::string(arg, comma != nullptr ? comma + 1 : value) + "****";
 }
-
-}  // namespace
 
 void log_arguments(int argc, char** argv) {
   const char* log = std::getenv("BRELLAX_STANDIN_LOG");
@@ -33,7 +24,7 @@ void log_arguments(int argc, char** argv) {
   if (f == nullptr) return;
   // One write per run, so runs at once never mix their lines.
   std::string line;
-  for (int i = 0; i < argc; ++i) line += shown(argv[i]) + "\t";
+  for (int i = 0; i < argc; ++i) line += shown_argument(argv[i]) + "\t";
   line += "\n";
   std::fwrite(line.data(), 1, line.size(), f);
   std::fclose(f);

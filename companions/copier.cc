@@ -225,10 +225,11 @@ struct IndexUpdate {
 
 void prepare_index(const Source& src, const Destination& dest,
                    const std::vector<Pending>& copies, IndexUpdate* ix) {
-  int rc = lock_index(dest.dir.path, &ix->lock);
+  std::string why;
+  int rc = lock_index(dest.dir.path, &ix->lock, &why);
   if (rc != 0) {
-    note("cannot lock the index of %s%s", dest.dir.path.c_str(),
-         rc == 1 ? ": another copier holds it" : "");
+    note("cannot lock the index of %s: %s", dest.dir.path.c_str(),
+         rc == 1 ? "another copier holds it" : why.c_str());
     return;
   }
   std::vector<IndexEntry> index;

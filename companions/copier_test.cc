@@ -96,11 +96,14 @@ int run_copier(const std::string& request, bool with_messages = true) {
   return run_dozazed(static_cast<int>(args.size()), argv.data());
 }
 
+// (The index's lock file, which POSIX keeps and Windows deletes, is left
+// out.)
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<DirEntry> entries;
   list_directory(dir, &entries);
   std::vector<std::string> names;
-  for (const DirEntry& e : entries) names.push_back(e.name);
+  for (const DirEntry& e : entries)
+    if (e.name != "$INDEX.LCK") names.push_back(e.name);
   return names;
 }
 

@@ -1,6 +1,7 @@
 #include "companions/copy_request_file.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "companions/sjis.h"
@@ -105,14 +106,16 @@ int apply_line(const char* line, bool cut, CopyRequest* request) {
 
 int read_copy_request(const char* dos_path, CopyRequest* request) {
   *request = CopyRequest();
-  // Only a regular file, never through a link: a FIFO planted under the
-  // name would hold the copier, a link would name someone else's request.
-  TextFile* f = text_open_regular_host(host_path(dos_path).c_str());
+  // Only a regular file of this user's, never through a link: a FIFO
+  // planted under the name would hold the copier, a link or a file of
+  // another user's (put in the place of the utility's) would be someone
+  // else's request, sending the drawings where that user wants them.
+  std::string why;
+  TextFile* f =
+      text_open_own_host(host_path(dos_path).c_str(), UINT64_MAX, &why);
   if (f == nullptr)
-    return fail(kRequestNotRead,
-                "cannot open the request %s (missing, a "
-                "link, or not a regular file)",
-                dos_path);
+    return fail(kRequestNotRead, "cannot open the request %s: %s", dos_path,
+                why.empty() ? "it is not there" : why.c_str());
   char line[kRequestLineCap + 1];
   bool cut = false;
   int line_no = 0, bad_line = 0;

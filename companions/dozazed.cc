@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/arg_log.h"
 #include "companions/copier.h"
 #include "companions/copy_request_file.h"
 #include "companions/message_file.h"
@@ -27,7 +28,7 @@ int parse_arguments(int argc, char** argv, Arguments* args) {
              (v = value_after_key(argv[i], "M=")) != nullptr)
       args->messages = v;
     else
-      return fail(-1, "unknown argument %s", argv[i]);
+      return fail(-1, "unknown argument %s", shown_argument(argv[i]).c_str());
   }
   if (args->request == nullptr || *args->request == '\0')
     return fail(-1, "usage: DOZAZED.EXE P=request [m=messages]");

@@ -198,8 +198,10 @@ int write_index(const std::string& user_dir,
   return rc;
 }
 
-int lock_index(const std::string& user_dir, DirectoryLock* lock) {
-  return lock_directory(user_dir, kIndexLockName, kIndexLockWaitMs, lock);
+int lock_index(const std::string& user_dir, DirectoryLock* lock,
+               std::string* why) {
+  return lock_directory(user_dir, kIndexLockName, kIndexLockWaitMs,
+                        LockHeirs::kNone, lock, why);
 }
 
 const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,

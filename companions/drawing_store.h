@@ -99,9 +99,11 @@ std::string index_name(const StoreFolder& user_dir,
                               const std::vector<IndexEntry>& entries);
 // Takes the lock of a user directory's index, so that two copiers into one
 // directory never lose each other's lines: as lock_directory, waiting up
-// to kIndexLockWaitMs (an update holds it for one read and one write).
+// to kIndexLockWaitMs (an update holds it for one read and one write). The
+// lock file "$INDEX.LCK" stays in the directory, owner-only.
 extern const int kIndexLockWaitMs;
-int lock_index(const std::string& user_dir, DirectoryLock* lock);
+[[nodiscard]] int lock_index(const std::string& user_dir, DirectoryLock* lock,
+                             std::string* why);
 // The index entry for a drawing, or nullptr.
 const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
                                    const std::string& name);

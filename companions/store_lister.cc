@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "companions/arg_log.h"
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
 #include "platform/ascii.h"
@@ -375,7 +376,7 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
     std::string arg = argv[i];
     size_t eq = arg.find('=');
     if (eq == std::string::npos)
-      return fail(-1, "unknown argument %s", arg.c_str());
+      return fail(-1, "unknown argument %s", shown_argument(argv[i]).c_str());
     std::string key = upper(arg.substr(0, eq));
     std::string value = arg.substr(eq + 1);
     if (key == "FROM" || key == "F") {
@@ -398,7 +399,7 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
       args->list_path = value;
       have_list = true;
     } else {
-      return fail(-1, "unknown argument %s", arg.c_str());
+      return fail(-1, "unknown argument %s", shown_argument(argv[i]).c_str());
     }
   }
   if (!have_from) return fail(-1, "no FROM=drive:group,user given");

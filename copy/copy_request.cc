@@ -47,12 +47,14 @@ static int write_request_lines(TextFile* f, const CopyParams& params,
 // A request the copier would read only in part must never be run: a full
 // disk would otherwise drop the batch's last drawings without a word.
 static int write_request(const std::string& host, const CopyParams& params,
-                         const BatchTable& batch, int count) {
+                         const BatchTable& batch, int count,
+                         FileStamp* written) {
   // Made new and owner-only: the file carries the ID password for the
   // copier, and one planted there must neither receive it nor be run.
   TextFile* f = create_temp(host);
   if (f == nullptr) return -1;
   int rc = write_request_lines(f, params, batch, count);
+  if (text_stamp(f, written) != 0) rc = -1;
   if (text_close(f) != 0) rc = -1;
   if (rc != 0) {
     int err = last_os_error();
@@ -61,6 +63,22 @@ static int write_request(const std::string& host, const CopyParams& params,
                 os_error_text(err).c_str());
   }
   return 0;
+}
+
+// Whether the file the copier was pointed at is still the one written: in
+// a work root that others can change, the copier may have read another
+// user's request (the drawings sent where that user wants them) while
+// ours, password and all, went under another name.
+// 0 when it is; 1 when another file is there; -1 when it cannot be told
+// (*err; none there among them).
+static int still_the_request(const std::string& host, const FileStamp& written,
+                             int* err) {
+  FileStamp now;
+  if (file_stamp(host, &now) != 0) {
+    *err = last_os_error();
+    return -1;
+  }
+  return now.file_id == written.file_id && now.volume == written.volume ? 0 : 1;
 }
 
 const char* item_value(const char* item) {
@@ -98,7 +116,8 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   if (count <= 0 || count > kBatchSize) return -1;
   const std::string name = request_name(*request_no);
   const std::string host = temp_host_path(params.work_drive, name.c_str());
-  if (write_request(host, params, batch, count) != 0) return -1;
+  FileStamp written;
+  if (write_request(host, params, batch, count, &written) != 0) return -1;
   // An interrupted run takes the request file (and its password) along,
   // unless STATUS=0 keeps every file for inspection.
   if (params.status != 0) track_temp_file(host);
@@ -128,6 +147,24 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   RunResult r = run_program(argv);
   // The report step removes the message file after its extract.
   untrack_temp_file(message_host);
+  int err = 0;
+  int same = still_the_request(host, written, &err);
+  const std::string shown = temp_path(params.work_drive, name.c_str());
+  if (same == 1) {
+    // Not ours to remove; ours is elsewhere, out of reach.
+    untrack_temp_file(host);
+    return fail(-1, "the request file %s was replaced while the copier ran: "
+                "the batch cannot be taken as copied; give the run a work "
+                "root that only its user can write",
+                shown.c_str());
+  }
+  if (same < 0) {
+    // Most likely still ours, password and all, if it is there.
+    if (params.status != 0) remove_done_temp(host);
+    untrack_temp_file(host);
+    return fail(-1, "cannot examine the request file %s after the copier "
+                "ran: %s", shown.c_str(), os_error_text(err).c_str());
+  }
   if (r.kind == RunResult::kExited && r.code == 0) {
     if (params.status != 0) remove_done_temp(host);
     ++*request_no;

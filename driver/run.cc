@@ -11,7 +11,6 @@
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
-#include "platform/os_error.h"
 #include "platform/temp_file.h"
 
 enum { kMinArgc = 2, kMaxArgc = 17 };  // 1 to 16 items, the program counted
@@ -39,24 +38,34 @@ static bool report_on_temp_file(const CopyParams& params) {
 }
 
 // One run at a time per work root: the temporary files have fixed names,
-// and two runs there would read each other's lists and requests.
+// and two runs there would read each other's lists and requests. The lock
+// is kept by the companions too, so a run killed while one of them works
+// still holds the root until that companion has ended.
 static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   const std::string root = work_root_host_path(params.work_drive);
-  int rc, err = 0;
+  // Named as the items name it and as the host does ("\ (.)", "E:\ (e:)").
+  const std::string dos = temp_path(params.work_drive, "");
+  // Where others can write, none of the run's files is safe: a request
+  // (and its password) renamed away, a list swapped for another's.
+  std::string why = shared_folder_problem(root);
+  if (!why.empty())
+    return fail(-1, "the work root %s (%s): %s; give the run a work root "
+                "(WORK=) that only its user can write, or a sticky one",
+                dos.c_str(), root.c_str(), why.c_str());
+  int rc;
   for (int waited = 0;; waited += kWorkLockSliceMs) {
-    rc = lock_directory(root, kWorkLockName, kWorkLockSliceMs, lock);
-    err = last_os_error();
+    rc = lock_directory(root, kWorkLockName, kWorkLockSliceMs,
+                        LockHeirs::kCompanions, lock, &why);
     leave_if_interrupted();
     if (rc != 1 || waited + kWorkLockSliceMs >= kWorkLockWaitMs) break;
   }
   if (rc == 0) return 0;
-  // Named as the items name it and as the host does ("\ (.)", "E:\ (e:)").
-  const std::string dos = temp_path(params.work_drive, "");
   if (rc == 1)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
                 dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
-  return fail(-1, "cannot lock the work root %s (%s): %s", dos.c_str(),
-              root.c_str(), os_error_text(err).c_str());
+  return fail(-1, "cannot lock the work root %s (%s): %s; remove the file if "
+              "no run of this user's is using it", dos.c_str(), root.c_str(),
+              why.c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would
@@ -86,6 +95,9 @@ int run_brellax(int argc, char** argv) {
   CopyParams params;
   set_defaults(&params);
   int rc = load_params(argc, argv, &params);
+  // A parameter file that is a FIFO nobody writes holds the read until a
+  // signal ends it: the run ends as interrupted, not as a wrong item.
+  leave_if_interrupted();
   if (rc != 0) return reject(rc);
   // An empty date range copies nothing: a rejected run, and a batch file
   // must not read it as success.

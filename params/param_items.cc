@@ -272,9 +272,8 @@ int parm_key_length(const char* arg) {
 // shown, whatever else is wrong with it.
 // "ITEM: why", or only why for an empty item.
 std::string item_problem(const char* item, const std::string& why) {
-  for (const char* key : {"ID=", "I="})
-    if (std::strncmp(item, key, std::strlen(key)) == 0)
-      return std::string(key) + "...: " + why;
+  if (const char* value = id_item_value(item))
+    return std::string(item, value) + "...: " + why;
   return item[0] == '\0' ? why : std::string(item) + ": " + why;
 }
 

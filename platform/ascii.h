@@ -56,4 +56,17 @@ inline const char* value_after_key(const char* text, const char* key) {
   return text;
 }
 
+// The value of an ID item, which holds a password that no line and no log
+// may show: the text after the '=' when the key is ID or I in either case,
+// with any blanks around it (" id =BOSS,PW" too, which is no valid item but
+// is still shown when refused); else nullptr.
+inline const char* id_item_value(const char* item) {
+  while (*item == ' ' || *item == '\t') ++item;
+  if (ascii_upper(*item) != 'I') return nullptr;
+  ++item;
+  if (ascii_upper(*item) == 'D') ++item;
+  while (*item == ' ' || *item == '\t') ++item;
+  return *item == '=' ? item + 1 : nullptr;
+}
+
 #endif  // BRELLAX_PLATFORM_ASCII_H_

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/encoding.h"
+
 static const char* program_name = "brellax";
 
 void set_program_name(const char* name) { program_name = name; }
@@ -42,7 +44,7 @@ static void write_line(const char* format, va_list args) {
   va_end(again);
   // Our standard output is buffered; the error line must not overtake the
   // lines written before it when both go to one log.
-  std::fflush(stdout);
+  (void)flush_output(nullptr);  // a failure is told at the end
   std::fprintf(stderr, "%s: %s\n", program_name, ascii_line(text.c_str()).c_str());
   std::fflush(stderr);
 }

@@ -52,5 +52,10 @@ int print_output(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+// Puts what the standard output holds into it: 0, or -1 when any write to
+// it has failed since the program started (a full disk, an I/O error),
+// with *reason (may be null) saying why the first one did. A lost banner
+// or end line is told at the end, not only when it happens.
+[[nodiscard]] int flush_output(std::string* reason);
 
 #endif  // BRELLAX_PLATFORM_ENCODING_H_

@@ -4,23 +4,31 @@
 #include <cstdint>
 #include <string>
 
-// An exclusive lock on a directory between processes that agree to take
-// it (runs sharing a work root, copiers sharing a destination folder). It
-// goes with the process however the process ends, so a killed holder never
-// leaves a stale lock behind, and it leaves nothing in the directory.
-// POSIX: flock on the directory itself. Windows: the file windows_name in
-// the directory, opened without sharing and deleted when closed.
+// An exclusive lock between processes that agree to take it (runs sharing
+// a work root, copiers sharing a destination folder): the file `name` in
+// the directory, which only the locking user can open, so that no other
+// user can hold it to stop every run. It goes with the process however the
+// process ends (and, when the companions inherit it, with the last of
+// them), so a killed holder never leaves a stale lock behind.
+// POSIX: flock on the file, made owner-only and kept; one that is not a
+// regular file of this user's that no one else can open is refused.
+// Windows: the file opened without sharing and deleted when closed.
 struct DirectoryLock {
   intptr_t handle = -1;
 };
 
+enum class LockHeirs {
+  kNone,        // the lock is this process's only
+  kCompanions,  // every program it starts holds it too, until it ends
+};
+
 // Takes the lock, waiting up to wait_ms for another holder to let go:
-// 0 held; 1 still held by another after the wait; -1 at once when the
-// directory cannot be locked (gone, unreadable, or a lock file that cannot
-// be made: a directory this user cannot write), last_os_error() telling
-// why.
-[[nodiscard]] int lock_directory(const std::string& host_dir, const char* windows_name,
-                   int wait_ms, DirectoryLock* lock);
+// 0 held; 1 still held by another after the wait; -1 the lock cannot be
+// taken, *why saying why ("the lock file X belongs to uid 65534 (nobody)",
+// "cannot open the lock file X: ...").
+[[nodiscard]] int lock_directory(const std::string& host_dir, const char* name,
+                                 int wait_ms, LockHeirs heirs,
+                                 DirectoryLock* lock, std::string* why);
 void unlock_directory(DirectoryLock* lock);
 
 // This process's id: part of the names of temporary files that must never

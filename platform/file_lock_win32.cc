@@ -3,6 +3,7 @@
 #include "platform/encoding_win32.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 
 namespace {
 
@@ -25,19 +26,25 @@ bool held_elsewhere(DWORD err, const std::wstring& path) {
 
 }  // namespace
 
-int lock_directory(const std::string& host_dir, const char* windows_name,
-                   int wait_ms, DirectoryLock* lock) {
+int lock_directory(const std::string& host_dir, const char* name, int wait_ms,
+                   LockHeirs heirs, DirectoryLock* lock, std::string* why) {
   // Names in code page 932, whatever the ANSI code page (wide calls).
+  const std::string file = join_host_path(host_dir, name);
   std::wstring dir, path;
-  if (cp932_to_wide(host_dir, &dir) != 0 ||
-      cp932_to_wide(join_host_path(host_dir, windows_name), &path) != 0)
+  if (cp932_to_wide(host_dir, &dir) != 0 || cp932_to_wide(file, &path) != 0) {
+    *why = "cannot open the lock file " + file + ": no such name";
     return -1;
+  }
   DWORD attr = GetFileAttributesW(dir.c_str());
-  if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))
+  if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
+    *why = "cannot open the lock file " + file + ": no such folder";
     return -1;
+  }
   SECURITY_ATTRIBUTES sa = {};
   sa.nLength = sizeof sa;
-  sa.bInheritHandle = FALSE;  // a companion must not hold our lock
+  // The companions started meanwhile hold it open too (they inherit the
+  // handle), so the file stays until the last of them ends.
+  sa.bInheritHandle = heirs == LockHeirs::kCompanions ? TRUE : FALSE;
   for (int waited = 0;; waited += kPollMs) {
     // No sharing: a second opener fails until the holder closes. Closing
     // (or the holder's end, however it comes) deletes the file, so nothing
@@ -51,7 +58,12 @@ int lock_directory(const std::string& host_dir, const char* windows_name,
       lock->handle = reinterpret_cast<intptr_t>(h);
       return 0;
     }
-    if (!held_elsewhere(GetLastError(), path)) return -1;
+    DWORD err = GetLastError();
+    if (!held_elsewhere(err, path)) {
+      *why = "cannot open the lock file " + file + ": " +
+             os_error_text(static_cast<int>(err));
+      return -1;
+    }
     if (waited >= wait_ms) return 1;
     pause_ms(kPollMs);
   }

@@ -73,6 +73,11 @@ int rename_file(const std::string& from, const std::string& to);
 // Whether two host paths name one directory (links followed), however
 // they are spelt: false when either cannot be examined.
 bool same_directory(const std::string& a, const std::string& b);
+// Why files in a folder are not safe from other users: "" when only this
+// user and root can make, remove or rename a file there. POSIX: "others
+// can write it (mode 0777) and it is not sticky", "it belongs to uid 2001
+// (bob)". Windows: "" (its access lists are the administrator's).
+std::string shared_folder_problem(const std::string& host_dir);
 // Removes a host file; *reason with kRemoveFailed.
 [[nodiscard]] RemoveResult remove_host_entry(const std::string& host_path,
                                              std::string* reason);

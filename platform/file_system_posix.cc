@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/owner_posix.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -287,4 +289,16 @@ RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
   if (errno == ENOENT) return kNothingThere;
   *reason = std::strerror(errno);
   return kRemoveFailed;
+}
+
+std::string shared_folder_problem(const std::string& host_dir) {
+  struct stat st;
+  if (stat(host_dir.c_str(), &st) != 0) return "";  // told where it is used
+  if (!trusted_owner(st)) return "it belongs to " + owner_text(st.st_uid);
+  if (!others_can_write(st)) return "";
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "%04o",
+                static_cast<unsigned>(st.st_mode & 07777));
+  return std::string("others can write it (mode ") + mode +
+         ") and it is not sticky";
 }

@@ -430,3 +430,5 @@ int remove_host_file(const std::string& host) {
   std::wstring name = wide(host);
   return valid(name) && DeleteFileW(name.c_str()) ? 0 : -1;
 }
+
+std::string shared_folder_problem(const std::string&) { return ""; }

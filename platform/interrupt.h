@@ -4,11 +4,13 @@
 #include <string>
 
 // A run interrupted by the operator or the system (POSIX: SIGINT, SIGTERM,
-// SIGHUP; Windows: the console's control events) must not leave a request
+// SIGHUP, SIGQUIT; Windows: the console's control events) must not leave a request
 // file with the ID password behind. The handler only notes the signal (and
 // passes it on to the companion that is running, which a `kill` of this
 // process alone would not reach); the run acts on it where it waits for a
-// companion and before it ends (run_program, the driver).
+// companion and before it ends (run_program, the driver). A companion
+// that has not ended a few seconds later is killed. No call is restarted
+// after the signal, so no blocking open or read outlasts it.
 
 // Installs the handlers; a signal ignored when the run began (nohup, a
 // background job) stays ignored.

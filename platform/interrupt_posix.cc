@@ -15,11 +15,14 @@ extern "C" void on_signal(int signal) {
   if (pid > 0) kill(pid, signal);
 }
 
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 }  // namespace
 
 void catch_interrupts() {
+  // Inherited as ignored, SIGCHLD would have the system reap our
+  // companions before we could learn how they ended.
+  signal(SIGCHLD, SIG_DFL);
   for (int signal : kSignals) {
     struct sigaction old;
     if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
@@ -28,7 +31,9 @@ void catch_interrupts() {
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     for (int other : kSignals) sigaddset(&sa.sa_mask, other);
-    sa.sa_flags = SA_RESTART;
+    // Not restarted: a blocking open or read (a parameter file that is a
+    // FIFO) returns, and the run ends instead of waiting on.
+    sa.sa_flags = 0;
     sigaction(signal, &sa, nullptr);
   }
 }

@@ -2,14 +2,20 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/diagnostic.h"
+#include "platform/encoding.h"
 #include "platform/environment.h"
 #include "platform/interrupt.h"
+#include "platform/owner_posix.h"
 #include "platform/program.h"
 
 extern char** environ;
@@ -17,6 +23,75 @@ extern char** environ;
 static bool is_file(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A companion still running this long after the interrupt was passed on
+// to it is killed: the run must end, and the batch's files with it.
+const int kChildGraceMs = 3000;
+// No wait is longer than this without a look at the interrupt, which may
+// come just before the wait begins.
+const int kWaitSliceMs = 250;
+
+static int64_t monotonic_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits for the child to end: 0 with its status, or an errno. SIGCHLD is
+// held pending meanwhile so that the wait wakes the moment it ends.
+static int wait_for_child(pid_t pid, int* status) {
+  sigset_t chld, old;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &chld, &old);
+  int err = 0;
+  int64_t kill_at = -1;
+  bool killed = false;
+  for (;;) {
+    pid_t got = waitpid(pid, status, WNOHANG);
+    if (got == pid) break;
+    if (got < 0 && errno != EINTR) {
+      err = errno;
+      break;
+    }
+    if (interruption() != 0 && !killed) {
+      int64_t now = monotonic_ms();
+      if (kill_at < 0) kill_at = now + kChildGraceMs;
+      if (now >= kill_at) killed = kill(pid, SIGKILL) == 0 || errno == ESRCH;
+    }
+    struct timespec slice = {0, kWaitSliceMs * 1000000L};
+    sigtimedwait(&chld, nullptr, &slice);  // SIGCHLD, an interrupt or time
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return err;
+}
+
+// Why a program found in the current directory is not run: a shared
+// folder (/tmp, a project share) may hold anyone's VADOZAZ.EXE, which would
+// run as us and read the password. Only a file of ours or root's that no
+// one else can write, in a folder where no one else can replace it, is
+// taken; "" when it is.
+static std::string untrusted_here(const std::string& path) {
+  struct stat link, st, dir;
+  if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &st) != 0)
+    return "it cannot be examined";
+  if (!trusted_owner(link)) return "it belongs to " + owner_text(link.st_uid);
+  if (!trusted_owner(st)) return "it belongs to " + owner_text(st.st_uid);
+  if (others_can_write(st)) return "others can write it";
+  if (stat(".", &dir) != 0 || others_can_write(dir))
+    return "others can write the current directory";
+  return "";
+}
+
+// One line per program passed over, however many batches look for it.
+static void note_passed_over(const std::string& path, const std::string& why) {
+  static std::vector<std::string> told;
+  for (const std::string& t : told)
+    if (t == path) return;
+  told.push_back(path);
+  note("passing over %s in the current directory: %s; looking in PATH",
+       path.c_str(), why.c_str());
 }
 
 int find_program(const char* name, std::string* path) {
@@ -27,18 +102,26 @@ int find_program(const char* name, std::string* path) {
     return is_file(*path) ? 0 : -1;
   }
   std::string here = std::string("./") + name;
+  bool here_passed_over = false;
   if (is_file(here)) {
-    *path = here;
-    return 0;
+    std::string why = untrusted_here(here);
+    if (why.empty()) {
+      *path = here;
+      return 0;
+    }
+    note_passed_over(here, why);
+    here_passed_over = true;
   }
   const char* env = std::getenv("PATH");
   if (env == nullptr) return -1;
   for (const char* p = env;; ++p) {
     const char* end = std::strchr(p, ':');
     std::string dir(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
-    // An empty element of PATH stands for the current directory.
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (is_file(candidate)) {
+    // An empty element of PATH stands for the current directory, and "."
+    // names it: what was passed over there stays passed over.
+    bool current = dir.empty() || dir == ".";
+    std::string candidate = (current ? "." : dir) + "/" + name;
+    if (!(current && here_passed_over) && is_file(candidate)) {
       *path = candidate;
       return 0;
     }
@@ -57,13 +140,15 @@ RunResult run_program(const char* const argv[]) {
   }
   // An interrupted run starts nothing more.
   leave_if_interrupted();
-  // Our own buffered output must come before the child's.
+  // Our own buffered output must come before the child's (a failed write
+  // of it is told at the end).
+  (void)flush_output(nullptr);
   std::fflush(nullptr);
   // The interrupting signals wait until the child is known, so that the
   // handler can pass one on to it; the child starts with our usual mask.
   sigset_t interrupts, old_mask;
   sigemptyset(&interrupts);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&interrupts, s);
   sigprocmask(SIG_BLOCK, &interrupts, &old_mask);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -81,13 +166,7 @@ RunResult run_program(const char* const argv[]) {
     return r;
   }
   int status = 0;
-  int wait_err = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      wait_err = errno;
-      break;
-    }
-  }
+  int wait_err = wait_for_child(pid, &status);
   set_interruptible_child(0);
   // The companion has ended (it had the signal too): the run ends here.
   leave_if_interrupted();

@@ -12,6 +12,7 @@
 
 #include "platform/command_line_win32.h"
 #include "platform/interrupt.h"
+#include "platform/encoding.h"
 #include "platform/encoding_win32.h"
 #include "platform/environment.h"
 #include "platform/program.h"
@@ -114,6 +115,28 @@ void append_quoted(std::string* cmd, const char* arg) {
 // stays a normal exit.
 bool is_exception_code(DWORD code) { return (code & 0xF0000000u) == 0xC0000000u; }
 
+// A companion still running this long after the console's event is
+// ended: the run must end, and the batch's files with it.
+const DWORD kChildGraceMs = 3000;
+const DWORD kWaitSliceMs = 250;
+
+// Waits for the child to end, looking at the interrupt between slices.
+bool wait_for_child(HANDLE process) {
+  DWORD interrupted_at = 0;
+  bool ended = false;
+  for (;;) {
+    DWORD w = WaitForSingleObject(process, kWaitSliceMs);
+    if (w == WAIT_OBJECT_0) return true;
+    if (w != WAIT_TIMEOUT) return false;
+    if (interruption() == 0 || ended) continue;
+    // GetTickCount wraps after 49 days; the difference does not mind.
+    DWORD now = GetTickCount();
+    if (interrupted_at == 0) interrupted_at = now | 1;
+    if (now - interrupted_at >= kChildGraceMs)
+      ended = TerminateProcess(process, 0xC000013Au) != 0;
+  }
+}
+
 }  // namespace
 
 std::string windows_command_line(const char* const argv[]) {
@@ -183,7 +206,9 @@ RunResult run_program(const char* const argv[]) {
   }
   // An interrupted run starts nothing more.
   leave_if_interrupted();
-  // Our own buffered output must come before the child's.
+  // Our own buffered output must come before the child's (a failed write
+  // of it is told at the end).
+  (void)flush_output(nullptr);
   std::fflush(nullptr);
   STARTUPINFOW si = {};
   si.cb = sizeof si;
@@ -198,7 +223,7 @@ RunResult run_program(const char* const argv[]) {
   }
   CloseHandle(pi.hThread);
   DWORD code = 0;
-  bool waited = WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+  bool waited = wait_for_child(pi.hProcess) &&
                 GetExitCodeProcess(pi.hProcess, &code);
   DWORD err = GetLastError();
   CloseHandle(pi.hProcess);

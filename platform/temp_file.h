@@ -18,8 +18,8 @@
 constexpr uint64_t kListFileLimit = uint64_t{2} << 30;      // 2 GiB
 constexpr uint64_t kMessageFileLimit = uint64_t{64} << 20;  // 64 MiB
 
-// The lock file a run keeps in the work root where the directory itself
-// cannot be locked (Windows); it is deleted when the run ends.
+// The lock file a run keeps in the work root (lock_directory): POSIX keeps
+// it, owner-only; Windows deletes it when the run and its companions end.
 constexpr char kWorkLockName[] = "$brellax.lck";
 
 // Whether a name is one of the run's temporary names, in any case:

@@ -256,6 +256,10 @@ int text_printf(TextFile* f, const char* format, ...) {
   return text_write(f, big.data(), static_cast<size_t>(n));
 }
 
+int text_stamp(TextFile* f, FileStamp* out) {
+  return open_file_stamp(f->fp, out);
+}
+
 int text_close(TextFile* f) {
   if (f == nullptr) return 0;
   bool bad = false;

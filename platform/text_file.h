@@ -53,6 +53,8 @@ bool text_over_limit(const TextFile* f);
 TextFile* text_open_regular_host(const char* host);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
+// The stamp of the open file (open_file_stamp): 0, or -1.
+int text_stamp(TextFile* f, FileStamp* out);
 
 // The next byte, or EOF at the end of the file or at a Ctrl-Z.
 int text_getc(TextFile* f);

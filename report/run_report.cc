@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/diagnostic.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "platform/temp_file.h"
 
 namespace {
@@ -51,10 +53,17 @@ int open_messages(const std::string& path, TextFile** msg) {
   return open_temp(path, kMessageFileLimit, msg);
 }
 
-// Closes the message file: 0, or -1 when it held more than any copier
-// writes (the report must not grow without end from it).
+// Closes the message file: 0, or -1 when it could not be read (the
+// report would lack its lines) or held more than any copier writes (the
+// report must not grow without end from it).
 int close_messages(TextFile* msg, const std::string& path) {
-  int rc = check_temp_limit(msg, path, kMessageFileLimit);
+  int err = last_os_error();  // a failed read ends the reads: still its own
+  int rc = 0;
+  if (text_error(msg))
+    rc = fail(-1, "cannot read the temporary file %s: %s", path.c_str(),
+              os_error_text(err).c_str());
+  else
+    rc = check_temp_limit(msg, path, kMessageFileLimit);
   text_close(msg);
   return rc;
 }

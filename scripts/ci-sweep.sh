@@ -46,29 +46,34 @@ run_brellax() {  # run_brellax WORK OUT_PREFIX [ENV...] -- [WRAP...]: status
 }
 
 # Files of a destination: "mtime size path" lines (the store's own files,
-# the index among them, get their time of writing: "-" for it) and
-# "md5 path" lines.
+# the index among them, get their time of writing: "-" for it), and "md5
+# path" lines of the drawings.
 manifest() {  # manifest DIR PREFIX
   (cd "$1" && find . -type f ! -name '$*' -printf '%T@ %s %p\n' \
      -o -type f -printf '- %s %p\n' | LC_ALL=C sort) >"$2.meta"
-  (cd "$1" && find . -type f ! -name '$INDEX.TXT' -exec md5sum {} +
-   # the index's lines in any order: the copier appends the new ones
-   find . -type f -name '$INDEX.TXT' -print0 | while IFS= read -r -d '' f; do
-     printf '%s  %s\n' "$(LC_ALL=C sort "$f" | md5sum | cut -d' ' -f1)" "$f"
-   done) | LC_ALL=C sort -k2 >"$2.sums"
+  (cd "$1" && find . -type f ! -name '$*' -exec md5sum {} + | LC_ALL=C sort -k2) >"$2.sums"
 }
 
-# The work root's own files (the drives left out).
+# The work root's own files (the drives left out), on one line.
 root_files() {  # root_files WORK
-  (cd "$1" && find . -mindepth 1 -maxdepth 1 ! -name 'a:' ! -name 'b:' -printf '%P\n' \
-     | LC_ALL=C sort)
+  local f names=()
+  for f in "$1"/* "$1"/.[!.]*; do
+    [ -e "$f" ] || [ -L "$f" ] || continue
+    case ${f##*/} in a: | b:) ;; *) names+=("${f##*/}") ;; esac
+  done
+  echo "${names[*]}"
 }
 
+# Whether a destination is a clean run's (manifest taken).
 same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
-  local work=$1 p=$2
-  manifest "$work/b:" "$p"
+  local work=$1 p=$2 f
   cmp -s "$p.meta" "$T/clean.meta" || { echo "destination names, sizes or times differ from a clean run"; return; }
   cmp -s "$p.sums" "$T/clean.sums" || { echo "destination bytes differ from a clean run"; return; }
+  # The index's lines in any order: the copier appends the new ones.
+  while IFS= read -r f; do
+    LC_ALL=C sort -- "$work/b:/$f" | cmp -s - "$T/clean.idx/${f//\//_}" ||
+      { echo "index $f differs from a clean run's"; return; }
+  done <"$T/clean.indexes"
   cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
   # The standard output may be lost (a full disk), but never silently.
   if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
@@ -76,31 +81,56 @@ same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
   fi
 }
 
-# What a run may never leave, whatever its status.
+# Whether a destination holds everything a clean run copies, with its
+# bytes and times and its index lines (manifest taken). A run that failed
+# before may have left more: drawings of the source (checked by
+# never_left), never files of the store's own but the index.
+covers_clean() {  # covers_clean WORK PREFIX: why not, on stdout
+  local work=$1 p=$2 f line
+  line=$(grep -m1 -vxF -f "$p.meta" -- "$T/clean.drawings")
+  [ -z "$line" ] || { echo "drawing ${line##* ./} missing, or with another size or time"; return; }
+  line=$(grep -m1 -vxF -f "$p.sums" -- "$T/clean.sums")
+  [ -z "$line" ] || { echo "drawing ${line#*  } with other bytes"; return; }
+  while IFS= read -r f; do
+    [ -z "$(LC_ALL=C sort -- "$work/b:/$f" 2>/dev/null | LC_ALL=C comm -13 - "$T/clean.idx/${f//\//_}")" ] ||
+      { echo "index $f lacks lines of a clean run's"; return; }
+  done <"$T/clean.indexes"
+  while read -r line _ f; do
+    [ "$line" = - ] || continue
+    case $f in */\$INDEX.TXT) ;; *) echo "${f#./} left in the destination"; return ;; esac
+  done <"$p.meta"
+  cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
+  if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
+    echo "the standard output differs from a clean run's, unsaid"; return
+  fi
+}
+
+# What a run may never leave, whatever its status (manifest taken).
 never_left() {  # never_left WORK PREFIX: why not, on stdout
   local work=$1 p=$2 f line
-  manifest "$work/b:" "$p"
   # A drawing under its own name holds the bytes of its source.
-  while IFS= read -r line; do
-    f=${line#*  }
-    case ${f##*/} in \$*) continue ;; esac
-    grep -qxF -- "$line" "$T/clean.sums" || { echo "drawing $f holds bytes of no source"; return; }
-  done <"$p.sums"
-  # An index holds only lines of the source's index.
-  while IFS= read -r f; do
-    [ -f "$T/clean/b:/$f" ] || { echo "index $f where a clean run makes none"; return; }
-    if grep -vxqF -f "$T/clean/b:/$f" -- "$work/b:/$f"; then
+  # (BY=GUD: the same group and user as its source; one the run leaves
+  # out may still be copied by a run that fails, as a list without its
+  # updaters does.)
+  line=$(grep -m1 -vxF -f "$T/source.sums" -- "$p.sums")
+  [ -z "$line" ] || { echo "drawing ${line#*  } holds bytes of no source"; return; }
+  # An index holds only lines of its source's index.
+  while read -r _ _ f; do
+    case $f in */\$INDEX.TXT) ;; *) continue ;; esac
+    f=${f#./}
+    [ -f "$T/store/a:/$f" ] || { echo "index $f where the source has none"; return; }
+    if grep -vxqF -f "$T/store/a:/$f" -- "$work/b:/$f"; then
       echo "index $f holds a line of no source"; return
     fi
-  done < <(cd "$work/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n')
+  done <"$p.meta"
   # A request file left behind is named on the standard error.
   for f in "$work"/\$pxr*.prm "$work"/\$PXR*.PRM; do
     [ -e "$f" ] || continue
     grep -q "^brellax: .*${f##*/}" "$p.err" || { echo "request file ${f##*/} left behind unsaid"; return; }
   done
   # The password is in no file but a request file, nor on the screen.
-  f=$(grep -rlF --exclude='$pxr*.prm' -- "$password" "$work" "$p.out" "$p.err" 2>/dev/null | head -1)
-  [ -z "$f" ] || { echo "the ID password is in ${f#"$work"/}"; return; }
+  f=$(grep -rlF --exclude='$pxr*.prm' -- "$password" "$work" "$p.out" "$p.err" 2>/dev/null)
+  [ -z "$f" ] || { echo "the ID password is in ${f#"$work"/}" | head -1; return; }
 }
 
 run_case() {  # run_case ID
@@ -134,12 +164,15 @@ run_case() {  # run_case ID
     why="no end within 120 s"
   elif [ "$status" -gt 128 ] && [ "$status" -lt 255 ]; then
     why="ended by signal $((status - 128))"
-  elif [ "$status" -eq 0 ]; then
-    why=$(same_as_clean "$w" "$d/run")
-  elif ! grep -q -e '^brellax: ' -e 'error while loading shared libraries' "$d/run.err"; then
-    why="status $status without a line on the standard error"
+  else
+    manifest "$w/b:" "$d/run"
+    if [ "$status" -eq 0 ]; then
+      why=$(same_as_clean "$w" "$d/run")
+    elif ! grep -q -e '^brellax: ' -e 'error while loading shared libraries' "$d/run.err"; then
+      why="status $status without a line on the standard error"
+    fi
+    [ -n "$why" ] || why=$(never_left "$w" "$d/run")
   fi
-  [ -n "$why" ] || why=$(never_left "$w" "$d/run")
 
   if [ -z "$why" ]; then
     local again=0
@@ -147,11 +180,13 @@ run_case() {  # run_case ID
     if [ "$again" -ne 0 ]; then
       why="the rerun ended with $again: $(grep -m1 '^brellax: ' "$d/again.err")"
     else
-      why=$(same_as_clean "$w" "$d/again")
+      manifest "$w/b:" "$d/again"
+      why=$(covers_clean "$w" "$d/again")
+      [ -n "$why" ] || why=$(never_left "$w" "$d/again")
       [ -n "$why" ] && why="after the rerun: $why"
     fi
     if [ -z "$why" ] && [ "$(root_files "$w")" != "$(root_files "$T/clean")" ]; then
-      why="the rerun leaves $(root_files "$w" | tr '\n' ' ')in the work root"
+      why="the rerun leaves $(root_files "$w") in the work root"
     fi
   fi
 
@@ -196,6 +231,11 @@ printf '%s\tKATO\tCHK01\r\n' "$(printf %s "$jp" | iconv -f UTF-8 -t CP932)" \
 source_sums() { (cd "$T/store" && find . -printf '%y %T@ %s %p\n' | LC_ALL=C sort; \
                  find . -type f -exec md5sum {} + | LC_ALL=C sort -k2); }
 source_sums >"$T/store.sums"
+(cd "$T/store/a:" && find . -type f ! -name '$*' -exec md5sum {} + | LC_ALL=C sort -k2) \
+  >"$T/source.sums"
+# The copier copies only a source that has held still for 200 ms: a store
+# that old copies at once, so every run makes the same calls.
+sleep 0.5
 
 # Companions as the run finds them on PATH: each run of one is numbered,
 # and counted or faulted as the case says.
@@ -213,7 +253,7 @@ if [ "$SWEEP_MODE" = count ]; then
   exec strace -qq -c -U calls,name -o "$SWEEP_CASE.$name.$k.count" "$real" "$@"
 fi
 if [ "$name" = "$SWEEP_PROG" ] && [ "$k" = "$SWEEP_RUN" ]; then
-  exec strace -qq -o "${SWEEP_CASE%/*}/trace" -e trace="$SWEEP_CALL" \
+  exec strace -f --seccomp-bpf -qq -o "${SWEEP_CASE%/*}/trace" -e trace="$SWEEP_CALL" \
     -e inject="$SWEEP_INJECT" "$real" "$@"
 fi
 exec "$real" "$@"
@@ -236,6 +276,12 @@ mv "$T/count/c.VADOZAZ.EXE.1.count" "$T/count/VADOZAZ.EXE.1.count"
 for f in "$T"/count/c.DOZAZED.EXE.*.count; do mv "$f" "$T/count/${f##*/c.}"; done
 rm -f "$T"/count/c.*
 manifest "$T/clean/b:" "$T/clean"
+grep -v '^- ' "$T/clean.meta" >"$T/clean.drawings"
+mkdir -p "$T/clean.idx"
+(cd "$T/clean/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n') >"$T/clean.indexes"
+while IFS= read -r f; do
+  LC_ALL=C sort -- "$T/clean/b:/$f" >"$T/clean.idx/${f//\//_}"
+done <"$T/clean.indexes"
 drawings=$(grep -vc '/\$' "$T/clean.meta")
 # A clean run again without strace: the same destination, so what the
 # cases are compared with does not depend on being traced.
@@ -256,7 +302,7 @@ declare -A errnos=(
   [unlink]="EACCES EIO" [unlinkat]="EACCES EIO" [rmdir]="EACCES"
   [newfstatat]="EIO EACCES" [fstat]="EIO" [stat]="EIO EACCES"
   [lstat]="EIO EACCES" [statx]="EIO EACCES"
-  [getdents64]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
+  [getdents64]="EIO" [sync_file_range]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
   [lseek]="EIO" [ftruncate]="EIO" [mkdir]="ENOSPC EACCES" [mkdirat]="ENOSPC EACCES"
   [utimensat]="EPERM" [fchmod]="EPERM" [fchown]="EPERM"
   [clone]="EAGAIN" [clone3]="EAGAIN" [fork]="EAGAIN" [vfork]="EAGAIN"
@@ -330,6 +376,7 @@ while IFS=$'\t' read -r verdict id hit status rest; do
   [ "$verdict" = ok ] && continue
   if is_expected "$id"; then
     xfailed=$((xfailed + 1))
+    echo "expected: $id (status $status): $rest"
   else
     failed=$((failed + 1))
     echo "FAIL: $id (status $status): $rest"

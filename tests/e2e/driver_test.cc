@@ -96,6 +96,11 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       // The password is never shown, even of an item refused.
       {"ID too long", with({"ID=USERID,SECRET1"}), nullptr, 100,
        "brellax: ID=...: longer than 15 characters"},
+      {"ID with blanks around its key", with({" Id =USERID,SECRET1"}),
+       nullptr, 100, "brellax:  ID =...: unknown item"},
+      {"an ID line of the parameter file", {"P=PARAMS.PRM"},
+       "FROM=A:G1,U1\r\n i=BOSS,SECRT\r\n", 100,
+       "brellax: PARAMS.PRM line 2:  I=...: unknown item"},
       {"a line of the parameter file", {"P=PARAMS.PRM"},
        "FROM=A:G1,U1\r\nTO=B:G1,U1\r\nFD=94-13-01\r\n", 100,
        "brellax: PARAMS.PRM line 3: FD=94-13-01: month 13"},

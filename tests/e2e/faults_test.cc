@@ -242,14 +242,15 @@ class Faults : public ::testing::Test {
   }
   // The same as another user (uid and gid 65534), for whom modes count
   // where they do not for root: the working directory becomes writable to
-  // all, so that the run's own files and the report can be made. Empty
-  // when this is possible here; otherwise why not.
+  // all (and sticky, as a work root must be), so that the run's own files
+  // and the report can be made. Empty when this is possible here; otherwise
+  // why not.
   std::string why_no_run_as_other_user() {
     std::string why = why_no_other_user(&setpriv_);
     return why.empty() ? why_others_cannot_enter(programs_) : why;
   }
   Captured run_as_other_user(std::vector<std::string> items) {
-    chmod(tmp_.path().c_str(), 0777);
+    chmod(tmp_.path().c_str(), 01777);
     std::vector<std::string> argv = {"setpriv", "--reuid", "65534", "--regid",
                                      "65534", "--clear-groups",
                                      programs_ + "/brellax"};
@@ -716,7 +717,9 @@ TEST_F(Faults, TemporaryFilesAreOwnerOnlyAndGoneAfterSuccess) {
                                            "MSG=REPORT.TXT", status}));
     ASSERT_EQ(0, r.status);
     EXPECT_EQ("", copy_errors(store));
-    EXPECT_EQ(std::set<std::string>{}, temporary_files("e:"));
+    // (The lock file is kept, and holds nothing.)
+    EXPECT_EQ(std::set<std::string>{"$brellax.lck"}, temporary_files("e:"));
+    EXPECT_EQ("", read_bytes("e:/$brellax.lck"));
     EXPECT_EQ(std::set<std::string>{}, temporary_files("."));
   }
 }
@@ -825,7 +828,10 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
     make_dir("a:");
     make_dir("b:");
     make_store(store);
-    for (const char* old : {"$vadozaz.tmp", "REPORT.TXT"}) remove_all(old);
+    // (The lock file too: the cases run as two users, and each keeps its
+    // own.)
+    for (const char* old : {"$vadozaz.tmp", "REPORT.TXT", "$brellax.lck"})
+      remove_all(old);
     std::unique_ptr<SmallDisk> disk;
     if (c.full_destination) {
       remove_all("b:");

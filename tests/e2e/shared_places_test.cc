@@ -131,11 +131,13 @@ class SharedPlaces : public ::testing::Test {
   std::unique_ptr<ScopedEnv> log_env_;
 };
 
-// Holds the lock a run takes on a work root, as another run would.
+// Holds the lock a run takes on a work root, as another run of the same
+// user would.
 class HeldRoot {
  public:
   explicit HeldRoot(const char* dir)
-      : fd_(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+      : fd_(open((std::string(dir) + "/$brellax.lck").c_str(),
+                 O_RDONLY | O_CREAT | O_CLOEXEC, 0600)) {
     held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
   }
   ~HeldRoot() { release(); }
@@ -236,7 +238,7 @@ TEST_F(SharedPlaces, TwoRunsAtOnceOnOneWorkRootNeverMixTheirFiles) {
     // Neither received the other's drawings.
     EXPECT_FALSE(file_exists("b:/GRP2"));
     EXPECT_FALSE(file_exists("c:/GRP1"));
-    EXPECT_EQ(std::vector<std::string>{}, dollar_files("."));
+    EXPECT_EQ(std::vector<std::string>{"$brellax.lck"}, dollar_files("."));
   }
 }
 
@@ -322,6 +324,7 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
       {"Ctrl-C", SIGINT, true},         {"kill -INT", SIGINT, false},
       {"kill -TERM", SIGTERM, false},   {"TERM to the group", SIGTERM, true},
       {"console closed", SIGHUP, true}, {"kill -HUP", SIGHUP, false},
+      {"Ctrl-\\", SIGQUIT, true},         {"kill -QUIT", SIGQUIT, false},
   };
   for (const Case& c : cases) {
     for (int repeat = 0; repeat < 2; ++repeat) {
@@ -346,16 +349,86 @@ TEST_F(SharedPlaces, InterruptedRunLeavesNoRequestFileAndARerunCopiesAll) {
       // stays, as after any failed run. No drawing under its own name with
       // a part of its bytes.
       std::vector<std::string> left = dollar_files(".");
-      left.erase(std::remove(left.begin(), left.end(), "$vadozaz.tmp"),
-                 left.end());
+      for (const char* kept : {"$vadozaz.tmp", "$brellax.lck"})
+        left.erase(std::remove(left.begin(), left.end(), kept), left.end());
       EXPECT_EQ(std::vector<std::string>{}, left) << r.err;
       EXPECT_EQ("", check_copies(l, "b:", size, true));
+      // Nor a core file, which would hold it too.
+      EXPECT_FALSE(file_exists("core") || file_exists("core." + std::to_string(running.pid)));
 
       Captured again = run(items);
       EXPECT_EQ(0, again.status) << again.err;
       EXPECT_EQ("", check_copies(l, "b:", size, false));
     }
   }
+}
+
+TEST_F(SharedPlaces, AnInterruptEndsTheRunWhateverItWaitsFor) {
+  const Location l = {"GRP1", "USER01", 2};
+  make_store(l, 100);
+  make_dir("b:");
+  // A copier that ignores every interrupt and waits: killed some seconds
+  // after the interrupt was passed on.
+  write_bytes(bin_ + "/STUBBORN", std::string(kFakeScriptHead) +
+                                     "trap '' INT TERM HUP QUIT\nexec sleep 120\n");
+  chmod((bin_ + "/STUBBORN").c_str(), 0755);
+  mkfifo("PARAMS.PRM", 0600);  // a parameter file nobody writes
+  std::vector<std::string> items = items_for(l, "B");
+  items.push_back("ID=USERID," + std::string(kPassword));
+  struct Case {
+    const char* what;
+    bool fifo;  // else the stubborn copier
+    int signal;
+  } const cases[] = {
+      {"P= a FIFO, SIGTERM", true, SIGTERM},
+      {"P= a FIFO, SIGINT", true, SIGINT},
+      {"P= a FIFO, SIGHUP", true, SIGHUP},
+      {"P= a FIFO, SIGQUIT", true, SIGQUIT},
+      {"a copier ignoring SIGTERM", false, SIGTERM},
+      {"a copier ignoring SIGQUIT", false, SIGQUIT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove(bin_ + "/DOZAZED.EXE", ec);
+    fs::create_symlink(c.fifo ? built_program("DOZAZED.EXE")
+                              : bin_ + "/STUBBORN",
+                       bin_ + "/DOZAZED.EXE", ec);
+    Running running =
+        start(c.fifo ? std::vector<std::string>{"P=PARAMS.PRM"} : items, false);
+    ASSERT_GT(running.pid, 0);
+    // Until it waits: for the FIFO's writer, or for the copier.
+    for (int i = 0; i < 400 && !c.fifo && !file_exists("$pxr0000.prm"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(running.pid, c.signal);
+    bool ended = false;
+    Captured r = finish_or_kill(&running, 60, &ended);
+    ASSERT_TRUE(ended) << "still running a minute after the signal";
+    EXPECT_TRUE(r.signalled);
+    EXPECT_EQ(128 + c.signal, r.status) << r.err;
+    EXPECT_TRUE(contains(r.err, "brellax: interrupted")) << r.err;
+    EXPECT_FALSE(file_exists("$pxr0000.prm"));
+  }
+  // The copier is gone with the run: nothing holds the work root.
+  std::error_code ec;
+  fs::remove(bin_ + "/DOZAZED.EXE", ec);
+  fs::create_symlink(built_program("DOZAZED.EXE"), bin_ + "/DOZAZED.EXE", ec);
+  Captured again = run(items);
+  EXPECT_EQ(0, again.status) << again.err;
+  EXPECT_EQ("", check_copies(l, "b:", 100, false));
+
+  // Started with SIGCHLD ignored (inherited from a careless parent): the
+  // companions' ends are still seen.
+  fs::remove_all("b:", ec);
+  make_dir("b:");
+  std::vector<std::string> argv = {"sh", "-c",
+                                   "trap '' CHLD; exec \"$0\" \"$@\"",
+                                   built_program("brellax")};
+  argv.insert(argv.end(), items.begin(), items.end());
+  Captured ignored = run_captured("/bin/sh", argv);
+  EXPECT_EQ(0, ignored.status) << ignored.err;
+  EXPECT_EQ("", check_copies(l, "b:", 100, false));
 }
 
 namespace {
@@ -467,14 +540,16 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
   for (const auto& run_as : runs) {
     const uid_t victim = run_as.victim;
     chmod(".", run_as.root_mode);
-    for (const char* name : {"$vadozaz.tmp", "$pxr0000.prm", "$dozazed.msg"}) {
+    for (const char* name : {"$vadozaz.tmp", "$pxr0000.prm", "$dozazed.msg",
+                             "$brellax.lck"}) {
       for (const Plant& p : kPlants) {
         SCOPED_TRACE(std::string(p.what) + " as " + name + ", victim uid " +
                      std::to_string(victim) + ", root mode " +
                      std::to_string(run_as.root_mode));
         std::error_code ec;
         for (const char* old : {"b:", "REPORT.TXT", "$vadozaz.tmp",
-                                "$pxr0000.prm", "$pxr0001.prm", "$dozazed.msg"})
+                                "$pxr0000.prm", "$pxr0001.prm", "$dozazed.msg",
+                                "$brellax.lck"})
           fs::remove_all(old, ec);
         make_dir("b:");
         write_bytes("evil/stolen", "");
@@ -506,10 +581,26 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
         argv.insert(argv.end(), items.begin(), items.end());
         Captured r = run_captured(program, argv);
 
-        // Removed and made new where the run may remove it; else the run
-        // ends, saying what it could not remove.
-        bool removed = p.removable && (victim == 0 || run_as.root_mode == 0777);
-        if (removed) {
+        // A work root anyone may change is refused before anything is
+        // made there; a lock file planted there is refused too. Any other
+        // file is removed and made new where the run may remove it; else
+        // the run ends, saying what it could not remove.
+        bool removed = p.removable && victim == 0;
+        const std::string lock = "$brellax.lck";
+        if (run_as.root_mode == 0777) {
+          EXPECT_EQ(255, r.status);
+          EXPECT_TRUE(contains(r.err, "brellax: the work root \\ (.): others "
+                                      "can write it (mode 0777) and it is not "
+                                      "sticky"))
+              << r.err;
+          EXPECT_FALSE(file_exists("b:/GRP1"));
+        } else if (name == lock) {
+          EXPECT_EQ(255, r.status);
+          EXPECT_TRUE(contains(r.err, "brellax: cannot lock the work root \\ "
+                                      "(.): the lock file ./$brellax.lck "))
+              << r.err;
+          EXPECT_FALSE(file_exists("b:/GRP1"));
+        } else if (removed) {
           EXPECT_EQ(0, r.status) << r.err;
           EXPECT_EQ("", check_copies(l, "b:", 200, false));
         } else {
@@ -568,10 +659,55 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
   }
 }
 
-TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
+TEST_F(SharedPlaces, AKilledRunKeepsTheWorkRootTillItsCompanionEnds) {
+  // kill -9 of a run while its lister works: the lister goes on and writes
+  // its list. The next run (another source) must not start its own lister
+  // until the orphan has ended, or it could read the orphan's list and
+  // copy another user's drawings into its own destination.
+  const Location first = {"GRP1", "USER01", 30};
+  const Location second = {"GRP2", "USER02", 30};
+  make_store(first, 100);
+  make_store(second, 100);
+  make_dir("b:");
+  const std::string order = tmp_.path() + "/order.txt";
+  const std::string real = bin_ + "/VADOZAZ.REAL";
+  ASSERT_EQ(0, rename((bin_ + "/VADOZAZ.EXE").c_str(), real.c_str()));
+  write_bytes(bin_ + "/VADOZAZ.EXE",
+              std::string(kFakeScriptHead) + "echo \"start $1\" >> '" + order +
+                  "'\ncase \"$1\" in *USER01) sleep 2;; esac\n'" + real +
+                  "' \"$@\"\nrc=$?\necho \"end $1\" >> '" + order +
+                  "'\nexit $rc\n");
+  chmod((bin_ + "/VADOZAZ.EXE").c_str(), 0755);
+
+  Running killed = start(items_for(first, "B"), false);
+  ASSERT_GT(killed.pid, 0);
+  for (int i = 0; i < 400 && read_bytes(order).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_EQ("start FROM=A:GRP1,USER01\n", read_bytes(order));
+  kill(killed.pid, SIGKILL);
+  finish_captured(&killed);
+
+  Captured next = run(items_for(second, "B"));
+  EXPECT_EQ(0, next.status) << next.err;
+  EXPECT_EQ("", check_copies(second, "b:", 100, false));
+  EXPECT_FALSE(file_exists("b:/GRP1"));
+  std::error_code ec;
+  size_t in_dest = 0;
+  for (fs::directory_iterator it("b:/GRP2/USER02", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->path().filename().string()[0] != '$') ++in_dest;
+  EXPECT_EQ(30u, in_dest) << "drawings of another source came along";
+  EXPECT_EQ(
+      "start FROM=A:GRP1,USER01\nend FROM=A:GRP1,USER01\n"
+      "start FROM=A:GRP2,USER02\nend FROM=A:GRP2,USER02\n",
+      read_bytes(order));
+}
+
+TEST_F(SharedPlaces, CompanionsInheritTheLockAndNoOtherFileOfTheRun) {
   // While the copier runs, the run holds the list, the report and the
-  // work root's lock open: none of them may stay open in the companion
-  // (it could keep the lock past the run, or write where it must not).
+  // work root's lock open: only the lock may stay open in the companion
+  // (a run killed meanwhile keeps the root until its companion ends); the
+  // others would let it write where it must not.
   const Location l = {"GRP1", "USER01", 2};
   make_store(l, 100);
   make_dir("b:");
@@ -591,8 +727,227 @@ TEST_F(SharedPlaces, CompanionsInheritNoFileOfTheRun) {
   ASSERT_FALSE(open.empty());
   EXPECT_FALSE(contains(open, "$vadozaz.tmp")) << open;
   EXPECT_FALSE(contains(open, "REPORT.TXT")) << open;
-  // The lock is on the work root itself.
-  EXPECT_FALSE(contains(open, tmp_.path() + "\n")) << open;
+  EXPECT_TRUE(contains(open, tmp_.path() + "/$brellax.lck\n")) << open;
+}
+
+namespace {
+
+// The attacks of another user on a run of root's, as a table: each row is
+// planted by the attacker (a shell script run as kAttacker in the work
+// root, which is also the current directory) and, where the run needs a
+// helper of root's (a program on PATH, a folder made shared), by a script
+// of root's. Then the run is made and what a batch file sees is checked,
+// and on every row: the attacker learnt no password, and no program of the
+// attacker's ran (every planted program leaves evil/ran when it runs).
+//
+// The scene: the work root "." (mode root_mode, sticky by default, as
+// /tmp) holds evil/, the attacker's own folder; a: is the store, with
+// a:/GRP1/USER01 root's (kDrawings drawings) and a:/GRP1/EVIL the
+// attacker's; b: is the destination, made by root; mine/secret is a file
+// only root reads. The run copies A:GRP1,USER01 to B:GRP1,USER01 with an
+// ID item and a report.
+struct Attack {
+  const char* what;
+  const char* as_attacker;  // planted before the run ("" for nothing)
+  const char* as_root;      // root's part of the scene ("" for nothing)
+  int status;               // the run's exit status as a shell sees it
+  const char* err;          // a part of the standard error ("" for any)
+  // Anything else that must hold afterwards: "" or what is wrong.
+  std::string (*check)() = nullptr;
+  // Run by the attacker alongside the run, from before it starts until it
+  // ends ("" for nothing); it touches evil/ready once it is in place.
+  const char* meanwhile = "";
+  const char* item = "";  // one more item for the run ("" for none)
+};
+
+const int kDrawings = 3;
+const Location kVictim = {"GRP1", "USER01", kDrawings};
+
+// Whether the bytes of every file the attacker can read hold the password:
+// the attacker's own files and every file anyone may read, below dir.
+bool password_readable_by_attacker(const std::string& dir) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    struct stat st;
+    if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if ((st.st_uid == kAttacker || (st.st_mode & S_IROTH) != 0) &&
+        contains(read_bytes(it->path()), kPassword))
+      return true;
+  }
+  return false;
+}
+
+// The victim's drawings, every one whole in the destination.
+std::string all_copied() { return check_copies(kVictim, "b:", 100, false); }
+// Refused before the lister: nothing made, nothing copied.
+std::string nothing_done() {
+  std::string wrong;
+  for (const char* made : {"b:/GRP1", "$vadozaz.tmp", "$pxr0000.prm"})
+    if (file_exists(made)) wrong += std::string(made) + " is there\n";
+  return wrong;
+}
+// Nothing of the attacker's store folder reached a destination.
+std::string nothing_of_the_attackers() {
+  return file_exists("b:/GRP1/EVIL") || file_exists("b:/GRP1/USER01/LOOT")
+             ? "the attacker's request was carried out\n"
+             : "";
+}
+
+// A program of the attacker's, as a script: it leaves evil/ran and what
+// it was given (its arguments and the request file they name).
+#define ATTACKERS_PROGRAM(NAME)                                            \
+  "printf '#!/bin/sh\\necho \"$@\" > evil/ran\\n/bin/cat \\$pxr*.prm >> "  \
+  "evil/ran 2>/dev/null\\n' > " NAME "; chmod 755 " NAME
+
+const Attack kAttacks[] = {
+    // A program planted in the current directory would run as root and
+    // be given the password: it is passed over for PATH's.
+    {"the attacker's VADOZAZ.EXE in the current directory",
+     ATTACKERS_PROGRAM("VADOZAZ.EXE"), "", 0,
+     "brellax: passing over ./VADOZAZ.EXE in the current directory: it "
+     "belongs to uid 65534",
+     all_copied},
+    {"the attacker's DOZAZED.EXE in the current directory",
+     ATTACKERS_PROGRAM("DOZAZED.EXE"), "", 0,
+     "brellax: passing over ./DOZAZED.EXE in the current directory: it "
+     "belongs to uid 65534",
+     all_copied},
+    {"a link of the attacker's to root's program in the current directory",
+     "ln -s /bin/true VADOZAZ.EXE", "", 0,
+     "brellax: passing over ./VADOZAZ.EXE in the current directory: it "
+     "belongs to uid 65534",
+     all_copied},
+    {"root's VADOZAZ.EXE that anyone can write, in the current directory",
+     "", ATTACKERS_PROGRAM("VADOZAZ.EXE") "; chmod 777 VADOZAZ.EXE", 0,
+     "brellax: passing over ./VADOZAZ.EXE in the current directory: others "
+     "can write it",
+     all_copied},
+
+    // A work root where others may rename the run's files: a request (and
+    // its password) swapped for the attacker's, a list for another.
+    {"a work root anyone can write, not sticky", "", "chmod 777 .", 255,
+     "brellax: the work root \\ (.): others can write it (mode 0777) and it "
+     "is not sticky; give the run a work root (WORK=) that only its user can "
+     "write, or a sticky one",
+     nothing_done},
+    {"a work root of the attacker's", "", "ln -s evil e:", 255,
+     "brellax: the work root E:\\ (e:): it belongs to uid 65534",
+     nothing_done, "", "WORK=E"},
+    // Were it swapped all the same (an access list, a careless mount), the
+    // copier refuses a request that is not its own user's, and the run
+    // fails: the file there is not the one it wrote. (Root stands in for
+    // the attacker here, in the moment the copier starts.)
+    {"the request file swapped as the copier starts", "", R"(
+mv "$BIN/DOZAZED.EXE" "$BIN/DOZAZED.REAL"
+cat > "$BIN/DOZAZED.EXE" <<EOF
+#!/bin/sh
+PATH=/usr/bin:/bin
+for f in ./\$pxr*.prm; do
+  mv "\$f" ours.prm
+  printf 'F=A:GRP1,EVIL\r\nTO=B:GRP1,EVIL\r\nDM=@\r\nDW=LOOT\r\n' > "\$f"
+  chown 65534 "\$f"
+done
+exec "$BIN/DOZAZED.REAL" "\$@"
+EOF
+chmod 755 "$BIN/DOZAZED.EXE")",
+     255,
+     "brellax: the request file \\$pxr0000.prm was replaced while the "
+     "copier ran",
+     nothing_of_the_attackers},
+
+    // A lock anyone may take stops every run: the run's lock is a file
+    // only its user opens, and one of another user's is refused.
+    {"the attacker's lock file in the work root",
+     "touch '$brellax.lck'; chmod 600 '$brellax.lck'", "", 255,
+     "brellax: cannot lock the work root \\ (.): the lock file "
+     "./$brellax.lck belongs to uid 65534",
+     nothing_done},
+    {"the attacker holding the work root folder locked", "", "", 0, "",
+     all_copied, "flock . sh -c 'touch evil/ready; exec sleep 60'"},
+    {"the attacker holding the destination folder locked", "",
+     "mkdir -p b:/GRP1/USER01", 0, "", all_copied,
+     "flock b:/GRP1/USER01 sh -c 'touch evil/ready; exec sleep 60'"},
+    {"the attacker's index lock file in a shared destination folder",
+     "touch 'b:/GRP1/USER01/$INDEX.LCK'",
+     "mkdir -p b:/GRP1/USER01; chmod 1777 b:/GRP1/USER01", 255,
+     "$INDEX.LCK belongs to uid 65534"},
+};
+
+#undef ATTACKERS_PROGRAM
+
+}  // namespace
+
+TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
+  std::string setpriv, why_not = why_no_other_user(&setpriv);
+  if (!why_not.empty()) GTEST_SKIP() << why_not;
+  const std::vector<std::string> as_attacker = {
+      "setpriv", "--reuid=" + std::to_string(kAttacker),
+      "--regid=" + std::to_string(kAttacker), "--clear-groups", "/bin/sh",
+      "-c"};
+  // The scripts' tools, which the test's PATH leaves out.
+  const std::string kTools = "PATH=/usr/bin:/bin; ";
+  std::vector<std::string> items = items_for(kVictim, "B");
+  items.push_back("ID=USERID," + std::string(kPassword));
+  items.push_back("MSG=REPORT.TXT");
+  const std::string real_copier = bin_ + "/DOZAZED.REAL";
+  for (const Attack& a : kAttacks) {
+    SCOPED_TRACE(a.what);
+    if (file_exists(real_copier))
+      rename(real_copier.c_str(), (bin_ + "/DOZAZED.EXE").c_str());
+    // A fresh scene in a fresh work root.
+    TempDir root;
+    chmod(root.path().c_str(), 01777);
+    why_not = why_others_cannot_enter(root.path());
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
+    make_dir("a:");
+    make_store(kVictim, 100);
+    make_dir("a:/GRP1/EVIL");
+    make_dir("b:");
+    make_dir("evil");
+    make_dir("mine");
+    write_bytes("mine/secret", "root's secret\n");
+    chmod("mine/secret", 0600);
+    for (const char* d : {"a:/GRP1/EVIL", "evil"})
+      chown(d, kAttacker, kAttacker);
+    if (*a.as_root != '\0') {
+      ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", kTools + "BIN='" +
+                                                            bin_ + "'; " +
+                                                            a.as_root})
+                       .status);
+    }
+    if (*a.as_attacker != '\0') {
+      std::vector<std::string> argv = as_attacker;
+      argv.push_back(kTools + a.as_attacker);
+      Captured planted = run_captured(setpriv, argv);
+      ASSERT_EQ(0, planted.status) << planted.err;
+    }
+    Running meanwhile;
+    if (*a.meanwhile != '\0') {
+      std::vector<std::string> argv = as_attacker;
+      argv.push_back(kTools + a.meanwhile);
+      meanwhile = start_captured(setpriv, argv, true);
+      for (int i = 0; i < 200 && !file_exists("evil/ready"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ASSERT_TRUE(file_exists("evil/ready"));
+    }
+
+    std::vector<std::string> run_items = items;
+    if (*a.item != '\0') run_items.push_back(a.item);
+    Captured r = run(run_items);
+    if (meanwhile.pid > 0) {
+      kill(-meanwhile.pid, SIGKILL);  // flock and what it started
+      finish_captured(&meanwhile);
+    }
+    EXPECT_EQ(a.status, r.status) << r.err;
+    EXPECT_TRUE(contains(r.err, a.err)) << r.err;
+    EXPECT_FALSE(file_exists("evil/ran")) << read_bytes("evil/ran");
+    EXPECT_FALSE(password_readable_by_attacker(root.path()));
+    EXPECT_EQ("root's secret\n", read_bytes("mine/secret"));
+    if (a.check != nullptr) {
+      EXPECT_EQ("", a.check());
+    }
+  }
 }
 
 namespace {

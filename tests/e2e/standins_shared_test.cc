@@ -128,8 +128,10 @@ TEST_F(StandIns, TwoRunsIntoOneDestinationFolderKeepEveryDrawingAndLine) {
             << "round " << round << ": no index line for " << name;
       }
     }
-    // Nothing written aside is left behind, nothing else came along.
-    EXPECT_EQ(2u * kDrawings + 1, present.size()) << "round " << round;
+    // Nothing written aside is left behind, nothing else came along: the
+    // drawings, the index and its lock file.
+    EXPECT_EQ(1u, present.count("$INDEX.LCK")) << "round " << round;
+    EXPECT_EQ(2u * kDrawings + 2, present.size()) << "round " << round;
     if (HasFailure()) break;
   }
 }
@@ -302,18 +304,24 @@ TEST_F(StandIns, TheLogIsTheOwnersOnlyAndShowsNoPassword) {
   make_dir("a:/GRP1/USER01");
   const std::string log = tmp_.path() + "/standins.log";
   ScopedEnv env("BRELLAX_STANDIN_LOG", log.c_str());
-  for (const char* id : {"ID=U1,SECRET", "i=U1,SECRET"}) {
+  const char* const ids[][2] = {{"ID=U1,SECRET", "ID=U1,****"},
+                                {"i=U1,SECRET", "i=U1,****"},
+                                {"ID=SECRET", "ID=****"},
+                                {" iD =U1,SECRET", " iD =U1,****"}};
+  for (const auto& id_shown : ids) {
+    const char* id = id_shown[0];
     std::error_code ec;
     fs::remove("$vadozaz.tmp", ec);
     Captured r = run_captured(built_program("VADOZAZ.EXE"),
                               {"VADOZAZ.EXE", "F=A:GRP1,USER01", id, "B=UD",
                                "OPT=2", "MSG=\\$vadozaz.tmp/D"});
-    EXPECT_EQ(0, r.status) << r.err;
+    // (Blanks around the key: no argument of the lister's, and refused.)
+    EXPECT_EQ(id[0] == ' ' ? 2 : 0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("SECRET")) << r.err;
   }
   auto runs = logged_runs(log);
-  ASSERT_EQ(2u, runs.size());
-  EXPECT_EQ("ID=U1,****", runs[0][2]);
-  EXPECT_EQ("i=U1,****", runs[1][2]);
+  ASSERT_EQ(4u, runs.size());
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ids[i][1], runs[i][2]);
   EXPECT_EQ(std::string::npos, read_bytes(log).find("SECRET"));
   struct stat st;
   ASSERT_EQ(0, stat(log.c_str(), &st));

@@ -7,7 +7,7 @@
 
 SmallDisk::SmallDisk(const std::string& dir) : dir_(dir) {
   mkdir(dir.c_str(), 0777);
-  mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+  mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=01777") == 0;
 }
 
 SmallDisk::~SmallDisk() {

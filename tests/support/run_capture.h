@@ -27,6 +27,9 @@ struct Running {
 Running start_captured(const std::string& program,
                        const std::vector<std::string>& argv, bool own_group);
 Captured finish_captured(Running* running);
+// Waits at most seconds for it to end (*ended), then kills it: a test of
+// something that must end never hangs the suite.
+Captured finish_or_kill(Running* running, int seconds, bool* ended);
 
 // Paths of what the build made, and of the converted fixtures.
 std::string built_program(const char* name);  // "brellax", "VADOZAZ.EXE", ...

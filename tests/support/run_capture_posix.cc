@@ -36,7 +36,7 @@ Running start_captured(const std::string& program,
   posix_spawnattr_init(&attr);
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   short flags = POSIX_SPAWN_SETSIGDEF;
   if (own_group) {
@@ -77,6 +77,29 @@ Captured finish_captured(Running* r) {
     unlink(r->err_name.c_str());
   }
   return c;
+}
+
+Captured finish_or_kill(Running* r, int seconds, bool* ended) {
+  *ended = false;
+  for (int waited_ms = 0; r->pid > 0 && waited_ms < seconds * 1000;
+       waited_ms += 50) {
+    int status = 0;
+    if (waitpid(r->pid, &status, WNOHANG) != 0) {
+      // Reaped here: handed to finish_captured as a process that is gone.
+      *ended = true;
+      Running done = *r;
+      done.pid = -1;
+      Captured c = finish_captured(&done);
+      c.signalled = WIFSIGNALED(status);
+      c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (c.signalled) c.status = 128 + WTERMSIG(status);
+      r->pid = -1;
+      return c;
+    }
+    usleep(50 * 1000);
+  }
+  if (r->pid > 0) kill(r->pid, SIGKILL);
+  return finish_captured(r);
 }
 
 Captured run_captured(const std::string& program,
