@@ -97,7 +97,8 @@ covers_clean() {  # covers_clean WORK PREFIX: why not, on stdout
   done <"$T/clean.indexes"
   while read -r line _ f; do
     [ "$line" = - ] || continue
-    case $f in */\$INDEX.TXT) ;; *) echo "${f#./} left in the destination"; return ;; esac
+    # (The index's lock file is kept: owner-only, made once per folder.)
+    case $f in */\$INDEX.TXT | */\$INDEX.LCK) ;; *) echo "${f#./} left in the destination"; return ;; esac
   done <"$p.meta"
   cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
   if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
@@ -302,7 +303,8 @@ declare -A errnos=(
   [unlink]="EACCES EIO" [unlinkat]="EACCES EIO" [rmdir]="EACCES"
   [newfstatat]="EIO EACCES" [fstat]="EIO" [stat]="EIO EACCES"
   [lstat]="EIO EACCES" [statx]="EIO EACCES"
-  [getdents64]="EIO" [sync_file_range]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
+  [getdents64]="EIO" [sync_file_range]="EIO" [syncfs]="EIO ENOSPC"
+  [fadvise64]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
   [lseek]="EIO" [ftruncate]="EIO" [mkdir]="ENOSPC EACCES" [mkdirat]="ENOSPC EACCES"
   [utimensat]="EPERM" [fchmod]="EPERM" [fchown]="EPERM"
   [clone]="EAGAIN" [clone3]="EAGAIN" [fork]="EAGAIN" [vfork]="EAGAIN"
