@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/program.h"
 #include "platform/text_file.h"
@@ -41,7 +42,8 @@ static int run_with_request(long count, const char* program, long bytes) {
     const char* const child[] = {program, arg, nullptr};
     if (run_program(child).kind != RunResult::kExited)
       return fail("the program did not run");
-    if (remove_file(path) == kRemoveFailed)
+    std::string reason;
+    if (remove_host_entry(host_path(path), &reason) == kRemoveFailed)
       return fail("cannot remove the request file");
   }
   return 0;

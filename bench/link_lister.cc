@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "platform/dos_path.h"
+#include "platform/temp_file.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,7 @@ static int fail(const char* what, const std::string& path,
 static int stage(const std::string& list, const std::string& staged) {
   std::error_code ec;
   if (fs::exists(staged, ec)) return 0;
-  const std::string kept = temp_host_path('\0', "$vadozaz.tmp");
+  const std::string kept = temp_host_path('\0', kListFileName);
   if (fs::is_regular_file(kept, ec)) {
     fs::create_hard_link(kept, staged, ec);
     if (!ec) return 0;

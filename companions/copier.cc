@@ -13,8 +13,6 @@
 
 namespace {
 
-CopyPassHook pass_hook = nullptr;
-
 // A save in progress has quiet moments too (between emptying a drawing and
 // writing it again): a copy is kept only of a source that has not changed
 // for this long, watched from before it was read.
@@ -319,8 +317,8 @@ void open_drawing(const Source& src, const StoreEntry& drawing, Opened* in) {
 // same file, the same size and times, every byte of it read. The source
 // is closed.
 Pass copy_pass(const Source& src, const StoreEntry& drawing,
-               const Destination& dest, int pass, Opened* in,
-               AsideFile* out) {
+               const Destination& dest, int pass, CopyPassHook pass_hook,
+               Opened* in, AsideFile* out) {
   switch (in->rc) {
     case FileOpen::kOpened:
       break;
@@ -366,7 +364,7 @@ struct Job {
 };
 
 CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
-                     std::vector<Pending>* pending) {
+                     CopyPassHook pass_hook, std::vector<Pending>* pending) {
   const StoreEntry& drawing = *job->drawing;
   const std::string& name = drawing.name;
   // A drawing already there under another case is the same drawing to
@@ -379,7 +377,8 @@ CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
   p.to = there != nullptr ? there->host : drawing.host;
   for (int pass = 0; pass < kCopyTries; ++pass) {
     if (pass > 0) open_drawing(src, drawing, &job->in);
-    switch (copy_pass(src, drawing, *dest, pass, &job->in, &p.aside)) {
+    switch (copy_pass(src, drawing, *dest, pass, pass_hook, &job->in,
+                      &p.aside)) {
       case Pass::kCopied:
         if (there == nullptr) {
           StoreEntry placed;
@@ -512,7 +511,7 @@ CopyOutcome check_requested(const CopyRequest& request,
 
 }  // namespace
 
-int copy_drawings(const CopyRequest& request,
+int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
                   std::vector<DrawingResult>* results) {
   results->clear();
   Source src;
@@ -536,7 +535,7 @@ int copy_drawings(const CopyRequest& request,
       open_drawing(src, *jobs[i].drawing, &jobs[i].in);
     for (size_t i = first; i < end; ++i)
       (*results)[jobs[i].result].outcome =
-          copy_one(src, &jobs[i], &dest, &pending);
+          copy_one(src, &jobs[i], &dest, pass_hook, &pending);
     commit_batch(src, &dest, &pending, results);
   }
   close_destination(&dest);
@@ -557,5 +556,3 @@ void refuse_all(const CopyRequest& request,
     results->push_back(result);
   }
 }
-
-void set_copy_pass_hook(CopyPassHook hook) { pass_hook = hook; }

@@ -30,20 +30,20 @@ struct DrawingResult {
   CopyOutcome outcome = CopyOutcome::kBadRequest;
 };
 
+// Called after each copy of a drawing's bytes (pass 0 first), before the
+// source is looked at again: a test rewrites the source there. nullptr in
+// the program.
+using CopyPassHook = void (*)(const std::string& from, int pass);
+
 // Copies the drawings of a valid request from its source location to its
 // destination, each with its modification time and its index entry. One
 // result per requested drawing, in request order. Returns how many were
 // not copied.
-int copy_drawings(const CopyRequest& request,
+int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
                   std::vector<DrawingResult>* results);
 
 // Results for a request that was not valid: every drawing kBadRequest.
 void refuse_all(const CopyRequest& request,
                 std::vector<DrawingResult>* results);
-
-// For tests: called after each copy of a drawing's bytes (pass 0 first),
-// before the source is looked at again, so a test can rewrite it there.
-using CopyPassHook = void (*)(const std::string& from, int pass);
-void set_copy_pass_hook(CopyPassHook hook);
 
 #endif  // BRELLAX_COMPANIONS_COPIER_H_

@@ -30,7 +30,7 @@ int run_copier() {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
-  return run_dozazed(static_cast<int>(args.size()), argv.data());
+  return run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr);
 }
 
 bool is_link(const std::string& path) {
@@ -217,7 +217,7 @@ TEST(CopierPosix, CopiesAreNoMoreReadableThanTheirSources) {
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   EXPECT_EQ(kCopierAllCopied,
-            run_dozazed(static_cast<int>(args.size()), argv.data()));
+            run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr));
   umask(old_mask);
   EXPECT_EQ(0750u, mode_of("b:/GRP2"));
   EXPECT_EQ(0700u, mode_of("b:/GRP2/USER02"));

@@ -14,6 +14,7 @@
 #include "report/run_report.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -86,14 +87,15 @@ std::string full_request() {
 }
 const int kFullRequestDrawings = 11;
 
-int run_copier(const std::string& request, bool with_messages = true) {
+int run_copier(const std::string& request, bool with_messages = true,
+               CopyPassHook pass_hook = nullptr) {
   write_bytes("$pxr0000.prm", request);
   std::vector<std::string> args = {"DOZAZED.EXE", "P=\\$pxr0000.prm"};
   if (with_messages) args.push_back("m=\\$dozazed.msg");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
-  return run_dozazed(static_cast<int>(args.size()), argv.data());
+  return run_dozazed(static_cast<int>(args.size()), argv.data(), pass_hook);
 }
 
 // (The index's lock file, which POSIX keeps and Windows deletes, is left
@@ -151,14 +153,10 @@ TEST(Copier, MessageFileReadsBackThroughTheRunReport) {
   p.to_date = {126, 3, 31, 126090};
   RunReport report;
   ASSERT_EQ(0, open_report(p, &report));
-  EXPECT_EQ(0, append_batch_header(p, &report, kFullRequestDrawings));
-  EXPECT_EQ(0, append_batch_messages(p, &report, kFullRequestDrawings));
+  EXPECT_EQ(Extract::kAppended, append_batch_header(p, &report, kFullRequestDrawings));
+  EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, kFullRequestDrawings));
   EXPECT_EQ(0, finish_report(&report, 0));
-  std::string expected;
-  for (char c : fixture("copier_roundtrip.cp932")) {
-    if (c == '\n') expected += '\r';
-    expected += c;
-  }
+  std::string expected = crlf_text(fixture("copier_roundtrip.cp932"));
   ASSERT_GT(expected.size(), 100u);
   EXPECT_EQ(expected, read_bytes("REPORT.TXT"));
 }
@@ -251,7 +249,8 @@ TEST(Copier, ArgumentsAndRequestFile) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    EXPECT_EQ(c.status, run_dozazed(static_cast<int>(args.size()), argv.data()))
+    EXPECT_EQ(c.status,
+              run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr))
         << args.back();
   }
   EXPECT_TRUE(file_exists("M.TXT"));
@@ -323,14 +322,13 @@ TEST(Copier, ADrawingRewrittenWhileCopiedIsCopiedAgainOrReported) {
        kCopyTries},
       {"replaced at every pass", Rewrite::kReplacedSameSizeAndTime, kCopyTries},
   };
-  set_copy_pass_hook(rewrite_source);
   for (const Case& c : cases) {
     TempDir tmp;
     make_store();
     rewrite_kind = c.kind;
     rewrites_left = c.rewrites;
-    int status =
-        run_copier(std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n");
+    int status = run_copier(std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n",
+                            true, rewrite_source);
     std::string copy = kDst + "/P1-0001";
     if (c.rewrites < kCopyTries) {
       // Copied again, whole, as the source stands now, with its time.
@@ -353,7 +351,6 @@ TEST(Copier, ADrawingRewrittenWhileCopiedIsCopiedAgainOrReported) {
           << c.what;
     }
   }
-  set_copy_pass_hook(nullptr);
 }
 
 // The utility removes an old message file first; one still there was put

@@ -66,7 +66,7 @@ void tell_not_copied(const CopyRequest& request,
 
 }  // namespace
 
-int run_dozazed(int argc, char** argv) {
+int run_dozazed(int argc, char** argv, CopyPassHook pass_hook) {
   Arguments args;
   if (parse_arguments(argc, argv, &args) != 0) return kCopierBadRequest;
   CopyRequest request;
@@ -74,7 +74,7 @@ int run_dozazed(int argc, char** argv) {
   std::vector<DrawingResult> results;
   int failed = 0;
   if (request_rc == kRequestOk) {
-    failed = copy_drawings(request, &results);
+    failed = copy_drawings(request, pass_hook, &results);
   } else {
     refuse_all(request, &results);
   }
@@ -84,12 +84,12 @@ int run_dozazed(int argc, char** argv) {
     status = kCopierBadRequest;
   else if (failed > 0)
     status = kCopierSomeNotCopied;
-  int message_rc = 0;
+  NewFile messages = NewFile::kCreated;
   if (args.messages != nullptr)
-    message_rc = write_message_file(args.messages, args.request, request,
-                                    request_rc, results);
-  if (message_rc != 0) {
-    note(message_rc == 1
+    messages = write_message_file(args.messages, args.request, request,
+                                  request_rc, results);
+  if (messages != NewFile::kCreated) {
+    note(messages == NewFile::kNameTaken
              ? "something not made by this run is there, left alone: %s"
              : "cannot write the message file %s",
          args.messages);

@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
   set_program_name("DOZAZED");
   companion_arguments_to_cp932(&argc, &argv);
   log_arguments(argc, argv);
-  return run_dozazed(argc, argv);
+  return run_dozazed(argc, argv, nullptr);
 }

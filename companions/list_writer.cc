@@ -137,16 +137,17 @@ int write_list_end(TextFile* f) {
   return text_puts(f, "*** END OF LIST ***\n");
 }
 
-int open_list_file(const char* dos_path, const std::string& source,
-                   ListFile* out) {
+NewFile open_list_file(const char* dos_path, const std::string& source,
+                       ListFile* out) {
   // The work root may be shared: whatever stands there under the list's
   // name is not this run's list, and must neither be written through nor
   // taken for one.
   out->dos_path = dos_path;
-  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &out->f);
-  if (rc != 0) return rc;
+  NewFile created =
+      text_create_exclusive(dos_path, FileMode::kOwnerOnly, &out->f);
+  if (created != NewFile::kCreated) return created;
   out->rc = write_list_header(out->f, source);
-  return 0;
+  return NewFile::kCreated;
 }
 
 int write_listed_group(ListFile* list, const ListedGroup& group) {
@@ -159,24 +160,24 @@ int write_listed_group(ListFile* list, const ListedGroup& group) {
   return rc;
 }
 
-int close_list_file(ListFile* list, bool complete) {
+NewFile close_list_file(ListFile* list, bool complete) {
   int rc = complete ? list->rc : -1;
   if (rc == 0) rc = write_list_end(list->f);
   if (text_close(list->f) != 0) rc = -1;
   list->f = nullptr;
+  if (rc == 0) return NewFile::kCreated;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc != 0 &&
-      remove_host_file(host_path_exact_name(list->dos_path.c_str())) != 0)
+  if (remove_host_file(host_path_exact_name(list->dos_path.c_str())) != 0)
     note("cannot remove the incomplete list %s", list->dos_path.c_str());
-  return rc;
+  return NewFile::kFailed;
 }
 
-int write_list_file(const char* dos_path, const std::string& source,
-                    const std::vector<ListedGroup>& groups) {
+NewFile write_list_file(const char* dos_path, const std::string& source,
+                        const std::vector<ListedGroup>& groups) {
   ListFile list;
-  int rc = open_list_file(dos_path, source, &list);
-  if (rc != 0) return rc;
+  NewFile created = open_list_file(dos_path, source, &list);
+  if (created != NewFile::kCreated) return created;
   for (const ListedGroup& g : groups)
     if (write_listed_group(&list, g) != 0) break;
   return close_list_file(&list, true);

@@ -52,21 +52,23 @@ struct ListFile {
   int rc = 0;  // the first failure
 };
 // Makes the list new at a DOS path, never through a link (the utility
-// removes an old list first), and writes its header: 0; 1 when something
-// is already there under that name, which is left as it is; -1.
-[[nodiscard]] int open_list_file(const char* dos_path, const std::string& source,
-                                 ListFile* out);
+// removes an old list first), and writes its header: kNameTaken when
+// something is already there under that name, which is left as it is;
+// kFailed.
+[[nodiscard]] NewFile open_list_file(const char* dos_path,
+                                     const std::string& source, ListFile* out);
 // 0, or -1 (and the list will not be kept).
 int write_listed_group(ListFile* list, const ListedGroup& group);
-// Ends the list when complete is true and every write went well: 0;
-// else -1, and no part of a list is left.
-[[nodiscard]] int close_list_file(ListFile* list, bool complete);
+// Ends the list when complete is true and every write went well:
+// kCreated; else kFailed, and no part of a list is left.
+[[nodiscard]] NewFile close_list_file(ListFile* list, bool complete);
 
 // The whole list at a DOS path, made new and never through a link (the
-// utility removes an old list first): 0; 1 when something is already there
-// under that name, which is left as it is; -1 when it cannot be written,
-// and then no part of a list is left.
-int write_list_file(const char* dos_path, const std::string& source,
-                    const std::vector<ListedGroup>& groups);
+// utility removes an old list first): kNameTaken when something is already
+// there under that name, which is left as it is; kFailed when it cannot be
+// written, and then no part of a list is left.
+[[nodiscard]] NewFile write_list_file(const char* dos_path,
+                                      const std::string& source,
+                                      const std::vector<ListedGroup>& groups);
 
 #endif  // BRELLAX_COMPANIONS_LIST_WRITER_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ TEST(ListWriter, WritesTheFixedWidthLayout) {
   old.second_id = "";
   old.date = 94060;
   old.size = 0;
-  ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:GRP1,USER01",
+  ASSERT_EQ(NewFile::kCreated, write_list_file("\\$vadozaz.tmp", "A:GRP1,USER01",
                                {{'A', "GRP1", "USER01", {d, old}}}));
   std::string rest;
   std::vector<std::string> lines = crlf_lines(read_bytes("$vadozaz.tmp"), &rest);
@@ -81,11 +83,11 @@ TEST(ListWriter, RefusesFieldsThatDoNotFitTheirColumns) {
       {"user with comma", with([](ListedGroup& g) { g.user = "U,1"; })},
   };
   TempDir tmp;
-  ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:*,*",
+  ASSERT_EQ(NewFile::kCreated, write_list_file("\\$vadozaz.tmp", "A:*,*",
                                {with([](ListedGroup&) {})}));
-  ASSERT_EQ(0, remove_file("\\$vadozaz.tmp"));
+  ASSERT_EQ(0, std::remove("$vadozaz.tmp"));
   for (const Case& c : cases) {
-    EXPECT_EQ(-1, write_list_file("\\$vadozaz.tmp", "A:*,*", {c.group}))
+    EXPECT_EQ(NewFile::kFailed, write_list_file("\\$vadozaz.tmp", "A:*,*", {c.group}))
         << c.what;
     // Half a list is not left for the utility to copy from.
     EXPECT_FALSE(file_exists("$vadozaz.tmp")) << c.what;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "companions/sjis.h"
+#include "platform/ascii.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -111,12 +112,6 @@ void put_line(TextFile* f, const char* format, ...) {
   text_printf(f, "%s\n", line);
 }
 
-// The location part of an item ("A:G1,U1" of "F=A:G1,U1").
-const char* location_text(const char* item) {
-  const char* eq = std::strchr(item, '=');
-  return eq != nullptr ? eq + 1 : item;
-}
-
 void put_request(TextFile* f, const char* request_path,
                  const CopyRequest& request) {
   put_line(f, "COMMAND-->DOZAZED");
@@ -142,15 +137,15 @@ void put_request(TextFile* f, const char* request_path,
 
 }  // namespace
 
-int write_message_file(const char* dos_path, const char* request_path,
-                       const CopyRequest& request, int request_rc,
-                       const std::vector<DrawingResult>& results) {
+NewFile write_message_file(const char* dos_path, const char* request_path,
+                           const CopyRequest& request, int request_rc,
+                           const std::vector<DrawingResult>& results) {
   TextFile* f = nullptr;
-  int rc = text_create_new(dos_path, FileMode::kOwnerOnly, &f);
-  if (rc != 0) return rc;
+  NewFile created = text_create_exclusive(dos_path, FileMode::kOwnerOnly, &f);
+  if (created != NewFile::kCreated) return created;
   put_request(f, request_path, request);
-  put_line(f, "     %s  %s", kSource, location_text(request.from_item));
-  put_line(f, "     %s  %s", kDestination, location_text(request.to_item));
+  put_line(f, "     %s  %s", kSource, item_value(request.from_item));
+  put_line(f, "     %s  %s", kDestination, item_value(request.to_item));
   put_line(f, "  %s", std::string(60, '-').c_str());
   int copied = 0, failed = 0;
   for (const DrawingResult& r : results) {
@@ -168,5 +163,5 @@ int write_message_file(const char* dos_path, const char* request_path,
   if (failed > 0) put_line(f, "%4d%s", failed, kCountNotCopied);
   if (request_rc == kRequestNotRead) put_line(f, "    %s", kRequestUnreadable);
   if (request_rc == kRequestNotValid) put_line(f, "    %s", kRequestInvalid);
-  return text_close(f) == 0 ? 0 : -1;
+  return text_close(f) == 0 ? NewFile::kCreated : NewFile::kFailed;
 }

@@ -5,6 +5,7 @@
 
 #include "companions/copier.h"
 #include "companions/copy_request_file.h"
+#include "platform/file_system.h"
 
 // The copier's message file (m=), DOS text in Shift-JIS, laid out for the
 // utility's run report, which reads it by counting lines. For a request of
@@ -22,12 +23,12 @@
 // fixed-size reads.
 
 // Made new, never through a link (the utility removes an old one first):
-// 0; 1 when something is already there under that name, left as it is;
-// -1 when the file cannot be written whole. request_rc is what
+// kNameTaken when something is already there under that name, left as it
+// is; kFailed when the file cannot be written whole. request_rc is what
 // read_copy_request returned; after kRequestNotRead the request holds no
 // drawings.
-[[nodiscard]] int write_message_file(const char* dos_path, const char* request_path,
-                       const CopyRequest& request, int request_rc,
-                       const std::vector<DrawingResult>& results);
+[[nodiscard]] NewFile write_message_file(
+    const char* dos_path, const char* request_path, const CopyRequest& request,
+    int request_rc, const std::vector<DrawingResult>& results);
 
 #endif  // BRELLAX_COMPANIONS_MESSAGE_FILE_H_

@@ -29,7 +29,7 @@ bool sjis_equal_ignoring_case(const char* a, const char* b) {
 
 bool sjis_plain_text(const char* name, const char* forbidden) {
   for (const char* p = name; *p != '\0';) {
-    size_t width = sjis_char_width(p);
+    size_t width = cp932_char_width(p);
     if (width == 0) return false;
     unsigned char c = static_cast<unsigned char>(*p);
     if (width == 1 &&

@@ -6,23 +6,10 @@
 
 #include "platform/encoding.h"
 
-// Byte-level helpers for Shift-JIS names and texts. A double-byte
-// character's trail byte may look like '\\', '@' or a letter; none of it is
-// to be taken as that ASCII character.
-
-inline bool is_sjis_trail(unsigned char c) {
-  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
-
-// Bytes of the character at p: 1 for a single byte (NUL included), 2 for a
-// lead byte with its trail, 0 for a lead byte that has none (at the end,
-// or before '/', a control byte or any other byte no trail can be): such a
-// text is no name.
-inline size_t sjis_char_width(const char* p) {
-  const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-  if (!is_cp932_lead(u[0])) return 1;
-  return is_sjis_trail(u[1]) ? 2 : 0;
-}
+// Byte-level helpers for Shift-JIS names and texts, on the double-byte
+// rule of platform/encoding.h. A double-byte character's trail byte may
+// look like '\\', '@' or a letter; none of it is to be taken as that ASCII
+// character.
 
 // Whether name is whole code page 932 characters, none a control byte,
 // and no single-byte character one of forbidden (a trail byte 0x5C or

@@ -440,22 +440,22 @@ int run_vadozaz(int argc, char** argv) {
   // Each group is written as soon as it is listed: a store of any size
   // costs the memory of one folder.
   ListFile list;
-  int rc = open_list_file(args.list_path.c_str(), args.source, &list);
+  NewFile written = open_list_file(args.list_path.c_str(), args.source, &list);
   int left_out = 0;
-  if (rc == 0) {
+  if (written == NewFile::kCreated) {
     GroupSink write = [&list](const ListedGroup& g) {
       return write_listed_group(&list, g);
     };
     int walk_rc =
         walk_groups(args.drive, args.group, args.user, write, &left_out);
-    rc = close_list_file(&list, walk_rc == 0);
+    written = close_list_file(&list, walk_rc == 0);
   }
-  if (rc == 1) {
+  if (written == NewFile::kNameTaken) {
     note("something not made by this run is there, left alone: %s",
          args.list_path.c_str());
-    return 1;
+    return kListerNotWritten;
   }
-  if (rc != 0) {
+  if (written != NewFile::kCreated) {
     note("cannot write the list file %s", args.list_path.c_str());
     return kListerNotWritten;
   }

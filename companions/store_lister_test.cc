@@ -113,7 +113,7 @@ TEST(StoreLister, OfNamesThatDifferOnlyInCaseTheFirstIsListed) {
 TEST(StoreLister, ListRoundTripsThroughTheReader) {
   TempDir tmp;
   make_store();
-  ASSERT_EQ(0, write_list_file("\\$vadozaz.tmp", "A:*,*",
+  ASSERT_EQ(NewFile::kCreated, write_list_file("\\$vadozaz.tmp", "A:*,*",
                                collect_groups('A', "*", "*")));
   CopyParams params{};
   ListReader list;
@@ -121,9 +121,9 @@ TEST(StoreLister, ListRoundTripsThroughTheReader) {
   std::vector<std::string> got;
   GroupHeader h;
   ListEntry e;
-  while (read_group_header(&list, &h) == 0) {
+  while (read_group_header(&list, &h) == ListRead::kItem) {
     got.push_back(std::string(1, h.drive) + ":" + h.group + "," + h.user);
-    while (read_entry(&list, &e) == 0)
+    while (read_entry(&list, &e) == ListRead::kItem)
       got.push_back(std::string(e.name) + "|" + e.updater + "|" +
                     std::to_string(e.date));
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -14,7 +15,6 @@
 #include "platform/text_file.h"
 
 static const char kCopierName[] = "DOZAZED.EXE";
-static const char kMessageFileName[] = "$dozazed.msg";
 
 static std::string request_name(int request_no) {
   char name[32];
@@ -69,21 +69,21 @@ static int write_request(const std::string& host, const CopyParams& params,
 // a work root that others can change, the copier may have read another
 // user's request (the drawings sent where that user wants them) while
 // ours, password and all, went under another name.
-// 0 when it is; 1 when another file is there; -1 when it cannot be told
-// (*err; none there among them).
-static int still_the_request(const std::string& host, const FileStamp& written,
-                             int* err) {
+enum class RequestCheck {
+  kSame,
+  kReplaced,  // another file is there
+  kUnknown,   // it cannot be told (*err; none there among them)
+};
+static RequestCheck still_the_request(const std::string& host,
+                                      const FileStamp& written, int* err) {
   FileStamp now;
   if (file_stamp(host, &now) != 0) {
     *err = last_os_error();
-    return -1;
+    return RequestCheck::kUnknown;
   }
-  return now.file_id == written.file_id && now.volume == written.volume ? 0 : 1;
-}
-
-const char* item_value(const char* item) {
-  const char* eq = std::strchr(item, '=');
-  return eq != nullptr ? eq + 1 : item;
+  return now.file_id == written.file_id && now.volume == written.volume
+             ? RequestCheck::kSame
+             : RequestCheck::kReplaced;
 }
 
 // A request name as the list showed it: the padding the copier drops is
@@ -111,16 +111,18 @@ static void tell_copier_failure(const RunResult& r, const std::string& path,
        drawings.c_str());
 }
 
-int run_copier(const CopyParams& params, const BatchTable& batch, int count,
-               int* request_no) {
-  if (count <= 0 || count > kBatchSize) return -1;
+CopierEnd run_copier(const CopyParams& params, const BatchTable& batch,
+                     int count, int* request_no) {
+  if (count <= 0 || count > kBatchSize)
+    bug("run_copier: a batch of %d drawings (1 to %d)", count, kBatchSize);
   const std::string name = request_name(*request_no);
   const std::string host = temp_host_path(params.work_drive, name.c_str());
   FileStamp written;
-  if (write_request(host, params, batch, count, &written) != 0) return -1;
+  if (write_request(host, params, batch, count, &written) != 0)
+    return CopierEnd::kFailed;
   // An interrupted run takes the request file (and its password) along,
   // unless STATUS=0 keeps every file for inspection.
-  if (params.status != 0) track_temp_file(host);
+  if (removes_temp_files(params)) track_temp_file(host);
 
   // The copier gets the DOS texts; the files are ours under their host
   // paths.
@@ -137,9 +139,9 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
     argv[2] = message_arg.c_str();
     if (remove_old_temp(message_host) != 0) {
       remove_done_temp(host);
-      return -1;
+      return CopierEnd::kFailed;
     }
-    if (params.status != 0) track_temp_file(message_host);
+    if (removes_temp_files(params)) track_temp_file(message_host);
   }
 
   // A copier that never ran, or was killed, did not copy the batch, and
@@ -148,39 +150,41 @@ int run_copier(const CopyParams& params, const BatchTable& batch, int count,
   // The report step removes the message file after its extract.
   untrack_temp_file(message_host);
   int err = 0;
-  int same = still_the_request(host, written, &err);
+  RequestCheck same = still_the_request(host, written, &err);
   const std::string shown = temp_path(params.work_drive, name.c_str());
-  if (same == 1) {
+  if (same == RequestCheck::kReplaced) {
     // Not ours to remove; ours is elsewhere, out of reach.
     untrack_temp_file(host);
-    return fail(-1, "the request file %s was replaced while the copier ran: "
-                "the batch cannot be taken as copied; give the run a work "
-                "root that only its user can write",
-                shown.c_str());
+    note("the request file %s was replaced while the copier ran: the batch "
+         "cannot be taken as copied; give the run a work root that only its "
+         "user can write",
+         shown.c_str());
+    return CopierEnd::kFailed;
   }
-  if (same < 0) {
+  if (same == RequestCheck::kUnknown) {
     // Most likely still ours, password and all, if it is there.
-    if (params.status != 0) remove_done_temp(host);
+    if (removes_temp_files(params)) remove_done_temp(host);
     untrack_temp_file(host);
-    return fail(-1, "cannot examine the request file %s after the copier "
-                "ran: %s", shown.c_str(), os_error_text(err).c_str());
+    note("cannot examine the request file %s after the copier ran: %s",
+         shown.c_str(), os_error_text(err).c_str());
+    return CopierEnd::kFailed;
   }
   if (r.kind == RunResult::kExited && r.code == 0) {
-    if (params.status != 0) remove_done_temp(host);
+    if (removes_temp_files(params)) remove_done_temp(host);
     ++*request_no;
-    return 0;
+    return CopierEnd::kCopied;
   }
   // The standard-error line names the batch (group, first and last
   // drawing); the request file goes all the same under a nonzero STATUS,
   // since it carries the ID password, and a later run with fewer batches
   // would leave it behind for good. STATUS=0 keeps it for inspection.
-  if (params.status != 0)
+  if (removes_temp_files(params))
     remove_done_temp(host);
   else
     untrack_temp_file(host);
   tell_copier_failure(r, temp_path(params.work_drive, name.c_str()), params,
                       batch, count);
-  if (r.kind != RunResult::kExited) return -1;
+  if (r.kind != RunResult::kExited) return CopierEnd::kFailed;
   ++*request_no;
-  return 1;
+  return CopierEnd::kNotAllCopied;
 }

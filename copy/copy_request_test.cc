@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "copy/copy_test_support.h"
+#include "tests/support/copy_test_support.h"
 #include "tests/support/full_disk.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +67,7 @@ TEST(RunCopier, RequestFileLinesAndCopierArguments) {
     p.status = 0;  // keep the request file to read it
     int request_no = 0;
 
-    ASSERT_EQ(0, run_copier(p, numbered_batch(c.count), c.count, &request_no));
+    ASSERT_EQ(CopierEnd::kCopied, run_copier(p, numbered_batch(c.count), c.count, &request_no));
     EXPECT_EQ(1, request_no);
     EXPECT_EQ(std::string(c.head) + dw_lines(c.count), read_bytes(c.host_file));
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
@@ -85,7 +85,7 @@ TEST(RunCopier, BatchOf25Gives29LinesWithoutId30With) {
     std::strcpy(p.id_spec, id);
     p.status = 0;
     int request_no = 0;
-    ASSERT_EQ(0, run_copier(p, numbered_batch(25), 25, &request_no));
+    ASSERT_EQ(CopierEnd::kCopied, run_copier(p, numbered_batch(25), 25, &request_no));
     EXPECT_EQ(id[0] ? 30u : 29u, dos_lines("$pxr0000.prm").size()) << id;
   }
 }
@@ -100,7 +100,7 @@ TEST(RunCopier, NumbersRequestsAndDeletesThemUnderNonzeroStatus) {
     p.status = static_cast<int16_t>(status);
     int request_no = 0;
     for (int i = 0; i < 3; ++i)
-      ASSERT_EQ(0, run_copier(p, numbered_batch(2), 2, &request_no));
+      ASSERT_EQ(CopierEnd::kCopied, run_copier(p, numbered_batch(2), 2, &request_no));
     EXPECT_EQ(3, request_no);
     ASSERT_EQ(3u, copier.runs().size());
     EXPECT_EQ("P=\\$pxr0002.prm", copier.runs()[2][0]);
@@ -115,16 +115,20 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
     char work_drive;
     const char* copier;  // body of the stand-in; nullptr: none on PATH
     bool full_disk;      // the work drive is a file system that is full
-    int want_rc;
+    CopierEnd want_end;
     int want_runs;
     bool request_kept;   // STATUS=1 throughout: never, it holds the password
   } const cases[] = {
-      {"work drive missing", 'Q', "exit 0\n", false, -1, 0, false},
-      {"request cannot be written whole", 'F', "exit 0\n", true, -1, 0, false},
-      {"copier missing", '\0', nullptr, false, -1, 0, false},
-      {"copier killed by a signal", '\0', "kill -9 $$\n", false, -1, 1, false},
+      {"work drive missing", 'Q', "exit 0\n", false, CopierEnd::kFailed, 0,
+       false},
+      {"request cannot be written whole", 'F', "exit 0\n", true,
+       CopierEnd::kFailed, 0, false},
+      {"copier missing", '\0', nullptr, false, CopierEnd::kFailed, 0, false},
+      {"copier killed by a signal", '\0', "kill -9 $$\n", false,
+       CopierEnd::kFailed, 1, false},
       // Not all copied: the run goes on; the standard error names the batch.
-      {"copier ends with status 7", '\0', "exit 7\n", false, 1, 1, false},
+      {"copier ends with status 7", '\0', "exit 7\n", false,
+       CopierEnd::kNotAllCopied, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,8 +148,8 @@ TEST(RunCopier, FailuresStartNothingOrCopyNothing) {
     p.work_drive = c.work_drive;
     int request_no = 0;
 
-    EXPECT_EQ(c.want_rc, run_copier(p, numbered_batch(25), 25, &request_no));
-    EXPECT_EQ(c.want_rc >= 0 ? 1 : 0, request_no);
+    EXPECT_EQ(c.want_end, run_copier(p, numbered_batch(25), 25, &request_no));
+    EXPECT_EQ(c.want_end == CopierEnd::kNotAllCopied ? 1 : 0, request_no);
     if (copier) {
       EXPECT_EQ(static_cast<size_t>(c.want_runs), copier->runs().size());
     }
@@ -164,7 +168,7 @@ TEST(RunCopier, AnOldMessageFileNeverPassesForThisBatchs) {
     std::strcpy(p.report_path, report ? "RUN.RPT" : "");
     p.status = 0;
     int request_no = 0;
-    ASSERT_EQ(0, run_copier(p, numbered_batch(1), 1, &request_no));
+    ASSERT_EQ(CopierEnd::kCopied, run_copier(p, numbered_batch(1), 1, &request_no));
     // Only a run that will read the message file clears the old one.
     EXPECT_EQ(!report, file_exists("$dozazed.msg"));
   }

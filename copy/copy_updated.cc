@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "copy/progress.h"
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/os_error.h"
 #include "report/run_report.h"
@@ -105,22 +106,26 @@ static const char* group_shown(const CopyParams& params) {
 
 static int run_batch(CopyLoop* loop, int count) {
   progress_batch(&loop->progress, count);
-  int rc = run_copier(*loop->params, loop->batch, count, &loop->request_no);
+  CopierEnd end =
+      run_copier(*loop->params, loop->batch, count, &loop->request_no);
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
   // with a status of its own wrote this batch's, saying what failed.
   // A missing message file only leaves the extract out; one that is not
   // the copier's, or is larger than any it writes, ends the run.
-  if (loop->have_report && rc >= 0) {
+  if (end == CopierEnd::kFailed) return -1;
+  if (loop->have_report) {
     if (!loop->header_done &&
-        append_batch_header(*loop->params, &loop->report, count) < 0)
+        append_batch_header(*loop->params, &loop->report, count) ==
+            Extract::kFailed)
       return -1;
-    if (append_batch_messages(*loop->params, &loop->report, count) < 0)
+    if (append_batch_messages(*loop->params, &loop->report, count) ==
+        Extract::kFailed)
       return -1;
     loop->header_done = true;
   }
-  if (rc == 1) loop->failed = true;
-  return rc < 0 ? -1 : 0;
+  if (end == CopierEnd::kNotAllCopied) loop->failed = true;
+  return 0;
 }
 
 // The name field as the list shows it, without its padding.
@@ -149,38 +154,42 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   return count;
 }
 
-// One group: a ListRead, kListEnd when no group follows.
-static int copy_group(CopyLoop* loop) {
+// One group: kItem when it was copied, kEnd when no group follows, kFailed
+// when the run ends.
+static ListRead copy_group(CopyLoop* loop) {
   GroupHeader header;
-  int rc = read_group_header(&loop->list, &header);
-  if (rc != kListItem) return rc;
-  if (rewrite_specs(loop->params, header) != 0)
-    return fail(-1, "group %c:%s,%s: the source or destination item would "
-                "not fit its field",
-                header.drive, header.group, header.user);
+  ListRead rc = read_group_header(&loop->list, &header);
+  if (rc != ListRead::kItem) return rc;
+  if (rewrite_specs(loop->params, header) != 0) {
+    note("group %c:%s,%s: the source or destination item would not fit its "
+         "field",
+         header.drive, header.group, header.user);
+    return ListRead::kFailed;
+  }
   progress_group(&loop->progress);
   // Every group's first extract carries the batch header lines.
   loop->header_done = false;
   loop->group_names.clear();
   ListEntry entry;
   int count = 0;
-  int entry_rc;
-  while ((entry_rc = read_entry(&loop->list, &entry)) == kListItem) {
+  ListRead entry_rc;
+  while ((entry_rc = read_entry(&loop->list, &entry)) == ListRead::kItem) {
     ++loop->drawings_listed;
     count = take_entry(loop, &entry, count);
     if (count == kBatchSize) {
-      rc = run_batch(loop, count);
+      int batch_rc = run_batch(loop, count);
       count = 0;
-      if (rc != 0) return -1;
+      if (batch_rc != 0) return ListRead::kFailed;
     }
   }
-  if (count > 0 && run_batch(loop, count) != 0) return -1;
+  if (count > 0 && run_batch(loop, count) != 0) return ListRead::kFailed;
   // A list cut inside a group: what it names is copied, but the drawings
   // it lost are unknown, so the run must not end as a success.
-  if (entry_rc < 0)
-    return fail(-1, "the list is cut short in group %s",
-                group_shown(*loop->params));
-  return 0;
+  if (entry_rc == ListRead::kFailed) {
+    note("the list is cut short in group %s", group_shown(*loop->params));
+    return ListRead::kFailed;
+  }
+  return ListRead::kItem;
 }
 
 int copy_updated(CopyParams* params, bool list_incomplete) {
@@ -198,11 +207,12 @@ int copy_updated(CopyParams* params, bool list_incomplete) {
   loop.user_filter = params->user[0] != '\0';
 
   progress_start(&loop.progress);
-  int rc;
-  while ((rc = copy_group(&loop)) == 0) {
+  ListRead read;
+  while ((read = copy_group(&loop)) == ListRead::kItem) {
   }
   progress_clear(&loop.progress);
-  if (rc == 1) {  // the groups ran out
+  int rc = -1;
+  if (read == ListRead::kEnd) {  // the groups ran out
     rc = loop.failed || list_incomplete ? -1 : 0;
     // An empty location is no failure, but a backup that copied nothing
     // because of a wrong FROM= should not pass unnoticed.

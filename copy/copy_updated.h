@@ -12,7 +12,7 @@
 // copied, then it fails. list_incomplete (the lister said so) makes it fail
 // after copying what the list names. The report, when one is written, is
 // closed with the result.
-[[nodiscard]] int copy_updated(CopyParams* params, bool list_incomplete = false);
+[[nodiscard]] int copy_updated(CopyParams* params, bool list_incomplete);
 // Points from_spec and to_spec at one group under the BY mode: 0, or -1
 // when the rewritten text would not fit its field.
 [[nodiscard]] int rewrite_specs(CopyParams* params, const GroupHeader& header);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "copy/copy_test_support.h"
+#include "tests/support/copy_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +57,7 @@ std::string copier_name(const std::string& listed) {
 int run_copy_step(CopyParams* p, const std::vector<TestGroup>& groups,
                   const std::string& list_host_path = "$vadozaz.tmp") {
   write_bytes(list_host_path, list_bytes(groups));
-  return copy_updated(p);
+  return copy_updated(p, false);
 }
 
 }  // namespace
@@ -315,7 +315,7 @@ TEST(CopyUpdated, FailuresEndTheRunWithMinusOne) {
     p.status = 0;
     if (c.write_list) write_bytes("$vadozaz.tmp", list_bytes(c.groups));
 
-    EXPECT_EQ(-1, copy_updated(&p));
+    EXPECT_EQ(-1, copy_updated(&p, false));
     if (copier) {
       EXPECT_EQ(static_cast<size_t>(c.want_runs), copier->runs().size());
     }

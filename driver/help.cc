@@ -7,7 +7,7 @@
 
 // Both come from the build (driver/CMakeLists.txt).
 #ifndef BRELLAX_VERSION
-#define BRELLAX_VERSION "unknown"
+#error "BRELLAX_VERSION: the project's version, set in driver/CMakeLists.txt"
 #endif
 #ifndef BRELLAX_BUILD_VERSION
 #define BRELLAX_BUILD_VERSION BRELLAX_VERSION

@@ -63,9 +63,8 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   if (rc == 1)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
                 dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
-  return fail(-1, "cannot lock the work root %s (%s): %s; remove the file if "
-              "no run of this user's is using it", dos.c_str(), root.c_str(),
-              why.c_str());
+  return fail(-1, "cannot lock the work root %s (%s): %s", dos.c_str(),
+              root.c_str(), why.c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would
@@ -115,8 +114,10 @@ int run_brellax(int argc, char** argv) {
   // A lister that ended with a status of its own may still have left a
   // list that reads whole: what it names is copied, and the run fails.
   if (rc == 0) {
-    int lister_rc = run_lister(params);
-    rc = lister_rc < 0 ? -1 : copy_updated(&params, lister_rc != 0);
+    ListerEnd lister = run_lister(params);
+    rc = lister == ListerEnd::kFailed
+             ? -1
+             : copy_updated(&params, lister == ListerEnd::kIncomplete);
   }
   leave_if_interrupted();
   if (rc != 0) {
@@ -124,8 +125,8 @@ int run_brellax(int argc, char** argv) {
     print_failure_end(rc);
     return rc;
   }
-  if (params.status != 0)
-    remove_done_temp(temp_host_path(params.work_drive, "$vadozaz.tmp"));
+  if (removes_temp_files(params))
+    remove_done_temp(temp_host_path(params.work_drive, kListFileName));
   unlock_directory(&lock);
   print_normal_end();
   return 0;

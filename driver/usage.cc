@@ -2,6 +2,10 @@
 
 #include "platform/encoding.h"
 
+#ifndef BRELLAX_VERSION
+#error "BRELLAX_VERSION: the project's version, set in driver/CMakeLists.txt"
+#endif
+
 void print_usage() {
   // "\nパラメ－タ－の入力が正しくありません\n"
   print_output(
@@ -37,12 +41,13 @@ void print_banner() {
 }
 
 void print_product_line() {
-  // "     図面バックアップユ－ティリティ－    Ｋｅｓｔｒｉｎ     Version 2.10\n"
+  // "     図面バックアップユ－ティリティ－    Ｋｅｓｔｒｉｎ     Version "
+  // and the project's version, as batch files and the fixtures show it.
   print_output(
       "     \x90}\x96\xca\x83o\x83" "b\x83N\x83" "A\x83" "b\x83v\x83"
       "\x86\x81|\x83" "e\x83" "B\x83\x8a\x83" "e\x83" "B\x81|    \x82j"
-      "\x82\x85\x82\x93\x82\x94\x82\x92\x82\x89\x82\x8e     Version 2.10"
-      "\n");
+      "\x82\x85\x82\x93\x82\x94\x82\x92\x82\x89\x82\x8e     Version "
+      BRELLAX_VERSION "\n");
 }
 
 void print_normal_end() {

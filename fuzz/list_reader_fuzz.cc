@@ -17,6 +17,7 @@
 #include "fuzz/params_check.h"
 #include "list/list_reader.h"
 #include "params/param_items.h"
+#include "platform/temp_file.h"
 
 namespace {
 
@@ -77,18 +78,18 @@ std::string transcript(const CopyParams& p, bool in_place, size_t bound) {
   ListEntry entry;
   for (size_t reads = 0; reads <= bound;) {
     GroupHeader h;
-    int rc = read_group_header(&list, &h);
-    t += "G" + std::to_string(rc) + "\n";
-    if (rc != 0) break;
+    ListRead rc = read_group_header(&list, &h);
+    t += "G" + std::to_string(static_cast<int>(rc)) + "\n";
+    if (rc != ListRead::kItem) break;
     t += std::string(1, h.drive) + h.group + "," + h.user + "\n";
     while (++reads <= bound) {
       rc = read_entry(&list, &entry);
-      t += "E" + std::to_string(rc) + "\n";
-      if (rc != 0) break;
+      t += "E" + std::to_string(static_cast<int>(rc)) + "\n";
+      if (rc != ListRead::kItem) break;
       t += std::string(entry.name) + "|" + entry.updater + "|" +
            std::to_string(entry.date) + "\n";
     }
-    if (rc < 0) break;
+    if (rc == ListRead::kFailed) break;
   }
   close_list(&list);
   return t;
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CopyParams p;
   const bool user_filter = settings(data[0], &p);
   const std::string given_to = p.to_spec;
-  write_input("$vadozaz.tmp", data + 1, size - 1, true);
+  write_input(kListFileName, data + 1, size - 1, true);
 
   ListReader list;
   // A file that ends inside its eleven header lines is refused at once.
@@ -112,12 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t reads = 0;
   for (;;) {
     GroupHeader header;
-    int rc = read_group_header(&list, &header);
-    FUZZ_CHECK(rc == 0 || rc == 1 || rc == -1);
-    if (rc != 0) break;
+    ListRead read = read_group_header(&list, &header);
+    if (read != ListRead::kItem) break;
     FUZZ_CHECK_FIELD(header.group);
     FUZZ_CHECK_FIELD(header.user);
-    rc = rewrite_specs(&p, header);
+    int rc = rewrite_specs(&p, header);
     check_rewrite(p, given_to, header, rc);
     if (rc != 0) break;
     count = 0;
@@ -125,9 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // Every read that returns something consumed input: a reader that
       // stops consuming would hang the copy step.
       FUZZ_CHECK(++reads <= size + 1);
-      rc = read_entry(&list, &entry);
-      FUZZ_CHECK(rc == 0 || rc == 1 || rc == -1);
-      if (rc != 0) break;
+      read = read_entry(&list, &entry);
+      if (read != ListRead::kItem) break;
       FUZZ_CHECK_FIELD(entry.name);
       FUZZ_CHECK_FIELD(entry.updater);
       char before[kDrawingNameCap + 1];
@@ -141,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       count = now == kBatchSize ? 0 : now;
     }
-    if (rc < 0) break;  // a list cut short ends the run
+    if (read == ListRead::kFailed) break;  // a list cut short ends the run
   }
   close_list(&list);
   FUZZ_CHECK(transcript(p, true, size + 1) == transcript(p, false, size + 1));

@@ -208,12 +208,12 @@ void scan_date(Bytes* b, int32_t* date) {
   scan_number(b, 2, &value);
 }
 
-enum EntryRead {
-  kEntry = 0,     // the entry, in the record
-  kGroupEnd = 1,  // the blank line that ends the group
-  kCut = -1,      // the file ends inside the group
-  kLeftOut = 2,   // an entry whose name holds a NUL byte
-  kNotWhole = 3,  // only from the buffer: read it from the file
+enum class EntryRead {
+  kEntry,     // the entry, in the record
+  kGroupEnd,  // the blank line that ends the group
+  kCut,       // the file ends inside the group
+  kLeftOut,   // an entry whose name holds a NUL byte
+  kNotWhole,  // only from the buffer: read it from the file
 };
 
 template <class Bytes> inline
@@ -222,8 +222,8 @@ EntryRead read_fields(Bytes* b, ListEntry* entry) {
   int n = b->take(kDrawingNameCap, name);
   // Every group the lister writes ends with a blank line; a file that
   // ends before it was cut, and what it lost cannot be known.
-  if (n == 0) return b->whole() ? kCut : kNotWhole;
-  if (name[0] == '\n') return kGroupEnd;
+  if (n == 0) return b->whole() ? EntryRead::kCut : EntryRead::kNotWhole;
+  if (name[0] == '\n') return EntryRead::kGroupEnd;
   b->take(kLineRead, nullptr);
   b->take(kSkipColumns, nullptr);
   char updater[kUpdaterCap + 1] = {};
@@ -233,18 +233,18 @@ EntryRead read_fields(Bytes* b, ListEntry* entry) {
   // An entry the end of the file cut before its date and time were read
   // is not one the lister wrote whole: its name or date may be cut short
   // to another drawing's.
-  if (b->at_end()) return b->whole() ? kCut : kNotWhole;
+  if (b->at_end()) return b->whole() ? EntryRead::kCut : EntryRead::kNotWhole;
   b->take(kTimeGap, nullptr);
   b->take(kSecondId, nullptr);
   b->take(kLineRest, nullptr);
-  if (!b->whole()) return kNotWhole;
+  if (!b->whole()) return EntryRead::kNotWhole;
   // A NUL byte would end the name early, naming another drawing; such an
   // entry is left out.
-  if (std::strlen(name) != static_cast<size_t>(n)) return kLeftOut;
+  if (std::strlen(name) != static_cast<size_t>(n)) return EntryRead::kLeftOut;
   std::memcpy(entry->name, name, sizeof name);
   std::memcpy(entry->updater, updater, sizeof updater);
   entry->date = date;
-  return kEntry;
+  return EntryRead::kEntry;
 }
 
 // The bytes of one line, for the date scan of an entry whose lines the
@@ -308,16 +308,16 @@ bool plain_name(const char* p) {
 // changes no count that matters); its second line holds no CR but before
 // its line end, and every read on it but the last ends inside it. Only the
 // date is scanned byte by byte. The entry and in *used the bytes it took,
-// or kNotWhole for an entry the reads must follow byte by byte.
+// or EntryRead::kNotWhole for an entry the reads must follow byte by byte.
 EntryRead read_plain_entry(const char* p, size_t avail, ListEntry* entry,
                            size_t* used) {
   // The blank line that ends the group.
   size_t blank = avail > 0 && p[0] == '\r' ? 1 : 0;
   if (avail > blank && p[blank] == '\n') {
     *used = blank + 1;
-    return kGroupEnd;
+    return EntryRead::kGroupEnd;
   }
-  if (avail < kDrawingNameCap || !plain_name(p)) return kNotWhole;
+  if (avail < kDrawingNameCap || !plain_name(p)) return EntryRead::kNotWhole;
   size_t rest = avail - kDrawingNameCap;
   if (rest > kLineRead) rest = kLineRead;
   const char* name_end = p + kDrawingNameCap;
@@ -326,43 +326,43 @@ EntryRead read_plain_entry(const char* p, size_t avail, ListEntry* entry,
   if (to_eol < rest && name_end[to_eol] == '\r') ++to_eol;
   if (to_eol >= rest || name_end[to_eol] != '\n') {
     const void* lf = std::memchr(name_end, '\n', rest);
-    if (lf == nullptr) return kNotWhole;
+    if (lf == nullptr) return EntryRead::kNotWhole;
     to_eol = static_cast<size_t>(static_cast<const char*>(lf) - name_end);
   }
   size_t second = kDrawingNameCap + to_eol + 1;
   const char* line = p + second;
   size_t after;
   long len = plain_line(line, avail - second, &after);
-  if (len < kSkipColumns + kUpdaterCap) return kNotWhole;
+  if (len < kSkipColumns + kUpdaterCap) return EntryRead::kNotWhole;
   LineBytes scan{line + kSkipColumns + kUpdaterCap, line + len};
   int32_t date = entry->date;
   scan_date(&scan, &date);
   // Then 4 and 6 bytes, and the rest with the line end (at most kLineRest
   // bytes).
   long left = static_cast<long>(line + len - scan.at) - kTimeGap - kSecondId;
-  if (left < 0 || left >= kLineRest) return kNotWhole;
+  if (left < 0 || left >= kLineRest) return EntryRead::kNotWhole;
   std::memcpy(entry->name, p, kDrawingNameCap);
   entry->name[kDrawingNameCap] = '\0';
   std::memcpy(entry->updater, line + kSkipColumns, kUpdaterCap);
   entry->updater[kUpdaterCap] = '\0';
   entry->date = date;
   *used = second + after;
-  return kEntry;
+  return EntryRead::kEntry;
 }
 
-// The entry from the buffered bytes, consumed; kNotWhole (nothing
+// The entry from the buffered bytes, consumed; EntryRead::kNotWhole (nothing
 // consumed) when it runs past them.
 EntryRead read_entry_in_place(TextFile* f, ListEntry* entry) {
   const char* p;
   size_t avail = text_peek(f, kEntryPeek, &p);
   size_t used;
   EntryRead rc = read_plain_entry(p, avail, entry, &used);
-  if (rc == kNotWhole) {
+  if (rc == EntryRead::kNotWhole) {
     BufferedBytes b{p, 0, avail, false};
     rc = read_fields(&b, entry);
     used = b.at;
   }
-  if (rc != kNotWhole) text_skip(f, used);
+  if (rc != EntryRead::kNotWhole) text_skip(f, used);
   return rc;
 }
 
@@ -373,36 +373,35 @@ bool usable_name(const char* word, int len, int cap) {
   if (len > cap || std::strlen(word) != static_cast<size_t>(len)) return false;
   // Code page 932: the second byte of ソ or 表 is 0x5C, and is no
   // backslash; a lead byte at the end has lost its second byte.
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
-       *p != '\0'; ++p) {
-    if (is_cp932_lead(*p)) {
-      if (*++p < 0x40) return false;
-      continue;
-    }
-    if (std::strchr("\\/:,", *p) != nullptr) return false;
+  for (const char* p = word; *p != '\0';) {
+    size_t width = cp932_char_width(p);
+    if (width == 0) return false;
+    if (width == 1 && std::strchr("\\/:,", *p) != nullptr) return false;
+    p += width;
   }
   return std::strcmp(word, ".") != 0 && std::strcmp(word, "..") != 0;
 }
 
-int cut_in_header(const ListReader& list) {
-  return fail(-1, "the list file %s ends inside a group header",
-              list.path.c_str());
+ListRead cut_in_header(const ListReader& list) {
+  note("the list file %s ends inside a group header", list.path.c_str());
+  return ListRead::kFailed;
 }
 
-int unusable_name(const char* what, const char* name, int len, int cap) {
-  return fail(-1, "the list names a %s \"%s%s\" that it cannot hold: at most "
-              "%d characters, one folder name",
-              what, name, len > cap ? "..." : "", cap);
+ListRead unusable_name(const char* what, const char* name, int len, int cap) {
+  note("the list names a %s \"%s%s\" that it cannot hold: at most %d "
+       "characters, one folder name",
+       what, name, len > cap ? "..." : "", cap);
+  return ListRead::kFailed;
 }
 
 }  // namespace
 
 int open_list(const CopyParams& params, ListReader* list) {
-  list->path = temp_host_path(params.work_drive, "$vadozaz.tmp");
-  int rc = open_temp(list->path, kListFileLimit, &list->file);
-  if (rc == 1)
+  list->path = temp_host_path(params.work_drive, kListFileName);
+  TempOpen opened = open_temp(list->path, kListFileLimit, &list->file);
+  if (opened == TempOpen::kNothingThere)
     return fail(-1, "the lister left no list file %s", list->path.c_str());
-  if (rc != 0) return -1;
+  if (opened != TempOpen::kOpened) return -1;
   // The lister writes its eleven header lines before anything else: a file
   // that ends before the last of them (empty, one line of error text, a
   // folder in its place) is no list of the source, and must not pass for
@@ -423,36 +422,36 @@ int open_list(const CopyParams& params, ListReader* list) {
   return 0;
 }
 
-int read_group_header(ListReader* list, GroupHeader* header) {
+ListRead read_group_header(ListReader* list, GroupHeader* header) {
   TextFile* f = list->file;
   // "%7s%c %*7s%s %*6s%s": tag, drive, label and group, label and user.
   char tag[8];
   int tag_len = 0;
   bool got_tag = scan_word(f, 7, tag, 7, &tag_len);
   // Whatever the reads met at a list longer than any real one was cut.
-  if (text_over_limit(f))
-    return check_temp_limit(f, list->path, kListFileLimit);
-  if (!got_tag) return 1;
+  if (text_over_limit(f) &&
+      check_temp_limit(f, list->path, kListFileLimit) != 0)
+    return ListRead::kFailed;
+  if (!got_tag) return ListRead::kEnd;
   if (std::strcmp(tag, "DRIVE--") != 0) {
     // A first word that the end of the file cut inside the tag is a list
     // cut short, not the word after its last group.
     if (text_eof(f) && std::strncmp(tag, "DRIVE--", tag_len) == 0)
-      return fail(-1, "the list file %s ends inside a group header",
-                  list->path.c_str());
-    return 1;
+      return cut_in_header(*list);
+    return ListRead::kEnd;
   }
   // From here on the end of the file means a list cut short.
   int drive = text_getc(f);
-  if (drive == EOF)
-    return fail(-1, "the list file %s ends inside a group header",
-                list->path.c_str());
+  if (drive == EOF) return cut_in_header(*list);
   // The drive goes into "F=%c:" of every request file: anything but a
   // letter (a line end, where a header lost its drive) would break the
   // request's lines. DOS drive letters ignore case; the copier gets the
   // upper-case one, as every item is upper-cased.
-  if (!is_ascii_letter(drive))
-    return fail(-1, "the list file %s has a group header without a drive "
-                "letter", list->path.c_str());
+  if (!is_ascii_letter(drive)) {
+    note("the list file %s has a group header without a drive letter",
+         list->path.c_str());
+    return ListRead::kFailed;
+  }
   drive = ascii_upper(static_cast<char>(drive));
   char group[kGroupNameCap + 1] = {};
   char user[kUserNameCap + 1] = {};
@@ -478,16 +477,18 @@ int read_group_header(ListReader* list, GroupHeader* header) {
   text_getc(f);  // the line end after the user name
   skip_line(f, kLineRead);
   skip_line(f, kLineRead);
-  return 0;
+  return ListRead::kItem;
 }
 
-int read_entry(ListReader* list, ListEntry* entry) {
-  EntryRead rc = kLeftOut;
-  while (rc == kLeftOut && list->in_place)
+ListRead read_entry(ListReader* list, ListEntry* entry) {
+  EntryRead rc = EntryRead::kLeftOut;
+  while (rc == EntryRead::kLeftOut && list->in_place)
     rc = read_entry_in_place(list->file, entry);
   FileBytes file{list->file};
-  while (rc == kLeftOut || rc == kNotWhole) rc = read_fields(&file, entry);
-  return rc;
+  while (rc == EntryRead::kLeftOut || rc == EntryRead::kNotWhole)
+    rc = read_fields(&file, entry);
+  if (rc == EntryRead::kEntry) return ListRead::kItem;
+  return rc == EntryRead::kGroupEnd ? ListRead::kEnd : ListRead::kFailed;
 }
 
 void close_list(ListReader* list) {

@@ -42,25 +42,25 @@ struct ListReader {
 // standard error, the list closed) when it cannot be opened or read or ends
 // before the end of its eleventh header line.
 [[nodiscard]] int open_list(const CopyParams& params, ListReader* list);
-// What a read of the list gives. kListFailed ends the run: what the list
+// What a read of the list gives. kFailed ends the run: what the list
 // does not hold whole is unknown.
-enum ListRead : int { kListItem = 0, kListEnd = 1, kListFailed = -1 };
+enum class ListRead { kItem, kEnd, kFailed };
 
-// A ListRead: kListItem with the next group's header; kListEnd when no
-// group follows (the first word is not "DRIVE--"); kListFailed when the file
+// kItem with the next group's header; kEnd when no group follows (the
+// first word is not "DRIVE--"); kFailed (told on the standard error) when the file
 // ends inside the header line (a list cut short), or when the header names a
 // group longer than 4 bytes or a user longer than 7, or a name that is not one
 // directory of the drive (holding a NUL, '\\', '/', ':' or ',', or "." or
 // ".."). Such a name is never cut, since a cut name would point the copy at
 // another location: the run ends instead.
-[[nodiscard]] int read_group_header(ListReader* list, GroupHeader* header);
-// A ListRead: kListItem with the next drawing; kListEnd at the end of the
-// group (a blank line); kListFailed when the file ends inside the group, before
+[[nodiscard]] ListRead read_group_header(ListReader* list, GroupHeader* header);
+// kItem with the next drawing; kEnd at the end of the group (a blank
+// line); kFailed when the file ends inside the group, before
 // its blank line: the lister died or its disk filled, and the drawings it did
 // not list are unknown. An entry whose name holds a NUL byte is left out. A
 // field of a delivered entry that the read cannot fill keeps its previous
 // value.
-[[nodiscard]] int read_entry(ListReader* list, ListEntry* entry);
+[[nodiscard]] ListRead read_entry(ListReader* list, ListEntry* entry);
 void close_list(ListReader* list);
 
 #endif  // BRELLAX_LIST_LIST_READER_H_

@@ -55,12 +55,12 @@ struct ReadEntry {
 };
 
 // Reads the whole list as the copy step does. rc is the result the copy
-// step ends the list with: the last group-header result, or -1 from an
+// step ends the list with: the last group-header result, or kFailed from an
 // entry read; calls is bounded, so a reader that stops making progress
 // fails.
 struct ReadResult {
   int open_rc = 0;
-  int rc = 0;
+  ListRead rc = ListRead::kEnd;
   std::vector<std::string> groups;
   std::vector<ReadEntry> entries;
   bool looped = false;
@@ -80,20 +80,21 @@ ReadResult read_list(char work_drive = '\0', bool in_place = true) {
   for (; calls < 100000; ++calls) {
     GroupHeader h;
     r.rc = read_group_header(&list, &h);
-    if (r.rc != 0) break;
+    if (r.rc != ListRead::kItem) break;
     EXPECT_LT(strnlen(h.group, sizeof h.group), sizeof h.group);
     EXPECT_LT(strnlen(h.user, sizeof h.user), sizeof h.user);
     std::string where = std::string(1, h.drive) + ":" + h.group + "," + h.user;
     r.groups.push_back(where);
-    int entry_rc = 1;
-    for (; calls < 100000 && (entry_rc = read_entry(&list, &entry)) == 0;
+    ListRead entry_rc = ListRead::kEnd;
+    for (; calls < 100000 &&
+           (entry_rc = read_entry(&list, &entry)) == ListRead::kItem;
          ++calls) {
       EXPECT_LT(strnlen(entry.name, sizeof entry.name), sizeof entry.name);
       EXPECT_LT(strnlen(entry.updater, sizeof entry.updater),
                 sizeof entry.updater);
       r.entries.push_back({where, entry.name, entry.updater, entry.date});
     }
-    if (entry_rc < 0) {
+    if (entry_rc == ListRead::kFailed) {
       r.rc = entry_rc;
       break;
     }
@@ -134,7 +135,7 @@ TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
                "*** END OF LIST ***" + eol);
     ReadResult r = read_list();
     SCOPED_TRACE(c.group1);
-    EXPECT_EQ(1, r.rc);
+    EXPECT_EQ(ListRead::kEnd, r.rc);
     EXPECT_EQ((std::vector<std::string>{"C:GRP1,USER01", "D:G2,U2"}), r.groups);
     ASSERT_EQ(4u, r.entries.size());
     struct Want {
@@ -167,13 +168,13 @@ TEST(ListReader, EndsAtOnceWithoutGroups) {
     write_list(bytes);
     ReadResult r = read_list();
     EXPECT_EQ(0, r.open_rc);
-    EXPECT_EQ(1, r.rc) << bytes;
+    EXPECT_EQ(ListRead::kEnd, r.rc) << bytes;
     EXPECT_TRUE(r.groups.empty()) << bytes;
   }
   // A tag and then the end of the file: a list cut short, not an empty one.
   TempDir tmp;
   write_list(header_lines("\n") + "DRIVE--");
-  EXPECT_EQ(-1, read_list().rc);
+  EXPECT_EQ(ListRead::kFailed, read_list().rc);
 }
 
 TEST(ListReader, AListWithoutItsElevenHeaderLinesIsCutShort) {
@@ -219,26 +220,26 @@ TEST(ListReader, OpensTheListOnTheWorkDrive) {
 TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
   struct Case {
     const char* header;
-    int rc;
+    ListRead rc;
   } const cases[] = {
-      {"DRIVE--A GROUP--GRP1 USER--USER001", 0},  // 4 and 7: fit exactly
-      {"DRIVE--A GROUP--GRP12 USER--U1", -1},
-      {"DRIVE--A GROUP--G1 USER--USER0001", -1},
-      {"DRIVE--A GROUP--GROUPNAMEFARTOOLONGFORANYFIELD USER--U1", -1},
-      {"DRIVE--A GROUP--.. USER--U1", -1},
-      {"DRIVE--A GROUP--G1 USER--A,B", -1},
-      {"DRIVE--A GROUP--G\\1 USER--U1", -1},
-      {"DRIVE--A GROUP--G1 USER--U/1", -1},
+      {"DRIVE--A GROUP--GRP1 USER--USER001", ListRead::kItem},  // 4 and 7: fit exactly
+      {"DRIVE--A GROUP--GRP12 USER--U1", ListRead::kFailed},
+      {"DRIVE--A GROUP--G1 USER--USER0001", ListRead::kFailed},
+      {"DRIVE--A GROUP--GROUPNAMEFARTOOLONGFORANYFIELD USER--U1", ListRead::kFailed},
+      {"DRIVE--A GROUP--.. USER--U1", ListRead::kFailed},
+      {"DRIVE--A GROUP--G1 USER--A,B", ListRead::kFailed},
+      {"DRIVE--A GROUP--G\\1 USER--U1", ListRead::kFailed},
+      {"DRIVE--A GROUP--G1 USER--U/1", ListRead::kFailed},
       // 表 (95 5C) and ソ表: a 5C second byte is part of its character; a
       // name that ends in a lead byte has lost half of it.
-      {"DRIVE--A GROUP--\x95\x5c USER--\x83\x5c\x95\x5c", 0},
-      {"DRIVE--A GROUP--G1 USER--U\x83", -1},
+      {"DRIVE--A GROUP--\x95\x5c USER--\x83\x5c\x95\x5c", ListRead::kItem},
+      {"DRIVE--A GROUP--G1 USER--U\x83", ListRead::kFailed},
       // The drive goes into "F=%c:" of a request file: a letter only.
-      {"DRIVE--\r", -1},
-      {"DRIVE--1 GROUP--G1 USER--U1", -1},
-      {"DRIVE--: GROUP--G1 USER--U1", -1},
-      {"DRIVE--\x82 GROUP--G1 USER--U1", -1},
-      {"DRIVE--Z GROUP--G1 USER--U1", 0},
+      {"DRIVE--\r", ListRead::kFailed},
+      {"DRIVE--1 GROUP--G1 USER--U1", ListRead::kFailed},
+      {"DRIVE--: GROUP--G1 USER--U1", ListRead::kFailed},
+      {"DRIVE--\x82 GROUP--G1 USER--U1", ListRead::kFailed},
+      {"DRIVE--Z GROUP--G1 USER--U1", ListRead::kItem},
   };
   for (const Case& c : cases) {
     TempDir tmp;
@@ -249,7 +250,7 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
     ListReader list;
     ASSERT_EQ(0, open_list(params, &list));
     EXPECT_EQ(c.rc, read_group_header(&list, &h)) << c.header;
-    if (c.rc != 0) {
+    if (c.rc != ListRead::kItem) {
       EXPECT_STREQ("Z", h.group) << c.header;
     }
     close_list(&list);
@@ -262,24 +263,24 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
   ListReader list;
   GroupHeader h;
   ASSERT_EQ(0, open_list(params, &list));
-  EXPECT_EQ(-1, read_group_header(&list, &h));
+  EXPECT_EQ(ListRead::kFailed, read_group_header(&list, &h));
   close_list(&list);
 }
 
 TEST(ListReader, ListCutInsideTheGroupTagIsCutShort) {
   struct Case {
     const char* end;  // what follows the first group
-    int rc;
+    ListRead rc;
   } const cases[] = {
-      {"", 1},
-      {"*** END OF LIST ***\n", 1},
-      {"D", -1},
-      {"DRIV", -1},
-      {"  DRIVE-", -1},
-      {"DRIVE--", -1},
-      {"DRIV\n", 1},  // a whole line: a word that is not the tag
-      {"DRIVEX", 1},
-      {"DRAWING", 1},
+      {"", ListRead::kEnd},
+      {"*** END OF LIST ***\n", ListRead::kEnd},
+      {"D", ListRead::kFailed},
+      {"DRIV", ListRead::kFailed},
+      {"  DRIVE-", ListRead::kFailed},
+      {"DRIVE--", ListRead::kFailed},
+      {"DRIV\n", ListRead::kEnd},  // a whole line: a word that is not the tag
+      {"DRIVEX", ListRead::kEnd},
+      {"DRAWING", ListRead::kEnd},
   };
   for (const Case& c : cases) {
     TempDir tmp;
@@ -351,21 +352,21 @@ TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
   // The status a copy step must end with.
   auto want_status = [&](size_t cut) {
     if (cut == group_starts[0] || cut == group_starts[1] || cut >= list_end)
-      return 1;
-    return -1;
+      return ListRead::kEnd;
+    return ListRead::kFailed;
   };
   TempDir tmp;
   write_list(full);
   ReadResult whole = read_list();
   ASSERT_EQ(3u, whole.entries.size());
   ASSERT_EQ(2u, whole.groups.size());
-  EXPECT_EQ(1, whole.rc);
+  EXPECT_EQ(ListRead::kEnd, whole.rc);
   for (size_t cut = 0; cut <= full.size(); ++cut) {
     write_list(full.substr(0, cut));
     ReadResult r = read_list();
     SCOPED_TRACE("cut at " + std::to_string(cut));
     ASSERT_FALSE(r.looped);
-    EXPECT_EQ(want_status(cut), r.open_rc != 0 ? r.open_rc : r.rc);
+    EXPECT_EQ(want_status(cut), r.open_rc != 0 ? ListRead::kFailed : r.rc);
     ASSERT_LE(r.groups.size(), whole.groups.size());
     for (size_t i = 0; i < r.groups.size(); ++i)
       EXPECT_EQ(whole.groups[i], r.groups[i]);
@@ -429,7 +430,7 @@ TEST(ListReader, SurvivesInputThatIsNoList) {
     ReadResult r = read_list();
     EXPECT_FALSE(r.looped) << "case " << i;
     // Refused at its header lines or at its groups, never read as a list.
-    EXPECT_TRUE(r.open_rc != 0 || r.rc != 0) << "case " << i;
+    EXPECT_TRUE(r.open_rc != 0 || r.rc != ListRead::kItem) << "case " << i;
   }
 }
 
@@ -496,7 +497,7 @@ TEST(ListReader, LongListOfMixedEntryLayoutsIsReadInStep) {
   for (bool in_place : {true, false}) {
     ReadResult r = read_list('\0', in_place);
     SCOPED_TRACE(in_place ? "in place" : "field by field");
-    EXPECT_EQ(1, r.rc);
+    EXPECT_EQ(ListRead::kEnd, r.rc);
     ASSERT_EQ(want.size(), r.entries.size());
     for (size_t i = 0; i < want.size(); ++i) {
       SCOPED_TRACE("entry " + std::to_string(i));
@@ -583,7 +584,7 @@ TEST(ListReader, ReadsEndExactlyAtTheirBounds) {
         dates.push_back(e.date);
       }
       if (c.in_step) {
-        EXPECT_EQ(1, slow.rc);
+        EXPECT_EQ(ListRead::kEnd, slow.rc);
         EXPECT_EQ(want_names, names);
         EXPECT_EQ((std::vector<int32_t>{126001, 126002, 126003}), dates);
       } else {

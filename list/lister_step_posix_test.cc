@@ -14,13 +14,14 @@ TEST(ListerStep, AnyEndButStatusZeroIsAFailure) {
   struct Case {
     const char* script;  // VADOZAZ.EXE in the current directory; none if null
     bool executable;
-    int rc;
+    ListerEnd end;
   } const cases[] = {
-      {nullptr, false, -1},                   // not found
-      {"#!/bin/sh\nexit 0\n", false, -1},     // not executable
-      {"#!/bin/sh\nkill -9 $$\n", true, -1},  // ended by a signal
-      {"#!/bin/sh\nexit 3\n", true, 1},       // its list may still be read
-      {"#!/bin/sh\nexit 0\n", true, 0},
+      {nullptr, false, ListerEnd::kFailed},                   // not found
+      {"#!/bin/sh\nexit 0\n", false, ListerEnd::kFailed},     // not executable
+      {"#!/bin/sh\nkill -9 $$\n", true, ListerEnd::kFailed},  // a signal
+      // Its list may still be read.
+      {"#!/bin/sh\nexit 3\n", true, ListerEnd::kIncomplete},
+      {"#!/bin/sh\nexit 0\n", true, ListerEnd::kListed},
   };
   CopyParams params{};
   std::strcpy(params.from_spec, "F=A:G1,U1");
@@ -35,7 +36,7 @@ TEST(ListerStep, AnyEndButStatusZeroIsAFailure) {
         fs::permissions("VADOZAZ.EXE", fs::perms::owner_all,
                         fs::perm_options::add);
     }
-    EXPECT_EQ(c.rc, run_lister(params)) << (c.script ? c.script : "missing");
+    EXPECT_EQ(c.end, run_lister(params)) << (c.script ? c.script : "missing");
   }
 }
 

@@ -61,7 +61,8 @@ TEST(ListerStep, PassesTheItemsAndListFileToTheLister) {
     std::string log = tmp.path() + "/argv.log";
     ScopedEnv path("PATH", BRELLAX_COMPANION_DIR);
     ScopedEnv log_env("BRELLAX_STANDIN_LOG", log.c_str());
-    EXPECT_EQ(0, run_lister(params_with(c.from, c.id, c.by, c.work)));
+    EXPECT_EQ(ListerEnd::kListed,
+              run_lister(params_with(c.from, c.id, c.by, c.work)));
     auto runs = logged_runs(log);
     ASSERT_EQ(1u, runs.size()) << "one run only";
     EXPECT_EQ(c.argv, runs[0]);

@@ -59,6 +59,13 @@ struct CopyParams {
   char user[kUserCap + 1];
 };
 
+// STATUS=0 keeps every temporary file of the run (the list, the request
+// files with the ID password, the message file) for inspection; any other
+// STATUS removes each once it is done with, and on an interrupt.
+inline bool removes_temp_files(const CopyParams& params) {
+  return params.status != 0;
+}
+
 // Day number year * 1000 + day of the year (1 for 1 January), year in years
 // since 1900; -1 when the date is invalid.
 int32_t date_serial(int32_t year, int32_t month, int32_t day);

@@ -56,6 +56,14 @@ inline const char* value_after_key(const char* text, const char* key) {
   return text;
 }
 
+// The value of a KEY=value item ("A:G1,U1" of "F=A:G1,U1"), for messages;
+// the whole text when it has no '='.
+inline const char* item_value(const char* item) {
+  for (const char* p = item; *p != '\0'; ++p)
+    if (*p == '=') return p + 1;
+  return item;
+}
+
 // The value of an ID item, which holds a password that no line and no log
 // may show: the text after the '=' when the key is ID or I in either case,
 // with any blanks around it (" id =BOSS,PW" too, which is no valid item but

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/encoding.h"
@@ -62,4 +63,13 @@ void note(const char* format, ...) {
   va_start(args, format);
   write_line(format, args);
   va_end(args);
+}
+
+void bug(const char* format, ...) {
+  std::string text = std::string("internal error: ") + format;
+  va_list args;
+  va_start(args, format);
+  write_line(text.c_str(), args);
+  va_end(args);
+  std::abort();
 }

@@ -24,4 +24,14 @@ void note(const char* format, ...)
 #endif
     ;
 
+// A caller's mistake (a batch of no drawings, a report used after it was
+// closed), never an outcome of the run: writes "<program>: internal error:
+// <text>" and aborts, so that it is found where it was made instead of
+// ending the run as if a file had failed.
+[[noreturn]] void bug(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 #endif  // BRELLAX_PLATFORM_DIAGNOSTIC_H_

@@ -22,6 +22,21 @@ inline bool is_cp932_lead(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// A byte that can follow a lead byte as its second.
+inline bool is_cp932_trail(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// Bytes of the character at p: 1 for a single byte (NUL included), 2 for a
+// lead byte with its second, 0 for a lead byte that has none (at the end,
+// or before '/', a control byte or any other byte no second byte can be):
+// such a text is no name.
+inline size_t cp932_char_width(const char* p) {
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+  if (!is_cp932_lead(u[0])) return 1;
+  return is_cp932_trail(u[1]) ? 2 : 0;
+}
+
 // 0 with the host form of a code-page-932 text; -1 when it has none (not
 // valid code page 932). The caller reports the name and leaves it out.
 int cp932_to_host(const std::string& cp932, std::string* host);

@@ -143,11 +143,28 @@ std::string for_terminal(const char* text, size_t n) {
 // Declared in terminal.h; here, where the locale is read once for both.
 bool terminal_takes_utf8() { return locale_is_utf8(); }
 
+// ASCII is the same bytes in code page 932 and UTF-8: such a text needs no
+// converter, so a run of ASCII names goes on even where the system's
+// CP932 module cannot be loaded.
+static bool is_ascii(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 int cp932_to_host(const std::string& cp932, std::string* host) {
+  if (is_ascii(cp932)) {
+    *host = cp932;
+    return 0;
+  }
   return convert(to_utf8(), cp932.data(), cp932.size(), host);
 }
 
 int host_to_cp932(const std::string& host, std::string* cp932) {
+  if (is_ascii(host)) {
+    *cp932 = host;
+    return 0;
+  }
   return convert(to_cp932(), host.data(), host.size(), cp932);
 }
 
@@ -165,6 +182,11 @@ void arguments_to_cp932(int* argc, char*** argv) {
     // other names. The program's own path is nothing the run reads.
     if (host_to_cp932((*argv)[i], &converted) == 0) {
       texts[static_cast<size_t>(i)] = converted;
+    } else if (i > 0 && to_cp932() == reinterpret_cast<iconv_t>(-1)) {
+      // (An I/O error loading it, a system without it.)
+      note("argument %d cannot be converted to code page 932: the system's "
+           "CP932 converter cannot be loaded: refused", i);
+      texts[static_cast<size_t>(i)] = kUnconvertibleArgument;
     } else if (i > 0 && is_utf8((*argv)[i])) {
       note("argument %d has a character that code page 932 lacks: refused",
            i);

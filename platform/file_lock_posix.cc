@@ -17,6 +17,10 @@ namespace {
 // read-modify-write, or one run.
 const int kPollMs = 20;
 
+// What an operator does about a lock file that is not the run's own: it
+// may be a run's of another user's, which ends; or a file someone planted.
+const char kRemedy[] = "; remove it once no run uses it";
+
 // Why the file opened as the lock is not one only this user can open; ""
 // when it is.
 std::string not_own_lock(int fd, const std::string& path) {
@@ -24,17 +28,18 @@ std::string not_own_lock(int fd, const std::string& path) {
   if (fstat(fd, &st) != 0)
     return "cannot examine the lock file " + path + ": " + std::strerror(errno);
   if (!S_ISREG(st.st_mode))
-    return "the lock file " + path + " is not a regular file";
+    return "the lock file " + path + " is not a regular file" + kRemedy;
   if (st.st_uid != geteuid())
     return "the lock file " + path + " belongs to " + owner_text(st.st_uid) +
-           ", not to this run's user";
+           ", not to this run's user" + kRemedy;
   if (st.st_nlink != 1)
-    return "the lock file " + path + " has other names (hard links)";
+    return "the lock file " + path + " has other names (hard links)" + kRemedy;
   if ((st.st_mode & 077) != 0) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o",
                   static_cast<unsigned>(st.st_mode & 07777));
-    return "others can open the lock file " + path + " (mode " + mode + ")";
+    return "others can open the lock file " + path + " (mode " + mode + ")" +
+           kRemedy;
   }
   return "";
 }
@@ -57,13 +62,13 @@ int lock_directory(const std::string& host_dir, const char* name, int wait_ms,
     if (lstat(path.c_str(), &st) != 0)
       *why = "cannot open the lock file " + path + ": " + std::strerror(err);
     else if (S_ISLNK(st.st_mode))
-      *why = "the lock file " + path + " is a symbolic link";
+      *why = "the lock file " + path + " is a symbolic link" + kRemedy;
     else if (!S_ISREG(st.st_mode))
-      *why = "the lock file " + path + " is not a regular file";
+      *why = "the lock file " + path + " is not a regular file" + kRemedy;
     else if (st.st_uid != geteuid())
       // Another user's run keeps its own there.
       *why = "the lock file " + path + " belongs to " + owner_text(st.st_uid) +
-             ", not to this run's user";
+             ", not to this run's user" + kRemedy;
     else
       *why = "cannot open the lock file " + path + ": " + std::strerror(err);
     return -1;

@@ -10,9 +10,6 @@
 // earlier run may or may not be left.
 enum RemoveResult : int { kRemoved = 0, kNothingThere = 1, kRemoveFailed = -1 };
 
-// Deletes the file at a DOS path.
-[[nodiscard]] RemoveResult remove_file(const char* dos_path);
-
 // The rest works on host paths (from host_path()).
 
 enum class FileMode {
@@ -28,8 +25,16 @@ FILE* open_host_file(const char* host, bool write, FileMode mode);
 // text_open_own_host): nullptr with *reason, left empty when no file of
 // that name is there.
 FILE* open_own_host_file(const char* host, std::string* reason);
-// Binary, for writing, as text_create_new: 0, 1 (the name is taken), -1.
-[[nodiscard]] int open_new_host_file(const char* host, FileMode mode, FILE** out);
+// What a creation of a file that must not be there yet gave.
+enum class NewFile {
+  kCreated,
+  kNameTaken,  // by anything at all: a file, a directory, a FIFO, a
+               // symbolic link, even a dangling one
+  kFailed,
+};
+// Binary, for writing, as text_create_exclusive.
+[[nodiscard]] NewFile open_new_host_file(const char* host, FileMode mode,
+                                         FILE** out);
 // Binary, for reading, as text_open_regular_host. nullptr on failure.
 FILE* open_regular_host_file(const char* host);
 // Binary, for appending, made with the permissions of mode when missing;
@@ -58,11 +63,6 @@ EntryType entry_type(const std::string& host_path);
 int make_directory(const std::string& host_dir);
 // Modification time in seconds since the epoch: 0, or -1.
 int file_mtime(const std::string& host_path, int64_t* seconds);
-// Sets it (and the access time) to seconds and finer, the rest in the
-// unit of FileStamp::mtime_finer (nanoseconds, or 100 ns ticks), kept to
-// the file system's finest step.
-int set_file_mtime(const std::string& host_path, int64_t seconds,
-                   int64_t finer = 0);
 // Size in bytes: 0, or -1. (Not std::filesystem: on Windows it reads a
 // narrow path in the C runtime's locale, not the ANSI code page.)
 int file_size(const std::string& host_path, int64_t* bytes);
@@ -117,10 +117,11 @@ void pause_ms(int ms);
 // Flushes what was written to fp to the disk (and fp's buffer first), so
 // that a file renamed into place after it is whole after a crash: 0, or -1.
 int sync_open_file(FILE* fp);
-// Sets the modification time of an open file (call it after the last
-// write), as set_file_mtime: the file itself, never what its name points
-// at by then. A copy given its source's stamp keeps the fraction of a
-// second too.
+// Sets the modification (and access) time of an open file (call it after
+// the last write) to seconds and finer, the rest in the unit of
+// FileStamp::mtime_finer (nanoseconds, or 100 ns ticks), kept to the file
+// system's finest step: the file itself, never what its name points at by
+// then. A copy given its source's stamp keeps the fraction of a second too.
 int set_open_file_mtime(FILE* fp, int64_t seconds, int64_t finer = 0);
 // Makes the entries of a directory (a rename into it) durable: 0, or -1.
 // Windows commits them with the file; nothing to do there.

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/owner_posix.h"
 #include "platform/text_file.h"
@@ -104,19 +103,19 @@ FILE* open_own_host_file(const char* host, std::string* reason) {
   return fp;
 }
 
-int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
   *out = nullptr;
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_EXCL refuses any name that is there, a symbolic link included (it
   // is never followed); O_NOFOLLOW says so again for older kernels.
   int fd = open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 perm);
-  if (fd < 0) return errno == EEXIST ? 1 : -1;
+  if (fd < 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
   *out = fdopen(fd, "wb");
-  if (*out != nullptr) return 0;
+  if (*out != nullptr) return NewFile::kCreated;
   close(fd);
   unlink(host);
-  return -1;
+  return NewFile::kFailed;
 }
 
 FILE* open_regular_host_file(const char* host) {
@@ -143,11 +142,6 @@ FILE* append_host_file(const char* host, FileMode mode) {
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "ab");
   if (fp == nullptr) close(fd);
   return fp;
-}
-
-RemoveResult remove_file(const char* dos_path) {
-  if (unlink(host_path(dos_path).c_str()) == 0) return kRemoved;
-  return errno == ENOENT ? kNothingThere : kRemoveFailed;
 }
 
 EntryType entry_type(const std::string& host) {
@@ -262,12 +256,6 @@ int sync_directory(const std::string& host_dir) {
   bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
   close(fd);
   return ok ? 0 : -1;
-}
-
-int set_file_mtime(const std::string& host, int64_t seconds, int64_t finer) {
-  struct timespec times[2];
-  times[0] = times[1] = timespec_of(seconds, finer);
-  return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : -1;
 }
 
 int rename_file(const std::string& from, const std::string& to) {

@@ -25,14 +25,17 @@ TEST(FileSystem, TempFilesOnWorkDriveAndCurrentDrive) {
 
   struct Case {
     const char* dos;
-    int result;
+    RemoveResult result;
   } const cases[] = {
-      {"D:\\$pxr0000.prm", 0},
-      {"D:\\$pxr0000.prm", 1},  // already gone
-      {"\\$pxr0000.prm", 0},
-      {"\\NOWHERE\\$pxr0000.prm", 1},
+      {"D:\\$pxr0000.prm", kRemoved},
+      {"D:\\$pxr0000.prm", kNothingThere},  // already gone
+      {"\\$pxr0000.prm", kRemoved},
+      {"\\NOWHERE\\$pxr0000.prm", kNothingThere},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.result, remove_file(c.dos)) << c.dos;
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(c.result, remove_host_entry(host_path(c.dos), &reason)) << c.dos;
+  }
   EXPECT_FALSE(file_exists("d:/$pxr0000.prm"));
   EXPECT_TRUE(file_exists("d:/"));
 }
@@ -95,18 +98,19 @@ TEST(FileSystem, CreateNewNeverTakesANameThatIsThere) {
   make_dir("dir.tmp");
   struct Case {
     const char* dos;
-    int rc;
+    NewFile rc;
   } const cases[] = {
-      {"\\new.tmp", 0},
-      {"\\new.tmp", 1},  // now ours, still not taken again
-      {"\\old.tmp", 1},
-      {"\\dir.tmp", 1},
-      {"\\none\\new.tmp", -1},
+      {"\\new.tmp", NewFile::kCreated},
+      {"\\new.tmp", NewFile::kNameTaken},  // now ours, still not taken again
+      {"\\old.tmp", NewFile::kNameTaken},
+      {"\\dir.tmp", NewFile::kNameTaken},
+      {"\\none\\new.tmp", NewFile::kFailed},
   };
   for (const Case& c : cases) {
     TextFile* f = nullptr;
-    EXPECT_EQ(c.rc, text_create_new(c.dos, FileMode::kOwnerOnly, &f)) << c.dos;
-    EXPECT_EQ(c.rc == 0, f != nullptr) << c.dos;
+    EXPECT_EQ(c.rc, text_create_exclusive(c.dos, FileMode::kOwnerOnly, &f))
+        << c.dos;
+    EXPECT_EQ(c.rc == NewFile::kCreated, f != nullptr) << c.dos;
     if (f != nullptr) {
       text_puts(f, "ours\n");
       EXPECT_EQ(0, text_close(f));
@@ -131,8 +135,8 @@ TEST(FileSystem, StampsTellARewriteAndOpenFilesTakeTheirTime) {
   EXPECT_EQ(-1, file_stamp(host_path("\\none"), &after));
 
   FILE* fp = nullptr;
-  ASSERT_EQ(0, open_new_host_file(host_path("\\c.tmp").c_str(),
-                                    FileMode::kShared, &fp));
+  ASSERT_EQ(NewFile::kCreated, open_new_host_file(host_path("\\c.tmp").c_str(),
+                                                  FileMode::kShared, &fp));
   ASSERT_EQ(6u, std::fwrite("copied", 1, 6, fp));
   const int64_t kWhen = 1773144000;
   // A fraction of a second in either host's unit (ns, 100 ns ticks).

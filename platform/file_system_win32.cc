@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dos_path.h"
 #include "platform/encoding_win32.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -143,11 +142,11 @@ FILE* open_own_host_file(const char* host, std::string* reason) {
   return fp;
 }
 
-int open_new_host_file(const char* host, FileMode mode, FILE** out) {
+NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
   (void)mode;  // the directory's ACL, as for open_host_file
   *out = nullptr;
   std::wstring name = wide(host);
-  if (!valid(name)) return -1;
+  if (!valid(name)) return NewFile::kFailed;
   SECURITY_ATTRIBUTES sa = no_inherit();
   // CREATE_NEW fails on any name that is there, a link included; a link is
   // never followed to make its target.
@@ -156,12 +155,14 @@ int open_new_host_file(const char* host, FileMode mode, FILE** out) {
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? 1 : -1;
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS
+               ? NewFile::kNameTaken
+               : NewFile::kFailed;
   }
   *out = stream_of(h, "wb");
-  if (*out != nullptr) return 0;
+  if (*out != nullptr) return NewFile::kCreated;
   DeleteFileW(name.c_str());
-  return -1;
+  return NewFile::kFailed;
 }
 
 // Only a plain file on a disk: a link opened as itself (reparse point
@@ -200,13 +201,6 @@ FILE* append_host_file(const char* host, FileMode mode) {
   (void)mode;
   return open_plain_disk_file(host, FILE_APPEND_DATA | SYNCHRONIZE,
                               OPEN_ALWAYS, "ab");
-}
-
-RemoveResult remove_file(const char* dos_path) {
-  std::wstring name = wide(host_path(dos_path));
-  if (valid(name) && DeleteFileW(name.c_str())) return kRemoved;
-  return valid(name) && not_found(GetLastError()) ? kNothingThere
-                                                  : kRemoveFailed;
 }
 
 EntryType entry_type(const std::string& host) {
@@ -366,20 +360,6 @@ int sync_directory(const std::string& host_dir) {
   // handle cannot be flushed without rights a user rarely has.
   (void)host_dir;
   return 0;
-}
-
-int set_file_mtime(const std::string& host, int64_t seconds, int64_t finer) {
-  std::wstring name = wide(host);
-  if (!valid(name)) return -1;
-  HANDLE h = CreateFileW(name.c_str(), FILE_WRITE_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return -1;
-  FILETIME ft = filetime_of(seconds, finer);
-  BOOL ok = SetFileTime(h, nullptr, &ft, &ft);
-  if (!CloseHandle(h)) ok = FALSE;
-  return ok ? 0 : -1;
 }
 
 int rename_file(const std::string& from, const std::string& to) {

@@ -17,6 +17,9 @@ std::string run_failure_text(const char* name, const RunResult& r) {
       return text + " not found in the current directory or PATH";
     case RunResult::kNotStarted:
       return text + " could not be started: " + os_error_text(r.code);
+    case RunResult::kWaitFailed:
+      return text + " was started, but its end is unknown: " +
+             os_error_text(r.code);
     case RunResult::kSignalled:
       return text + " " + abnormal_end_text(r.code);
   }

@@ -11,6 +11,8 @@ struct RunResult {
     kExited,      // code: the exit status
     kNotFound,    // not in the current directory nor on PATH
     kNotStarted,  // found, but could not be executed; code: errno
+    kWaitFailed,  // started, but how it ended is unknown (the wait for it
+                  // failed); code: errno
     kSignalled,   // ended by a signal (POSIX) or abnormally; code: signal
   };
   Kind kind = kNotFound;
@@ -33,6 +35,7 @@ RunResult run_program(const char* const argv[]);
 // The line a diagnostic gives for a run that did not end with status 0,
 // naming the program: "VADOZAZ.EXE ended with status 3", "... not found in
 // the current directory or PATH", "... could not be started: <reason>",
+// "... was started, but its end is unknown: <reason>",
 // "... was killed by signal 9". Empty for an exit status 0.
 std::string run_failure_text(const char* name, const RunResult& r);
 

@@ -13,7 +13,6 @@
 
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
-#include "platform/environment.h"
 #include "platform/interrupt.h"
 #include "platform/owner_posix.h"
 #include "platform/program.h"
@@ -171,7 +170,7 @@ RunResult run_program(const char* const argv[]) {
   // The companion has ended (it had the signal too): the run ends here.
   leave_if_interrupted();
   if (wait_err != 0) {
-    r.kind = RunResult::kNotStarted;
+    r.kind = RunResult::kWaitFailed;
     r.code = wait_err;
     return r;
   }
@@ -188,9 +187,4 @@ RunResult run_program(const char* const argv[]) {
 int exit_status_for(int status) {
   // exit(-1) already reaches a shell as 255 here.
   return status;
-}
-
-int set_env(const char* name, const char* value) {
-  if (value == nullptr) return unsetenv(name) == 0 ? 0 : -1;
-  return setenv(name, value, 1) == 0 ? 0 : -1;
 }

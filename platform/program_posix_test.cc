@@ -44,6 +44,27 @@ TEST(RunProgram, TellsExitSignalAndNotStartedApart) {
   }
 }
 
+// A child that ran, but whose end could not be learned (with SIGCHLD
+// ignored the system reaps it, and the wait finds no child), is not one
+// that could not be started.
+TEST(RunProgram, AnEndThatCannotBeLearnedIsToldApartFromNotStarted) {
+  TempDir tmp;
+  write_script("RAN.EXE", "touch ran\n");
+  struct sigaction ignore = {}, old;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(0, sigaction(SIGCHLD, &ignore, &old));
+  const char* argv[] = {"RAN.EXE", nullptr};
+  RunResult r = run_program(argv);
+  sigaction(SIGCHLD, &old, nullptr);
+  EXPECT_EQ(RunResult::kWaitFailed, r.kind);
+  EXPECT_EQ(ECHILD, r.code);
+  EXPECT_TRUE(file_exists("ran"));
+  const std::string text = run_failure_text("RAN.EXE", r);
+  EXPECT_EQ("RAN.EXE was started, but its end is unknown: ",
+            text.substr(0, text.find(": ") + 2));
+}
+
 TEST(RunProgram, SearchesCurrentDirectoryThenPathAndPassesArgvExactly) {
   TempDir tmp;
   make_dir("a");

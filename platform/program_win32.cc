@@ -14,7 +14,6 @@
 #include "platform/interrupt.h"
 #include "platform/encoding.h"
 #include "platform/encoding_win32.h"
-#include "platform/environment.h"
 #include "platform/program.h"
 
 namespace {
@@ -47,7 +46,7 @@ std::string full_path(const std::string& path) {
 }
 
 // The process environment as the child will receive it (the C runtime's
-// copy may differ from it if someone bypassed set_env). A PATH element
+// copy may differ from it). A PATH element
 // with a character that code page 932 lacks names no folder of ours: it
 // comes back with '?' there, which no file name holds.
 bool get_env(const wchar_t* name, std::string* value) {
@@ -230,6 +229,8 @@ RunResult run_program(const char* const argv[]) {
   // The companion had the console's event too and has ended: the run ends
   // here.
   leave_if_interrupted();
+  // Wine starts a file that is no program and then cannot tell its end:
+  // it never ran.
   if (!waited) {
     r.kind = RunResult::kNotStarted;
     r.code = static_cast<int>(err);
@@ -244,25 +245,4 @@ int exit_status_for(int status) {
   // MS-DOS handed a batch file the low byte of the status, so -1 was 255;
   // Windows would hand it -1, which "IF ERRORLEVEL 1" does not catch.
   return status & 0xFF;
-}
-
-int set_env(const char* name, const char* value) {
-  // Both copies: the C runtime's (getenv) and the process's, which
-  // CreateProcess hands to the child. The runtime's goes first: it also
-  // sets the process's through the ANSI code page, which the wide call
-  // then puts right.
-  std::wstring wname, wvalue;
-  if (cp932_to_wide(name, std::strlen(name), &wname) != 0 ||
-      (value != nullptr &&
-       cp932_to_wide(value, std::strlen(value), &wvalue) != 0))
-    return -1;
-  // _putenv, not _putenv_s: Windows XP's msvcrt has no _putenv_s. It
-  // copies the text; "NAME=" removes the variable.
-  std::string entry = std::string(name) + "=" + (value == nullptr ? "" : value);
-  if (_putenv(entry.c_str()) != 0) return -1;
-  if (!SetEnvironmentVariableW(wname.c_str(),
-                               value == nullptr ? nullptr : wvalue.c_str())) {
-    if (value != nullptr || GetLastError() != ERROR_ENVVAR_NOT_FOUND) return -1;
-  }
-  return 0;
 }

@@ -6,7 +6,7 @@
 #include "platform/interrupt.h"
 
 bool is_temp_file_name(const std::string& name) {
-  for (const char* fixed : {"$vadozaz.tmp", "$dozazed.msg", kWorkLockName})
+  for (const char* fixed : {kListFileName, kMessageFileName, kWorkLockName})
     if (ascii_equal_ignoring_case(name.c_str(), fixed)) return true;
   // $pxr%04d.prm: four digits, more once a run passes 9999 batches.
   const size_t n = name.size();
@@ -38,7 +38,7 @@ int remove_old_temp(const std::string& host) {
 TextFile* create_temp(const std::string& host) {
   if (remove_old_temp(host) != 0) return nullptr;
   std::string reason;
-  TextFile* f = text_create_new_host(host.c_str(), &reason);
+  TextFile* f = text_create_run_temp(host.c_str(), &reason);
   // Only another run, or another user, can have made one since.
   if (f == nullptr)
     fail(-1, "cannot create the temporary file %s: %s", host.c_str(),
@@ -46,13 +46,13 @@ TextFile* create_temp(const std::string& host) {
   return f;
 }
 
-int open_temp(const std::string& host, uint64_t limit, TextFile** file) {
+TempOpen open_temp(const std::string& host, uint64_t limit, TextFile** file) {
   std::string reason;
   *file = text_open_own_host(host.c_str(), limit, &reason);
-  if (*file != nullptr) return 0;
-  if (reason.empty()) return 1;
-  return fail(-1, "cannot use the temporary file %s: %s", host.c_str(),
-              reason.c_str());
+  if (*file != nullptr) return TempOpen::kOpened;
+  if (reason.empty()) return TempOpen::kNothingThere;
+  note("cannot use the temporary file %s: %s", host.c_str(), reason.c_str());
+  return TempOpen::kRefused;
 }
 
 int check_temp_limit(const TextFile* file, const std::string& host,

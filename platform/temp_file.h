@@ -18,6 +18,11 @@
 constexpr uint64_t kListFileLimit = uint64_t{2} << 30;      // 2 GiB
 constexpr uint64_t kMessageFileLimit = uint64_t{64} << 20;  // 64 MiB
 
+// The list the lister writes for the copy step, and the message file the
+// copier writes for the report: the companions are given these names.
+constexpr char kListFileName[] = "$vadozaz.tmp";
+constexpr char kMessageFileName[] = "$dozazed.msg";
+
 // The lock file a run keeps in the work root (lock_directory): POSIX keeps
 // it, owner-only; Windows deletes it when the run and its companions end.
 constexpr char kWorkLockName[] = "$brellax.lck";
@@ -38,9 +43,16 @@ void remove_done_temp(const std::string& host);
 // Removes an old file, then creates the file new, owner-only, never
 // through a link: nullptr when either fails.
 TextFile* create_temp(const std::string& host);
-// Opens a file a companion of this run wrote (text_open_own_host): 0 with
-// the file, 1 when none is there, -1 when the one there is refused.
-[[nodiscard]] int open_temp(const std::string& host, uint64_t limit, TextFile** file);
+// What open_temp found.
+enum class TempOpen {
+  kOpened,
+  kNothingThere,
+  kRefused,  // not the run's own: told on the standard error
+};
+// Opens a file a companion of this run wrote (text_open_own_host): *file
+// is set when kOpened.
+[[nodiscard]] TempOpen open_temp(const std::string& host, uint64_t limit,
+                                 TextFile** file);
 // -1 with the standard-error line when the file held more than the limit
 // the reads stopped at, else 0.
 [[nodiscard]] int check_temp_limit(const TextFile* file, const std::string& host,

@@ -20,26 +20,26 @@ struct Planted {
   const char* what;
   void (*plant)();
   int create_ok;  // create_temp makes a fresh file (1) or refuses (0)
-  int open_rc;    // open_temp on what was planted
+  TempOpen opened;  // open_temp on what was planted
 };
 
 const Planted kPlanted[] = {
-    {"nothing", [] {}, 1, 1},
-    {"an old file of this user's", [] { write_bytes(kTemp, "old"); }, 1, 0},
+    {"nothing", [] {}, 1, TempOpen::kNothingThere},
+    {"an old file of this user's", [] { write_bytes(kTemp, "old"); }, 1, TempOpen::kOpened},
     {"a symbolic link to another file",
-     [] { symlink(kVictim, kTemp); }, 1, -1},
-    {"a dangling symbolic link", [] { symlink("nowhere.txt", kTemp); }, 1, -1},
-    {"a FIFO", [] { mkfifo(kTemp, 0666); }, 1, -1},
-    {"a hard link to another file", [] { link(kVictim, kTemp); }, 1, -1},
+     [] { symlink(kVictim, kTemp); }, 1, TempOpen::kRefused},
+    {"a dangling symbolic link", [] { symlink("nowhere.txt", kTemp); }, 1, TempOpen::kRefused},
+    {"a FIFO", [] { mkfifo(kTemp, 0666); }, 1, TempOpen::kRefused},
+    {"a hard link to another file", [] { link(kVictim, kTemp); }, 1, TempOpen::kRefused},
     {"another user's file",
      [] {
        write_bytes(kTemp, "theirs");
        chown(kTemp, 65534, 65534);
      },
-     1, -1},
-    {"a directory", [] { make_dir(kTemp); }, 0, -1},
+     1, TempOpen::kRefused},
+    {"a directory", [] { make_dir(kTemp); }, 0, TempOpen::kRefused},
     {"a directory that is not empty",
-     [] { make_dir(std::string(kTemp) + "/x"); }, 0, -1},
+     [] { make_dir(std::string(kTemp) + "/x"); }, 0, TempOpen::kRefused},
 };
 
 }  // namespace
@@ -54,7 +54,7 @@ TEST(TempFile, PlantedFilesAreNeverWrittenThroughNorTakenForTheRunsOwn) {
     c.plant();
     const std::string host = tmp.path() + "/" + kTemp;
     TextFile* in = nullptr;
-    EXPECT_EQ(c.open_rc, open_temp(host, 1000, &in));
+    EXPECT_EQ(c.opened, open_temp(host, 1000, &in));
     if (in != nullptr) text_close(in);
 
     TextFile* f = create_temp(host);
@@ -70,7 +70,7 @@ TEST(TempFile, PlantedFilesAreNeverWrittenThroughNorTakenForTheRunsOwn) {
       EXPECT_EQ(0600u, st.st_mode & 0777);
       EXPECT_EQ("ID=USER,SECRET\r\n", read_bytes(kTemp));
       // Now it is the run's own, and reads back.
-      ASSERT_EQ(0, open_temp(host, 1000, &in));
+      ASSERT_EQ(TempOpen::kOpened, open_temp(host, 1000, &in));
       text_close(in);
     }
     // Done with it: the run's own file goes; a directory in its place
@@ -101,7 +101,7 @@ TEST(TempFile, ReadsStopAtTheLimitAndTellIt) {
   for (const Case& c : cases) {
     write_bytes("$dozazed.msg", c.bytes);
     TextFile* f = nullptr;
-    ASSERT_EQ(0, open_temp(host, 100, &f));
+    ASSERT_EQ(TempOpen::kOpened, open_temp(host, 100, &f));
     size_t got = 0;
     while (text_getc(f) != EOF) ++got;
     EXPECT_LE(got, 100u);

@@ -37,12 +37,12 @@ TextFile* text_create_host(const char* host, FileMode mode) {
   return wrap(open_host_file(host, true, mode), true);
 }
 
-TextFile* text_create_new_host(const char* host, std::string* reason) {
+TextFile* text_create_run_temp(const char* host, std::string* reason) {
   FILE* fp = nullptr;
   errno = 0;
-  int rc = open_new_host_file(host, FileMode::kOwnerOnly, &fp);
-  if (rc == 0) return wrap(fp, true);
-  if (rc == 1)
+  NewFile rc = open_new_host_file(host, FileMode::kOwnerOnly, &fp);
+  if (rc == NewFile::kCreated) return wrap(fp, true);
+  if (rc == NewFile::kNameTaken)
     *reason = "another file of that name was made meanwhile";
   else
     *reason = errno != 0 ? std::strerror(errno) : "it cannot be created";
@@ -56,12 +56,14 @@ TextFile* text_open_own_host(const char* host, uint64_t limit,
   return f;
 }
 
-int text_create_new(const char* dos_path, FileMode mode, TextFile** out) {
+NewFile text_create_exclusive(const char* dos_path, FileMode mode,
+                              TextFile** out) {
   FILE* fp = nullptr;
   // The exact name: a file that differs from it only in case is someone
   // else's, never the one made here.
-  int rc = open_new_host_file(host_path_exact_name(dos_path).c_str(), mode, &fp);
-  *out = rc == 0 ? wrap(fp, true) : nullptr;
+  NewFile rc =
+      open_new_host_file(host_path_exact_name(dos_path).c_str(), mode, &fp);
+  *out = rc == NewFile::kCreated ? wrap(fp, true) : nullptr;
   return rc;
 }
 

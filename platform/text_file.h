@@ -29,10 +29,10 @@ TextFile* text_create(const char* dos_path, FileMode mode);
 // The same for a path already mapped to the host (the stand-in companions).
 TextFile* text_open_host(const char* host);
 TextFile* text_create_host(const char* host, FileMode mode);
-// A temporary file of this run, made new: never an existing file (one
-// planted there, a FIFO) nor through a symbolic link; owner-only, and not
-// inherited by the companions. nullptr with *reason.
-TextFile* text_create_new_host(const char* host, std::string* reason);
+// A temporary file of this run (a host path), made new: never an existing
+// file (one planted there, a FIFO) nor through a symbolic link;
+// owner-only, and not inherited by the companions. nullptr with *reason.
+TextFile* text_create_run_temp(const char* host, std::string* reason);
 // A temporary file a companion of this run wrote, for reading: a regular
 // file, not reached through a link, and on POSIX owned by this user with
 // no other name. Reads stop after limit bytes; text_over_limit() then
@@ -41,12 +41,13 @@ TextFile* text_create_new_host(const char* host, std::string* reason);
 TextFile* text_open_own_host(const char* host, uint64_t limit,
                              std::string* reason);
 bool text_over_limit(const TextFile* f);
-// Creates a file that is not there yet, never through a link, for a file
-// in a place others may write (the work root, a shared destination): 0
-// with *out; 1 when the name is taken by anything at all (a file, a
-// directory, a FIFO, a symbolic link, even a dangling one), so that what is
-// written is always this program's own new file; -1 on any other failure.
-[[nodiscard]] int text_create_new(const char* dos_path, FileMode mode, TextFile** out);
+// Creates a file at a DOS path that is not there yet, under exactly the
+// name given, never through a link: for a companion's file in a place
+// others may write (the work root, a shared destination). *out is set when
+// kCreated; a name taken by anything at all is kNameTaken, so that what is
+// written is always this program's own new file.
+[[nodiscard]] NewFile text_create_exclusive(const char* dos_path,
+                                            FileMode mode, TextFile** out);
 // For reading a file that is rewritten from what is read (an index): a
 // regular file only, never reached through a link, so that no other file's
 // bytes are carried into the new one. nullptr when it cannot be opened so.

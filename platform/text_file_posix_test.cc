@@ -49,7 +49,8 @@ TEST(TextFile, CreateNewAndAppendNeverGoThroughWhatIsPlanted) {
   ASSERT_EQ(0, mkfifo("fifo", 0666));
   for (const char* name : {"link", "dangling", "fifo"}) {
     FILE* fp = nullptr;
-    EXPECT_EQ(1, open_new_host_file(name, FileMode::kOwnerOnly, &fp)) << name;
+    EXPECT_EQ(NewFile::kNameTaken, open_new_host_file(name, FileMode::kOwnerOnly, &fp))
+        << name;
     EXPECT_EQ(nullptr, fp) << name;
     fp = append_host_file(name, FileMode::kOwnerOnly);  // must not block
     EXPECT_EQ(nullptr, fp) << name;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/diagnostic.h"
 #include "platform/file_system.h"
@@ -44,19 +45,23 @@ constexpr char kEndedWithCode[] =
     "\x81\x7c\x83\x68 : %4d \x81\x6a\n";
 
 std::string message_path(const CopyParams& params) {
-  return temp_host_path(params.work_drive, "$dozazed.msg");
+  return temp_host_path(params.work_drive, kMessageFileName);
 }
 
-// 0 with the copier's message file, 1 when there is none, -1 when the one
-// there is not the copier's (a link, a FIFO, another user's file).
-int open_messages(const std::string& path, TextFile** msg) {
-  return open_temp(path, kMessageFileLimit, msg);
+// The copier's message file, or why there is none to read.
+Extract open_messages(const std::string& path, TextFile** msg) {
+  switch (open_temp(path, kMessageFileLimit, msg)) {
+    case TempOpen::kOpened: return Extract::kAppended;
+    case TempOpen::kNothingThere: return Extract::kNoMessageFile;
+    case TempOpen::kRefused: break;
+  }
+  return Extract::kFailed;
 }
 
-// Closes the message file: 0, or -1 when it could not be read (the
-// report would lack its lines) or held more than any copier writes (the
-// report must not grow without end from it).
-int close_messages(TextFile* msg, const std::string& path) {
+// Closes the message file: kFailed when it could not be read (the report
+// would lack its lines) or held more than any copier writes (the report
+// must not grow without end from it).
+Extract close_messages(TextFile* msg, const std::string& path) {
   int err = last_os_error();  // a failed read ends the reads: still its own
   int rc = 0;
   if (text_error(msg))
@@ -65,7 +70,11 @@ int close_messages(TextFile* msg, const std::string& path) {
   else
     rc = check_temp_limit(msg, path, kMessageFileLimit);
   text_close(msg);
-  return rc;
+  return rc == 0 ? Extract::kAppended : Extract::kFailed;
+}
+
+void expect_open(const RunReport& report, const char* what) {
+  if (report.file == nullptr) bug("%s: the report is not open", what);
 }
 
 // The stored year counts from 1900 (94, or 126 for a today in 2026); the
@@ -125,12 +134,13 @@ int open_report(const CopyParams& params, RunReport* report) {
   return 0;
 }
 
-int append_batch_header(const CopyParams& params, RunReport* report, int n) {
-  if (report->file == nullptr) return -1;
+Extract append_batch_header(const CopyParams& params, RunReport* report,
+                            int n) {
+  expect_open(*report, "append_batch_header");
   const std::string path = message_path(params);
   TextFile* msg;
-  int rc = open_messages(path, &msg);
-  if (rc != 0) return rc;
+  Extract opened = open_messages(path, &msg);
+  if (opened != Extract::kAppended) return opened;
   skip_lines(msg, n + 12);
   char buf[kLineRead];
   read_line(msg, buf, sizeof buf);
@@ -140,25 +150,25 @@ int append_batch_header(const CopyParams& params, RunReport* report, int n) {
   return close_messages(msg, path);
 }
 
-int append_batch_messages(const CopyParams& params, RunReport* report,
-                          int n) {
-  if (report->file == nullptr) return -1;
+Extract append_batch_messages(const CopyParams& params, RunReport* report,
+                              int n) {
+  expect_open(*report, "append_batch_messages");
   const std::string path = message_path(params);
   TextFile* msg;
-  int rc = open_messages(path, &msg);
-  if (rc != 0) return rc;
+  Extract opened = open_messages(path, &msg);
+  if (opened != Extract::kAppended) return opened;
   skip_lines(msg, n + 15);
   copy_message_lines(msg, report->file);
   copy_result_lines(msg, report->file);
-  rc = close_messages(msg, path);
+  Extract rc = close_messages(msg, path);
   // The next batch's copier writes a fresh file; STATUS=0 keeps this one
   // for inspection.
-  if (params.status != 0) remove_done_temp(path);
+  if (removes_temp_files(params)) remove_done_temp(path);
   return rc;
 }
 
 int finish_report(RunReport* report, int result) {
-  if (report->file == nullptr) return -1;
+  expect_open(*report, "finish_report");
   if (result == 0)
     text_printf(report->file, "%s", kEndedNormally);
   else

@@ -11,14 +11,23 @@ struct RunReport {
 // Creates the report at report_path and writes its header: 0, or -1. The
 // dates are shown with full years (from_date 94 as 1994, 126 as 2026).
 int open_report(const CopyParams& params, RunReport* report);
-// The batch header lines of the copier message file of a batch of n: 0; 1
-// when there is no message file (the extract is left out); -1 when the
-// file there is refused (not the copier's: a link, a FIFO, another user's)
-// or holds more than any copier writes, with a standard-error line.
-int append_batch_header(const CopyParams& params, RunReport* report, int n);
+// What an extract of the copier's message file gave.
+enum class Extract {
+  kAppended,
+  kNoMessageFile,  // the extract is left out
+  kFailed,         // the file there is refused (not the copier's: a link, a
+                   // FIFO, another user's) or holds more than any copier
+                   // writes; told on the standard error
+};
+
+// The batch header lines of the copier message file of a batch of n.
+// (Both extracts want an open report: one closed is a caller's mistake.)
+[[nodiscard]] Extract append_batch_header(const CopyParams& params,
+                                          RunReport* report, int n);
 // The message and result lines of the same file, then deletes it under a
-// nonzero status: 0, 1 or -1 as above.
-int append_batch_messages(const CopyParams& params, RunReport* report, int n);
+// nonzero status.
+[[nodiscard]] Extract append_batch_messages(const CopyParams& params,
+                                            RunReport* report, int n);
 // Writes the closing line for the run result and closes the report: 0, or
 // -1 when the report could not be written whole.
 int finish_report(RunReport* report, int result);

@@ -8,19 +8,10 @@
 #include <string>
 
 #include "tests/support/run_capture.h"
+#include "tests/support/text_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// What the text layer writes for text typed with "\n" line ends.
-std::string dos(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 CopyParams run_params() {
   CopyParams p{};
@@ -41,7 +32,7 @@ std::string extract_of(const std::string& msg, int n) {
   write_bytes("$dozazed.msg", msg);
   RunReport report;
   report.file = text_create("REPORT.TXT", FileMode::kShared);
-  EXPECT_EQ(0, append_batch_messages(p, &report, n));
+  EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, n));
   text_close(report.file);
   return read_bytes("REPORT.TXT");
 }
@@ -63,14 +54,14 @@ TEST(RunReport, BatchOfTwentyFiveFromEitherDrive) {
     CopyParams p = run_params();
     p.work_drive = c.work_drive;
     // The copier writes DOS text.
-    write_bytes(c.msg_host, dos(msg));
+    write_bytes(c.msg_host, crlf_text(msg));
     RunReport report;
     ASSERT_EQ(0, open_report(p, &report));
-    EXPECT_EQ(0, append_batch_header(p, &report, 25));
+    EXPECT_EQ(Extract::kAppended, append_batch_header(p, &report, 25));
     EXPECT_TRUE(file_exists(c.msg_host));  // still needed for the messages
-    EXPECT_EQ(0, append_batch_messages(p, &report, 25));
+    EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, 25));
     EXPECT_EQ(0, finish_report(&report, -1));
-    EXPECT_EQ(dos(expected), read_bytes("REPORT.TXT")) << c.msg_host;
+    EXPECT_EQ(crlf_text(expected), read_bytes("REPORT.TXT")) << c.msg_host;
     EXPECT_FALSE(file_exists(c.msg_host));
   }
 }
@@ -85,10 +76,10 @@ TEST(RunReport, FullYearsAfterNineteenNinetyNineAndNoMessageFile) {
   p.to_date = {126, 12, 20, 126354};  // a today in 2026
   RunReport report;
   ASSERT_EQ(0, open_report(p, &report));
-  EXPECT_EQ(1, append_batch_header(p, &report, 3));
-  EXPECT_EQ(1, append_batch_messages(p, &report, 3));
+  EXPECT_EQ(Extract::kNoMessageFile, append_batch_header(p, &report, 3));
+  EXPECT_EQ(Extract::kNoMessageFile, append_batch_messages(p, &report, 3));
   EXPECT_EQ(0, finish_report(&report, 0));
-  EXPECT_EQ(dos(fixture("report_report_2026.cp932")), read_bytes("REPORT.TXT"));
+  EXPECT_EQ(crlf_text(fixture("report_report_2026.cp932")), read_bytes("REPORT.TXT"));
 }
 
 TEST(RunReport, MessageFileDeletedAfterItsExtractOnlyUnderNonzeroStatus) {
@@ -109,9 +100,9 @@ TEST(RunReport, MessageFileDeletedAfterItsExtractOnlyUnderNonzeroStatus) {
     write_bytes("$dozazed.msg", "line\n");
     RunReport report;
     ASSERT_EQ(0, open_report(p, &report));
-    EXPECT_EQ(0, append_batch_header(p, &report, 0));
+    EXPECT_EQ(Extract::kAppended, append_batch_header(p, &report, 0));
     if (c.messages_read) {
-      EXPECT_EQ(0, append_batch_messages(p, &report, 0));
+      EXPECT_EQ(Extract::kAppended, append_batch_messages(p, &report, 0));
     }
     finish_report(&report, 0);
     EXPECT_EQ(c.kept, file_exists("$dozazed.msg"))
@@ -158,7 +149,7 @@ TEST(RunReport, MessageFilePastItsLimitIsRefused) {
   RunReport report;
   ASSERT_EQ(0, open_report(p, &report));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(-1, append_batch_messages(p, &report, 0));
+  EXPECT_EQ(Extract::kFailed, append_batch_messages(p, &report, 0));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(std::string::npos, err.find("holds more than")) << err;
   EXPECT_EQ(0, finish_report(&report, -1));

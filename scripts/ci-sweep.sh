@@ -30,9 +30,34 @@ self=$here/$(basename "$0")
 
 # --- one case (run by the main part below, in parallel) -------------------
 
-sweep_args=('FROM=A:*,*' TO=B:BACK,USER01 BY=GUD FD=2026-01-01 TD=2026-06-30
-            USER=GUEST MSG=REPORT.TXT ID=USR1,SECRET)
 password=SECRET
+
+# The runs swept. main: the items on the command line, the temporary files
+# in the current folder. parm: FROM, TO and BY from a parameter file, the
+# temporary files on the work drive W: (brellax's own calls only: the
+# companions' are main's). Sets the run's items, the folder of its
+# temporary files and R, the prefix of its clean run's references.
+scenario() {  # scenario NAME
+  case $1 in
+    main)
+      sweep_args=('FROM=A:*,*' TO=B:BACK,USER01 BY=GUD FD=2026-01-01 TD=2026-06-30
+                  USER=GUEST MSG=REPORT.TXT ID=USR1,SECRET)
+      temp_dir=. ;;
+    parm)
+      sweep_args=(P=RUN.PRM FD=2026-01-01 TD=2026-06-30 USER=GUEST MSG=REPORT.TXT
+                  WORK=W ID=USR1,SECRET)
+      temp_dir=w: ;;
+  esac
+  R=$T/clean-$1
+}
+
+prepare_root() {  # prepare_root WORK: the drives, and what the run needs
+  mkdir -p "$1/b:" && ln -s "$T/store/a:" "$1/a:"
+  if [ "$temp_dir" != . ]; then
+    mkdir "$1/$temp_dir"
+    printf 'FROM=A:*,*\r\nTO=B:BACK,USER01\r\nBY=GUD\r\n' >"$1/RUN.PRM"
+  fi
+}
 
 run_brellax() {  # run_brellax WORK OUT_PREFIX [ENV...] -- [WRAP...]: status
   local work=$1 out=$2
@@ -54,12 +79,13 @@ manifest() {  # manifest DIR PREFIX
   (cd "$1" && find . -type f ! -name '$*' -exec md5sum {} + | LC_ALL=C sort -k2) >"$2.sums"
 }
 
-# The work root's own files (the drives left out), on one line.
+# The work root's own files (the drives left out) and those of the
+# temporary files' folder, on one line.
 root_files() {  # root_files WORK
   local f names=()
-  for f in "$1"/* "$1"/.[!.]*; do
+  for f in "$1"/* "$1"/.[!.]* "$1/$temp_dir"/* "$1/$temp_dir"/.[!.]*; do
     [ -e "$f" ] || [ -L "$f" ] || continue
-    case ${f##*/} in a: | b:) ;; *) names+=("${f##*/}") ;; esac
+    case ${f##*/} in a: | b:) ;; *) names+=("${f#"$1"/}") ;; esac
   done
   echo "${names[*]}"
 }
@@ -67,16 +93,16 @@ root_files() {  # root_files WORK
 # Whether a destination is a clean run's (manifest taken).
 same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
   local work=$1 p=$2 f
-  cmp -s "$p.meta" "$T/clean.meta" || { echo "destination names, sizes or times differ from a clean run"; return; }
-  cmp -s "$p.sums" "$T/clean.sums" || { echo "destination bytes differ from a clean run"; return; }
+  cmp -s "$p.meta" "$R.meta" || { echo "destination names, sizes or times differ from a clean run"; return; }
+  cmp -s "$p.sums" "$R.sums" || { echo "destination bytes differ from a clean run"; return; }
   # The index's lines in any order: the copier appends the new ones.
   while IFS= read -r f; do
-    LC_ALL=C sort -- "$work/b:/$f" | cmp -s - "$T/clean.idx/${f//\//_}" ||
+    LC_ALL=C sort -- "$work/b:/$f" | cmp -s - "$R.idx/${f//\//_}" ||
       { echo "index $f differs from a clean run's"; return; }
-  done <"$T/clean.indexes"
-  cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
+  done <"$R.indexes"
+  cmp -s "$work/REPORT.TXT" "$R/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
   # The standard output may be lost (a full disk), but never silently.
-  if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
+  if ! cmp -s "$p.out" "$R.out" && ! grep -q '^brellax: ' "$p.err"; then
     echo "the standard output differs from a clean run's, unsaid"; return
   fi
 }
@@ -84,24 +110,24 @@ same_as_clean() {  # same_as_clean WORK PREFIX: why not, on stdout
 # Whether a destination holds everything a clean run copies, with its
 # bytes and times and its index lines (manifest taken). A run that failed
 # before may have left more: drawings of the source (checked by
-# never_left), never files of the store's own but the index.
+# never_left), never files of the store's own that a clean run leaves
+# none of (a copy written aside).
 covers_clean() {  # covers_clean WORK PREFIX: why not, on stdout
   local work=$1 p=$2 f line
-  line=$(grep -m1 -vxF -f "$p.meta" -- "$T/clean.drawings")
+  line=$(grep -m1 -vxF -f "$p.meta" -- "$R.drawings")
   [ -z "$line" ] || { echo "drawing ${line##* ./} missing, or with another size or time"; return; }
-  line=$(grep -m1 -vxF -f "$p.sums" -- "$T/clean.sums")
+  line=$(grep -m1 -vxF -f "$p.sums" -- "$R.sums")
   [ -z "$line" ] || { echo "drawing ${line#*  } with other bytes"; return; }
   while IFS= read -r f; do
-    [ -z "$(LC_ALL=C sort -- "$work/b:/$f" 2>/dev/null | LC_ALL=C comm -13 - "$T/clean.idx/${f//\//_}")" ] ||
+    [ -z "$(LC_ALL=C sort -- "$work/b:/$f" 2>/dev/null | LC_ALL=C comm -13 - "$R.idx/${f//\//_}")" ] ||
       { echo "index $f lacks lines of a clean run's"; return; }
-  done <"$T/clean.indexes"
+  done <"$R.indexes"
   while read -r line _ f; do
     [ "$line" = - ] || continue
-    # (The index's lock file is kept: owner-only, made once per folder.)
-    case $f in */\$INDEX.TXT | */\$INDEX.LCK) ;; *) echo "${f#./} left in the destination"; return ;; esac
+    grep -qxF -- "$f" "$R.own" || { echo "${f#./} left in the destination"; return; }
   done <"$p.meta"
-  cmp -s "$work/REPORT.TXT" "$T/clean/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
-  if ! cmp -s "$p.out" "$T/clean.out" && ! grep -q '^brellax: ' "$p.err"; then
+  cmp -s "$work/REPORT.TXT" "$R/REPORT.TXT" || { echo "the report differs from a clean run's"; return; }
+  if ! cmp -s "$p.out" "$R.out" && ! grep -q '^brellax: ' "$p.err"; then
     echo "the standard output differs from a clean run's, unsaid"; return
   fi
 }
@@ -125,7 +151,7 @@ never_left() {  # never_left WORK PREFIX: why not, on stdout
     fi
   done <"$p.meta"
   # A request file left behind is named on the standard error.
-  for f in "$work"/\$pxr*.prm "$work"/\$PXR*.PRM; do
+  for f in "$work/$temp_dir"/\$pxr*.prm "$work/$temp_dir"/\$PXR*.PRM; do
     [ -e "$f" ] || continue
     grep -q "^brellax: .*${f##*/}" "$p.err" || { echo "request file ${f##*/} left behind unsaid"; return; }
   done
@@ -137,12 +163,17 @@ never_left() {  # never_left WORK PREFIX: why not, on stdout
 run_case() {  # run_case ID
   local id=$1 prog run call errno n
   read -r prog call errno n <<<"$id"
+  case $prog in
+    *:*) scenario "${prog%%:*}"; prog=${prog#*:} ;;
+    *) scenario main ;;
+  esac
   run=${prog#*#}
   [ "$run" = "$prog" ] && run=1
   prog=${prog%#*}
   local slug=${id//[^A-Za-z0-9]/_}
   local d=$T/cases/$slug w=$T/cases/$slug/w
-  mkdir -p "$w/b:" && ln -s "$T/store/a:" "$w/a:"
+  mkdir -p "$d"
+  prepare_root "$w"
 
   local status=0
   case $prog in
@@ -186,7 +217,7 @@ run_case() {  # run_case ID
       [ -n "$why" ] || why=$(never_left "$w" "$d/again")
       [ -n "$why" ] && why="after the rerun: $why"
     fi
-    if [ -z "$why" ] && [ "$(root_files "$w")" != "$(root_files "$T/clean")" ]; then
+    if [ -z "$why" ] && [ "$(root_files "$w")" != "$(root_files "$R")" ]; then
       why="the rerun leaves $(root_files "$w") in the work root"
     fi
   fi
@@ -262,37 +293,47 @@ EOF
   chmod +x "$T/wrap/$p"
 done
 
-# A clean run, counting the calls of each process.
-mkdir -p "$T/clean/b:" "$T/count"
-ln -s "$T/store/a:" "$T/clean/a:"
-status=0
-run_brellax "$T/clean" "$T/clean" SWEEP_MODE=count SWEEP_CASE="$T/count/c" -- \
-  strace -qq -c -U calls,name -o "$T/count/brellax.1.count" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "ci-sweep: the clean run ended with $status:" >&2
-  cat "$T/clean.err" >&2
+# A clean run of each scenario, counting the calls of each process, and
+# the references the cases are compared with.
+for S in main parm; do
+  scenario "$S"
+  C=$T/count-$S
+  mkdir -p "$C"
+  prepare_root "$R"
+  status=0
+  run_brellax "$R" "$R" SWEEP_MODE=count SWEEP_CASE="$C/c" -- \
+    strace -qq -c -U calls,name -o "$C/brellax.1.count" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "ci-sweep: the clean run ($S) ended with $status:" >&2
+    cat "$R.err" >&2
+    exit 1
+  fi
+  for f in "$C"/c.*.count; do mv "$f" "$C/${f##*/c.}"; done
+  rm -f "$C"/c.*
+  manifest "$R/b:" "$R"
+  grep -v '^- ' "$R.meta" >"$R.drawings"
+  sed -n 's/^- [0-9]* //p' "$R.meta" >"$R.own"
+  mkdir -p "$R.idx"
+  (cd "$R/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n') >"$R.indexes"
+  while IFS= read -r f; do
+    LC_ALL=C sort -- "$R/b:/$f" >"$R.idx/${f//\//_}"
+  done <"$R.indexes"
+  # Again without strace: the same destination, so what the cases are
+  # compared with does not depend on being traced.
+  prepare_root "$R-untraced"
+  run_brellax "$R-untraced" "$R-untraced" -- ||
+    { echo "ci-sweep: an untraced clean run ($S) failed" >&2; exit 1; }
+  manifest "$R-untraced/b:" "$R-untraced"
+  if ! cmp -s "$R.meta" "$R-untraced.meta" || ! cmp -s "$R.sums" "$R-untraced.sums"; then
+    echo "ci-sweep: two clean runs ($S) left different destinations" >&2
+    exit 1
+  fi
+done
+if ! cmp -s "$T/clean-main.meta" "$T/clean-parm.meta"; then
+  echo "ci-sweep: the runs from a parameter file and from the command line differ" >&2
   exit 1
 fi
-mv "$T/count/c.VADOZAZ.EXE.1.count" "$T/count/VADOZAZ.EXE.1.count"
-for f in "$T"/count/c.DOZAZED.EXE.*.count; do mv "$f" "$T/count/${f##*/c.}"; done
-rm -f "$T"/count/c.*
-manifest "$T/clean/b:" "$T/clean"
-grep -v '^- ' "$T/clean.meta" >"$T/clean.drawings"
-mkdir -p "$T/clean.idx"
-(cd "$T/clean/b:" && find . -type f -name '$INDEX.TXT' -printf '%P\n') >"$T/clean.indexes"
-while IFS= read -r f; do
-  LC_ALL=C sort -- "$T/clean/b:/$f" >"$T/clean.idx/${f//\//_}"
-done <"$T/clean.indexes"
-drawings=$(grep -vc '/\$' "$T/clean.meta")
-# A clean run again without strace: the same destination, so what the
-# cases are compared with does not depend on being traced.
-mkdir -p "$T/clean2/b:" && ln -s "$T/store/a:" "$T/clean2/a:"
-run_brellax "$T/clean2" "$T/clean2" -- || { echo "ci-sweep: an untraced clean run failed" >&2; exit 1; }
-manifest "$T/clean2/b:" "$T/clean2"
-if ! cmp -s "$T/clean.meta" "$T/clean2.meta" || ! cmp -s "$T/clean.sums" "$T/clean2.sums"; then
-  echo "ci-sweep: two clean runs left different destinations" >&2
-  exit 1
-fi
+drawings=$(grep -vc '/\$' "$T/clean-main.meta")
 
 # The errno each kind of call is failed with: what the kernel gives it.
 declare -A errnos=(
@@ -308,7 +349,7 @@ declare -A errnos=(
   [lseek]="EIO" [ftruncate]="EIO" [mkdir]="ENOSPC EACCES" [mkdirat]="ENOSPC EACCES"
   [utimensat]="EPERM" [fchmod]="EPERM" [fchown]="EPERM"
   [clone]="EAGAIN" [clone3]="EAGAIN" [fork]="EAGAIN" [vfork]="EAGAIN"
-  [wait4]="EINTR" [waitid]="EINTR" [nanosleep]="EINTR" [clock_nanosleep]="EINTR"
+  [wait4]="EINTR" [waitid]="EINTR" [rt_sigtimedwait]="EINTR" [nanosleep]="EINTR" [clock_nanosleep]="EINTR"
   [pipe2]="EMFILE" [dup2]="EMFILE" [dup3]="EMFILE" [getcwd]="EACCES"
   [readlink]="EIO" [chdir]="EACCES" [faccessat]="EACCES" [faccessat2]="EACCES"
 )
@@ -317,14 +358,23 @@ points=${SWEEP_POINTS:-12}  # otherwise about this many calls per errno
 
 cases=()
 untried=()
-for f in "$T"/count/*.count; do
+for f in "$T"/count-main/*.count "$T"/count-parm/brellax.1.count; do
   x=${f##*/}; x=${x%.count}; prog=${x%.*}; run=${x##*.}
   id_prog=$prog
   [ "$prog" = brellax ] || id_prog="$prog#$run"
+  case $f in */count-parm/*) id_prog=parm:$id_prog ;; esac
+  # How often a process waits depends on timing (the wait for a companion
+  # wakes in slices): those calls are tried once per program it starts,
+  # each of which it waits for at least once, so the cases stay the same.
+  starts=$(awk '$2 ~ /^(clone|clone3|fork|vfork)$/ { n += $1 } END { print n + 0 }' "$f")
+  [ "$starts" -gt 0 ] || starts=1
   while read -r calls call; do
     if [ -z "${errnos[$call]:-}" ]; then
       untried+=("$call"); continue
     fi
+    case $call in
+      wait4 | waitid | rt_sigtimedwait | nanosleep | clock_nanosleep) calls=$starts ;;
+    esac
     i=0
     for e in ${errnos[$call]}; do
       if [ "$calls" -le "$full" ]; then

@@ -256,12 +256,8 @@ TEST_F(Backup, RunReportGathersTheCopierMessagesOfEveryGroup) {
                     "TD=2026-06-30", "MSG=REPORT.TXT"});
   ASSERT_EQ(0, r.status) << r.out;
   // The fixture is typed as an operator reads it; the file is DOS text.
-  std::string expected;
-  for (char c : fixture("backup_report.cp932")) {
-    if (c == '\n') expected += '\r';
-    expected += c;
-  }
-  EXPECT_EQ(expected, read_bytes("REPORT.TXT"));
+  EXPECT_EQ(crlf_text(fixture("backup_report.cp932")),
+            read_bytes("REPORT.TXT"));
   // The message file went once its extract was taken.
   EXPECT_FALSE(file_exists("$dozazed.msg"));
 }

@@ -11,7 +11,6 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,11 @@
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/iconv_text.h"
+#include "tests/support/list_file.h"
 #include "tests/support/other_user.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -39,13 +40,8 @@ void remove_all(const std::string& path) {
 
 // Shift-JIS bytes of a text typed in UTF-8, line ends as a DOS text file
 // has them, converted by iconv rather than by anything under test.
-std::string cp932(const std::string& utf8) {
-  std::string dos;
-  for (char c : utf8) {
-    if (c == '\n') dos += '\r';
-    dos += c;
-  }
-  return cp932_of(dos);
+std::string cp932_dos(const std::string& utf8) {
+  return crlf_text(cp932_of(utf8));
 }
 
 time_t noon(int year, int month, int mday) {
@@ -134,18 +130,6 @@ int copied_count() {
 
 bool nothing_copied() { return copied_count() == 0; }
 
-// Names in a directory that begin with '$': the temporary files.
-std::set<std::string> temporary_files(const std::string& dir) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name[0] == '$') names.insert(name);
-  }
-  return names;
-}
-
 void write_script(const std::string& path, const std::string& body,
                   mode_t mode = 0755) {
   remove_all(path);
@@ -153,52 +137,13 @@ void write_script(const std::string& path, const std::string& body,
   chmod(path.c_str(), mode);
 }
 
-// A list file in the lister's layout, made here from the layout itself.
-struct ListedDrawing {
-  std::string name, updater;
-  int32_t date;
-};
-struct ListedGroup {
-  std::string group, user;
-  std::vector<ListedDrawing> drawings;
-};
-
-std::string padded(std::string s, size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
-std::string list_bytes(const std::vector<ListedGroup>& groups,
-                       bool with_end = true) {
-  std::string out;
-  for (int i = 1; i <= 11; ++i)
-    out += "VADOZAZ LIST HEADER " + std::to_string(i) + "\r\n";
-  char buf[96];
-  for (const ListedGroup& g : groups) {
-    out += "DRIVE--A GROUP--" + g.group + " USER--" + g.user + "\r\n";
-    out += "NAME                          SIZE\r\n";
-    out += "----------------------------------\r\n";
-    for (const ListedDrawing& d : g.drawings) {
-      std::snprintf(buf, sizeof buf, " %12lld\r\n", 1234LL);
-      out += padded(d.name, 21) + buf;
-      std::snprintf(buf, sizeof buf, " %04d %6ld T%02d:%02d", 1,
-                    static_cast<long>(d.date), 10, 30);
-      out += std::string(33, ' ') + padded(d.updater, 6) + buf + "    " +
-             padded("CHK01", 6) + "\r\n";
-    }
-    out += "\r\n";
-  }
-  if (with_end) out += "*** END OF LIST ***\r\n";
-  return out;
-}
-
 // The list the lister would write for a store, dates as its serials.
 std::string list_of(const std::vector<Drawing>& drawings) {
-  std::vector<ListedGroup> groups;
+  std::vector<TestGroup> groups;
   for (const Drawing& d : drawings) {
     if (groups.empty() || groups.back().group != d.group ||
         groups.back().user != d.user)
-      groups.push_back({d.group, d.user, {}});
+      groups.push_back({'A', d.group, d.user, {}});
     groups.back().drawings.push_back(
         {d.name, d.updater, serial_of(d.year, d.month, d.day)});
   }
@@ -384,11 +329,11 @@ TEST_F(Faults, CopierThatCannotCopyIsShownInTheReport) {
   EXPECT_EQ(fixture("banner.cp932") + kFailureEnd, r.out);
   std::string report = read_bytes("REPORT.TXT");
   const std::string closing =
-      cp932("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
+      cp932_dos("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
   EXPECT_EQ(closing, report.substr(report.size() - std::min(report.size(), closing.size())));
-  EXPECT_NE(std::string::npos, report.find(cp932("FRAME-01")));
-  EXPECT_NE(std::string::npos, report.find(cp932("複写できません")));
-  EXPECT_NE(std::string::npos, report.find(cp932("個のファイルを複写できませんでした")));
+  EXPECT_NE(std::string::npos, report.find(cp932_dos("FRAME-01")));
+  EXPECT_NE(std::string::npos, report.find(cp932_dos("複写できません")));
+  EXPECT_NE(std::string::npos, report.find(cp932_dos("個のファイルを複写できませんでした")));
 }
 
 void make_link(const char* target, const char* name) {
@@ -480,10 +425,10 @@ TEST_F(Faults, MessageFileMissingEmptyOrShort) {
   make_store(store);
   // The copier copies, then its message file is spoilt. The run goes on
   // and the report keeps what could be read, never lines of another batch.
-  const std::string header = cp932(
+  const std::string header = cp932_dos(
       "COMMAND-->BRELLAX\n\n     FROM=A:*,*\n     TO=B:BACK,USER01\n\n"
       "2026年 01月 01日から、2026年 06月 30日までに更新された図面を複写\n");
-  const std::string end = cp932("\n正 常 終 了 し ま し た\n");
+  const std::string end = cp932_dos("\n正 常 終 了 し ま し た\n");
   // Each group's first batch shows the two batch header lines.
   auto per_group = [](const std::string& extract) {
     return extract + extract + extract;
@@ -503,8 +448,8 @@ TEST_F(Faults, MessageFileMissingEmptyOrShort) {
        "i=0; : > '$dozazed.msg'\n"
        "while [ $i -lt $((n + 12)) ]; do echo filler >> '$dozazed.msg'; i=$((i+1)); done\n"
        "printf 'FIRST %s\\r\\nSECOND\\r\\n' \"$n\" >> '$dozazed.msg'\n",
-       header + cp932("\nFIRST 25\nSECOND\n\n") + cp932("\nFIRST 1\nSECOND\n\n") +
-           cp932("\nFIRST 2\nSECOND\n\n") + end},
+       header + cp932_dos("\nFIRST 25\nSECOND\n\n") + cp932_dos("\nFIRST 1\nSECOND\n\n") +
+           cp932_dos("\nFIRST 2\nSECOND\n\n") + end},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -523,13 +468,13 @@ TEST_F(Faults, DamagedAndUnusualLists) {
   // The lister is a fake that writes a prepared list; the stand-in copier
   // copies from a store holding what the list names.
   std::vector<Drawing> store;
-  std::vector<ListedGroup> groups;
+  std::vector<TestGroup> groups;
   auto add = [&](const std::string& group, const std::string& user,
                  const std::string& name, int month, bool selected) {
     store.push_back({group, user, name, 2026, month, 1, "USER01", selected});
     if (groups.empty() || groups.back().group != group ||
         groups.back().user != user)
-      groups.push_back({group, user, {}});
+      groups.push_back({'A', group, user, {}});
     groups.back().drawings.push_back({name, "USER01", serial_of(2026, month, 1)});
   };
   for (int i = 1; i <= 5; ++i) add("GRP1", "USER01", "D-" + std::to_string(i), 3, true);
@@ -546,12 +491,12 @@ TEST_F(Faults, DamagedAndUnusualLists) {
   const std::string after_group = whole.substr(0, second_group);
 
   std::vector<Drawing> many_store;
-  std::vector<ListedGroup> many;
+  std::vector<TestGroup> many;
   for (int i = 0; i < 600; ++i) {
     std::string group = "G" + std::to_string(i);
     // Every 100th group holds a drawing in the range, the rest one before it.
     bool in_range = i % 100 == 0;
-    many.push_back({group, "U1", {{"M-" + std::to_string(i), "USER01",
+    many.push_back({'A', group, "U1", {{"M-" + std::to_string(i), "USER01",
                                    in_range ? serial_of(2026, 2, 1)
                                             : serial_of(2025, 2, 1)}}});
     if (in_range)
@@ -582,13 +527,13 @@ TEST_F(Faults, DamagedAndUnusualLists) {
       {"cut after a group", after_group,
        {store.begin(), store.begin() + 5}, 0, 1, ""},
       {"groups with no entries",
-       list_bytes({{"GRP0", "USER00", {}}, groups[0], {"GRP9", "USER09", {}},
+       list_bytes({{'A', "GRP0", "USER00", {}}, groups[0], {'A', "GRP9", "USER09", {}},
                    groups[1]}),
        store, 0, 2, ""},
       {"600 groups", list_bytes(many), many_store, 0, 6, ""},
       // Only empty groups: nothing to copy, and that is said.
       {"only groups with no entries",
-       list_bytes({{"GRP0", "USER00", {}}, {"GRP9", "USER09", {}}}), {}, 0, 0,
+       list_bytes({{'A', "GRP0", "USER00", {}}, {'A', "GRP9", "USER09", {}}}), {}, 0, 0,
        "brellax: the list names no drawing (FROM=A:*,*)\n"},
   };
   for (const Case& c : cases) {
@@ -718,9 +663,9 @@ TEST_F(Faults, TemporaryFilesAreOwnerOnlyAndGoneAfterSuccess) {
     ASSERT_EQ(0, r.status);
     EXPECT_EQ("", copy_errors(store));
     // (The lock file is kept, and holds nothing.)
-    EXPECT_EQ(std::set<std::string>{"$brellax.lck"}, temporary_files("e:"));
+    EXPECT_EQ(std::vector<std::string>{"$brellax.lck"}, dollar_files("e:"));
     EXPECT_EQ("", read_bytes("e:/$brellax.lck"));
-    EXPECT_EQ(std::set<std::string>{}, temporary_files("."));
+    EXPECT_EQ(std::vector<std::string>{}, dollar_files("."));
   }
 }
 
@@ -820,7 +765,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
        nullptr},
   };
   const std::string closing =
-      cp932("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
+      cp932_dos("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     remove_all("a:");

@@ -85,18 +85,6 @@ std::string check_copies(const Location& l, const std::string& to_dir,
   return errors;
 }
 
-// Regular files directly in dir whose names begin with '$'.
-std::vector<std::string> dollar_files(const std::string& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name[0] == '$') names.push_back(name);
-  }
-  return names;
-}
-
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }

@@ -76,12 +76,7 @@ Time time_of(const std::string& text) {
 
 // A fixture as the program writes files: code page 932, CR LF.
 std::string dos_text(const std::string& fixture_name) {
-  std::string out;
-  for (char c : fixture((fixture_name + ".cp932").c_str())) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
+  return crlf_text(fixture((fixture_name + ".cp932").c_str()));
 }
 
 Time mtime_of(const std::string& path) {

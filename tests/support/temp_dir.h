@@ -1,9 +1,9 @@
 #ifndef BRELLAX_TESTS_SUPPORT_TEMP_DIR_H_
 #define BRELLAX_TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <cstdint>
 #include <string>
-
-#include "platform/environment.h"
+#include <vector>
 
 // A fresh directory under the system's temporary folder that becomes the
 // working directory (the root of the current drive) for the test's life.
@@ -25,6 +25,12 @@ bool write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 bool file_exists(const std::string& path);
 void make_dir(const std::string& path);
+// The names directly in dir that begin with '$' (the run's temporary files
+// and the copier's files written aside), sorted.
+std::vector<std::string> dollar_files(const std::string& dir);
+// Sets an environment variable for this process and the programs it
+// starts; a nullptr value removes it. 0, or -1.
+int set_env(const char* name, const char* value);
 // Sets (or with nullptr unsets) an environment variable for one scope.
 class ScopedEnv {
  public:
@@ -37,6 +43,11 @@ class ScopedEnv {
   std::string name_, old_;
   bool had_ = false;
 };
+
+// Sets the modification (and access) time of an existing file (host path)
+// to seconds and finer, in the unit of FileStamp::mtime_finer: 0, or -1.
+int set_file_mtime(const std::string& host_path, int64_t seconds,
+                   int64_t finer = 0);
 
 // Noon local time of a calendar day, in seconds since the epoch: a drawing's
 // update date is its file's modification time taken as a local date.

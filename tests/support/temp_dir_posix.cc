@@ -1,5 +1,9 @@
 // The working directory of a test is a fresh directory under the system's
 // temporary folder; drive X: is its entry "x:" (see host_path).
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -30,5 +34,17 @@ TempDir::~TempDir() {
 void make_dir(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
+}
+
+int set_env(const char* name, const char* value) {
+  if (value == nullptr) return unsetenv(name) == 0 ? 0 : -1;
+  return setenv(name, value, 1) == 0 ? 0 : -1;
+}
+
+int set_file_mtime(const std::string& host, int64_t seconds, int64_t finer) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = times[1].tv_nsec = static_cast<long>(finer);
+  return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : -1;
 }
 

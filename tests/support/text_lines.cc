@@ -23,6 +23,15 @@ std::vector<std::string> crlf_lines(const std::string& bytes,
   return split(bytes, "\r\n", rest);
 }
 
+std::string crlf_text(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::vector<std::vector<std::string>> logged_runs(const std::string& log) {
   std::vector<std::vector<std::string>> runs;
   std::string ignored;

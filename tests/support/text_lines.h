@@ -9,6 +9,10 @@
 std::vector<std::string> crlf_lines(const std::string& bytes,
                                     std::string* rest = nullptr);
 
+// Text typed with "\n" line ends as a DOS text file holds it: each "\n"
+// as CR LF.
+std::string crlf_text(const std::string& text);
+
 // The argument vectors that the stand-in companions logged to the file
 // named by BRELLAX_STANDIN_LOG, one per run, argv[0] first.
 std::vector<std::vector<std::string>> logged_runs(const std::string& log);

@@ -1,5 +1,5 @@
-#ifndef BRELLAX_COPY_COPY_TEST_SUPPORT_H_
-#define BRELLAX_COPY_COPY_TEST_SUPPORT_H_
+#ifndef BRELLAX_TESTS_SUPPORT_COPY_TEST_SUPPORT_H_
+#define BRELLAX_TESTS_SUPPORT_COPY_TEST_SUPPORT_H_
 
 #include <cstdint>
 #include <memory>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "params/copy_params.h"
+#include "tests/support/list_file.h"
 #include "tests/support/temp_dir.h"
 
 // A record as the parser leaves it for FROM=A:G1,U1, the TO and BY items
@@ -51,21 +52,6 @@ class CopierAlone {
 // line and one result line.
 extern const char kMessageWritingCopier[];
 
-// A list file in the lister's layout, built here from the layout itself so
-// that the reader is fed bytes the copy step's code did not produce.
-struct TestDrawing {
-  std::string name;     // up to 21 bytes
-  std::string updater;  // up to 6 bytes
-  int32_t date;
-};
-struct TestGroup {
-  char drive;
-  std::string group;
-  std::string user;
-  std::vector<TestDrawing> drawings;
-};
-std::string list_bytes(const std::vector<TestGroup>& groups);
-
 // The DW= values of a request file (host path), in file order.
 std::vector<std::string> request_drawings(const std::string& host_path);
 // The lines of a DOS text file, CR LF removed.
@@ -73,4 +59,4 @@ std::vector<std::string> dos_lines(const std::string& host_path);
 // "$pxr0003.prm".
 std::string request_name(int request_no);
 
-#endif  // BRELLAX_COPY_COPY_TEST_SUPPORT_H_
+#endif  // BRELLAX_TESTS_SUPPORT_COPY_TEST_SUPPORT_H_
