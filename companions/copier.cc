@@ -46,6 +46,7 @@ struct Source {
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: readable
   StoreFolder drive, group, dir;
   unsigned group_perm = 0700, user_perm = 0700;
+  unsigned index_perm = 0;  // 0: no index, a new one gets the usual bits
   std::vector<StoreEntry> entries;
   std::vector<IndexEntry> index;
 };
@@ -82,7 +83,7 @@ void open_source(const Location& from, Source* src) {
   if (folder_permissions(src->group, &src->group_perm) != 0 ||
       folder_permissions(src->dir, &src->user_perm) != 0 ||
       list_store_folder(src->dir, false, &src->entries, nullptr) != 0 ||
-      read_index(src->dir, &src->index, &src->entries) != 0)
+      read_index(src->dir, &src->index, &src->entries, &src->index_perm) != 0)
     src->failure = CopyOutcome::kReadFailed;
 }
 
@@ -236,7 +237,8 @@ void prepare_index(const Source& src, const Destination& dest,
     return;
   }
   ix->changed = carry_entries(src, copies, &index);
-  if (ix->changed && write_index_aside(dest.dir, index, &ix->aside) != 0) {
+  if (ix->changed &&
+      write_index_aside(dest.dir, index, src.index_perm, &ix->aside) != 0) {
     note("cannot write the index of %s", dest.dir.path.c_str());
     return;
   }
@@ -251,7 +253,7 @@ int redo_index(const Source& src, const Destination& dest,
   std::vector<IndexEntry> index;
   if (read_index(dest.dir, &index) != 0) return -1;
   if (!carry_entries(src, placed, &index)) return 0;
-  return write_index(dest.dir, index);
+  return write_index(dest.dir, index, src.index_perm);
 }
 
 enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };

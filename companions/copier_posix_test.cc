@@ -208,6 +208,8 @@ TEST(CopierPosix, CopiesAreNoMoreReadableThanTheirSources) {
   chmod("a:/GRP1/USER01/P1-0001", 0600);
   write_bytes("a:/GRP1/USER01/P1-0002", "group");
   chmod("a:/GRP1/USER01/P1-0002", 0640);
+  write_bytes("a:/GRP1/USER01/$INDEX.TXT", "P1-0001\tKATO\t\r\n");
+  chmod("a:/GRP1/USER01/$INDEX.TXT", 0640);
   write_bytes("$pxr0000.prm",
               "F=A:GRP1,USER01\nTO=B:GRP2,USER02\nOP=1\nDM=@\nDW=P1-0001\n"
               "DW=P1-0002\n");
@@ -224,6 +226,13 @@ TEST(CopierPosix, CopiesAreNoMoreReadableThanTheirSources) {
   EXPECT_EQ(0600u, mode_of("b:/GRP2/USER02/P1-0001"));
   EXPECT_EQ(0640u, mode_of("b:/GRP2/USER02/P1-0002"));
   EXPECT_EQ(0600u, mode_of("$dozazed.msg"));
+  // A first index takes its source's bits, a later one those it replaces.
+  EXPECT_EQ(0640u, mode_of("b:/GRP2/USER02/$INDEX.TXT"));
+  chmod("b:/GRP2/USER02/$INDEX.TXT", 0604);
+  remove("$dozazed.msg");
+  EXPECT_EQ(kCopierAllCopied,
+            run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr));
+  EXPECT_EQ(0604u, mode_of("b:/GRP2/USER02/$INDEX.TXT"));
 }
 
 // What a copier killed in the middle of a copy left aside goes, when it

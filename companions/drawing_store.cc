@@ -117,14 +117,16 @@ std::string index_name(const StoreFolder& user_dir,
 }
 
 int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
-               const std::vector<StoreEntry>* listed) {
+               const std::vector<StoreEntry>* listed, unsigned* perm) {
   out->clear();
   StoreFile f;
   FileStamp stamp;
-  unsigned perm;
+  unsigned bits = 0;
   switch (open_store_file(user_dir, index_name(user_dir, listed), &f, &stamp,
-                          &perm)) {
-    case FileOpen::kOpened: break;
+                          &bits)) {
+    case FileOpen::kOpened:
+      if (perm != nullptr) *perm = bits;
+      break;
     case FileOpen::kMissing: return 0;
     default: return -1;
   }
@@ -153,12 +155,21 @@ int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
 
 int write_index_aside(const StoreFolder& user_dir,
                       const std::vector<IndexEntry>& entries,
-                      AsideFile* aside) {
+                      unsigned first_perm, AsideFile* aside) {
   std::string bytes;
   for (const IndexEntry& e : entries)
     bytes += e.name + "\t" + e.updater + "\t" + e.second_id + "\r\n";
+  // The new index is as readable as the one it replaces, a first one as
+  // any new file of this user's: the aside file itself is owner-only.
+  unsigned perm = first_perm != 0 ? first_perm : usual_file_permissions();
+  StoreFile old;
+  FileStamp stamp;
+  if (open_store_file(user_dir, index_name(user_dir, nullptr), &old, &stamp,
+                      &perm) == FileOpen::kOpened)
+    (void)close_store_file(&old);
   if (create_aside(user_dir, aside) != 0) return -1;
-  if (write_store_file(aside->file, bytes.data(), bytes.size()) != 0) {
+  if (write_store_file(aside->file, bytes.data(), bytes.size()) != 0 ||
+      set_store_file_permissions(aside->file, perm) != 0) {
     discard_aside(user_dir, aside);
     return -1;
   }
@@ -167,10 +178,10 @@ int write_index_aside(const StoreFolder& user_dir,
 }
 
 int write_index(const StoreFolder& user_dir,
-                const std::vector<IndexEntry>& entries) {
+                const std::vector<IndexEntry>& entries, unsigned first_perm) {
   // Written aside and renamed, so a reader never sees half an index.
   AsideFile aside;
-  if (write_index_aside(user_dir, entries, &aside) != 0) return -1;
+  if (write_index_aside(user_dir, entries, first_perm, &aside) != 0) return -1;
   if (flush_store_file(aside.file) != 0 || close_store_file(&aside.file) != 0 ||
       rename_in_folder(user_dir, aside.name, index_name(user_dir, nullptr)) !=
           0) {

@@ -77,20 +77,25 @@ std::string index_name(const StoreFolder& user_dir,
 // Reads the index of a user folder; a missing index is an empty one.
 // 0, or -1 when it exists and cannot be read (or is not a regular file:
 // an index that is a link is never read, nor rewritten).
+// *perm, when given, gets the index's permission bits (left as it is
+// when there is none).
 [[nodiscard]] int read_index(const StoreFolder& user_dir,
                              std::vector<IndexEntry>* out,
-                             const std::vector<StoreEntry>* listed = nullptr);
+                             const std::vector<StoreEntry>* listed = nullptr,
+                             unsigned* perm = nullptr);
 // Replaces the index of a user folder in one step, durably, under the
-// name it has there: 0, or -1. Callers that read, change and write it
-// hold lock_index meanwhile.
+// name it has there, as readable as the one it replaces (a first one:
+// first_perm, 0 for a new file's usual bits): 0, or -1. Callers that read,
+// change and write it hold lock_index meanwhile.
 [[nodiscard]] int write_index(const StoreFolder& user_dir,
-                              const std::vector<IndexEntry>& entries);
+                              const std::vector<IndexEntry>& entries,
+                              unsigned first_perm = 0);
 // The new index written aside in the folder, not yet flushed nor in
 // place (a copier puts it there with its copies): 0, or -1 with nothing
 // left aside.
 [[nodiscard]] int write_index_aside(const StoreFolder& user_dir,
                                     const std::vector<IndexEntry>& entries,
-                                    AsideFile* aside);
+                                    unsigned first_perm, AsideFile* aside);
 // The same for a folder named by its host path (links followed).
 [[nodiscard]] int read_index(const std::string& user_dir,
                              std::vector<IndexEntry>* out,

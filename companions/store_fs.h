@@ -128,6 +128,13 @@ int close_store_file(StoreFile* f);
 // bits (at most 0777: never a set-user-id bit): 0, or -1.
 [[nodiscard]] int finish_store_file(const StoreFile& f, const FileStamp& times,
                                     unsigned perm);
+// Gives a written file these permission bits (at most 0777): 0, or -1.
+// Windows: the folder's ACL decides, 0.
+[[nodiscard]] int set_store_file_permissions(const StoreFile& f,
+                                             unsigned perm);
+// The bits a new file of the host's usual permissions gets (0666 narrowed
+// by the umask; Windows 0644).
+unsigned usual_file_permissions();
 // Starts writing the file's data to the disk without waiting (Linux
 // sync_file_range), so that the flush that follows waits less.
 void start_write_back(const StoreFile& f);

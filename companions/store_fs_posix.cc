@@ -265,6 +265,16 @@ int finish_store_file(const StoreFile& f, const FileStamp& times,
   return fchmod(fd_of(f), static_cast<mode_t>(perm & 0777)) == 0 ? 0 : -1;
 }
 
+int set_store_file_permissions(const StoreFile& f, unsigned perm) {
+  return fchmod(fd_of(f), static_cast<mode_t>(perm & 0777)) == 0 ? 0 : -1;
+}
+
+unsigned usual_file_permissions() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<unsigned>(0666 & ~mask);
+}
+
 void start_write_back(const StoreFile& f) {
 #if defined(__linux__)
   // Only a head start: whatever it misses, the flush writes.

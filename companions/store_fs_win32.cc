@@ -271,6 +271,14 @@ int finish_store_file(const StoreFile& f, const FileStamp& times,
   return SetFileTime(handle_of(f), nullptr, &ft, &ft) ? 0 : -1;
 }
 
+int set_store_file_permissions(const StoreFile& f, unsigned perm) {
+  (void)f;
+  (void)perm;
+  return 0;
+}
+
+unsigned usual_file_permissions() { return 0644; }
+
 void start_write_back(const StoreFile& f) { (void)f; }
 
 int sync_whole_file_system(const StoreFolder& dir) {
