@@ -43,7 +43,7 @@ static int run_with_request(long count, const char* program, long bytes) {
     if (run_program(child).kind != RunResult::kExited)
       return fail("the program did not run");
     std::string reason;
-    if (remove_host_entry(host_path(path), &reason) == kRemoveFailed)
+    if (remove_host_entry(host_path(path), &reason) == RemoveResult::kFailed)
       return fail("cannot remove the request file");
   }
   return 0;

@@ -225,10 +225,11 @@ struct IndexUpdate {
 void prepare_index(const Source& src, const Destination& dest,
                    const std::vector<Pending>& copies, IndexUpdate* ix) {
   std::string why;
-  int rc = lock_index(dest.dir.path, &ix->lock, &why);
-  if (rc != 0) {
+  LockResult locked = lock_index(dest.dir.path, &ix->lock, &why);
+  if (locked != LockResult::kHeld) {
     note("cannot lock the index of %s: %s", dest.dir.path.c_str(),
-         rc == 1 ? "another copier holds it" : why.c_str());
+         locked == LockResult::kBusy ? "another copier holds it"
+                                     : why.c_str());
     return;
   }
   std::vector<IndexEntry> index;

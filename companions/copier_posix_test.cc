@@ -80,6 +80,31 @@ TEST(CopierPosix, LinksUnderItsNamesAreNeverWrittenThrough) {
   for (const std::string& l : links) EXPECT_TRUE(is_link(dst + l)) << l;
 }
 
+// A drawing in the source that is a symbolic link (to a file of someone
+// else's choosing) or a FIFO is not read: not copied, and nothing waits.
+TEST(CopierPosix, ASourceDrawingThatIsALinkOrAFifoIsNotRead) {
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& at);
+  } const cases[] = {
+      {"a link", [](const std::string& at) {
+         write_bytes("secret", "not a drawing");
+         ASSERT_EQ(0, symlink((std::filesystem::current_path() / "secret").c_str(),
+                              at.c_str()));
+       }},
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(0, mkfifo(at.c_str(), 0666)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    make_dir("a:/GRP1/USER01");
+    make_dir("b:/GRP2/USER02");
+    c.plant("a:/GRP1/USER01/P1-0001");
+    EXPECT_EQ(kCopierSomeNotCopied, run_copier());
+    EXPECT_FALSE(file_exists("b:/GRP2/USER02/P1-0001"));
+  }
+}
+
 // An index that is a link is never read into the new one (it could name
 // any file the copier can read) nor replaced: the drawings are not copied.
 TEST(CopierPosix, AnIndexThatIsALinkIsNeitherReadNorReplaced) {

@@ -209,8 +209,8 @@ int write_index(const std::string& user_dir,
   return rc;
 }
 
-int lock_index(const std::string& user_dir, DirectoryLock* lock,
-               std::string* why) {
+LockResult lock_index(const std::string& user_dir, DirectoryLock* lock,
+                      std::string* why) {
   return lock_directory(user_dir, kIndexLockName, kIndexLockWaitMs,
                         LockHeirs::kNone, lock, why);
 }

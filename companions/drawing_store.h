@@ -107,8 +107,8 @@ std::string index_name(const StoreFolder& user_dir,
 // to kIndexLockWaitMs (an update holds it for one read and one write). The
 // lock file "$INDEX.LCK" stays in the directory, owner-only.
 extern const int kIndexLockWaitMs;
-[[nodiscard]] int lock_index(const std::string& user_dir, DirectoryLock* lock,
-                             std::string* why);
+[[nodiscard]] LockResult lock_index(const std::string& user_dir,
+                                    DirectoryLock* lock, std::string* why);
 // The index entry for a drawing, or nullptr.
 const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
                                    const std::string& name);

@@ -52,15 +52,17 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
     return fail(-1, "the work root %s (%s): %s; give the run a work root "
                 "(WORK=) that only its user can write, or a sticky one",
                 dos.c_str(), root.c_str(), why.c_str());
-  int rc;
+  LockResult rc;
   for (int waited = 0;; waited += kWorkLockSliceMs) {
     rc = lock_directory(root, kWorkLockName, kWorkLockSliceMs,
                         LockHeirs::kCompanions, lock, &why);
     leave_if_interrupted();
-    if (rc != 1 || waited + kWorkLockSliceMs >= kWorkLockWaitMs) break;
+    if (rc != LockResult::kBusy ||
+        waited + kWorkLockSliceMs >= kWorkLockWaitMs)
+      break;
   }
-  if (rc == 0) return 0;
-  if (rc == 1)
+  if (rc == LockResult::kHeld) return 0;
+  if (rc == LockResult::kBusy)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
                 dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
   return fail(-1, "cannot lock the work root %s (%s): %s", dos.c_str(),

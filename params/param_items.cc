@@ -327,7 +327,7 @@ int apply_param(CopyParams* params, char* item) {
 }
 
 int read_param_file(CopyParams* params, const char* file_name) {
-  TextFile* f = text_open(file_name);
+  TextFile* f = text_open_named(file_name);
   if (f == nullptr)
     return fail(kParamFileMissing, "cannot open the parameter file %s: %s",
                 file_name, os_error_text(last_os_error()).c_str());

@@ -97,7 +97,7 @@ TEST(HostPath, PathThatIsNotCodePage932FailsVisibly) {
     // One ASCII line: the bytes that have no form are shown as \xNN.
     EXPECT_NE(std::string::npos, err.find("not code page 932")) << err;
     EXPECT_NE(std::string::npos, err.find("\\x8")) << err;
-    EXPECT_EQ(nullptr, text_open(dos)) << dos;
+    EXPECT_EQ(nullptr, text_open_named(dos)) << dos;
     std::string joined = host_path(dos) + "/x";
     EXPECT_NE(0, mkdir(joined.c_str(), 0777)) << dos;
   }

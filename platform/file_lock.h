@@ -22,13 +22,19 @@ enum class LockHeirs {
   kCompanions,  // every program it starts holds it too, until it ends
 };
 
-// Takes the lock, waiting up to wait_ms for another holder to let go:
-// 0 held; 1 still held by another after the wait; -1 the lock cannot be
-// taken, *why saying why ("the lock file X belongs to uid 65534 (nobody)",
-// "cannot open the lock file X: ...").
-[[nodiscard]] int lock_directory(const std::string& host_dir, const char* name,
-                                 int wait_ms, LockHeirs heirs,
-                                 DirectoryLock* lock, std::string* why);
+enum class LockResult {
+  kHeld,
+  kBusy,    // still held by another after the wait
+  kFailed,  // the lock cannot be taken; *why says why ("the lock file X
+            // belongs to uid 65534 (nobody)", "cannot open the lock file
+            // X: ...")
+};
+
+// Takes the lock, waiting up to wait_ms for another holder to let go.
+[[nodiscard]] LockResult lock_directory(const std::string& host_dir,
+                                        const char* name, int wait_ms,
+                                        LockHeirs heirs, DirectoryLock* lock,
+                                        std::string* why);
 void unlock_directory(DirectoryLock* lock);
 
 // This process's id: part of the names of temporary files that must never

@@ -46,8 +46,9 @@ std::string not_own_lock(int fd, const std::string& path) {
 
 }  // namespace
 
-int lock_directory(const std::string& host_dir, const char* name, int wait_ms,
-                   LockHeirs heirs, DirectoryLock* lock, std::string* why) {
+LockResult lock_directory(const std::string& host_dir, const char* name,
+                          int wait_ms, LockHeirs heirs, DirectoryLock* lock,
+                          std::string* why) {
   const std::string path = host_dir + "/" + name;
   // Made owner-only and kept: removing it would let a waiter lock a file
   // that no longer has the name. Read-only is enough for flock; never
@@ -71,28 +72,28 @@ int lock_directory(const std::string& host_dir, const char* name, int wait_ms,
              ", not to this run's user" + kRemedy;
     else
       *why = "cannot open the lock file " + path + ": " + std::strerror(err);
-    return -1;
+    return LockResult::kFailed;
   }
   *why = not_own_lock(fd, path);
   if (!why->empty()) {
     close(fd);
-    return -1;
+    return LockResult::kFailed;
   }
   for (int waited = 0;; waited += kPollMs) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       lock->handle = fd;
-      return 0;
+      return LockResult::kHeld;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) break;
     if (waited >= wait_ms) {
       close(fd);
-      return 1;
+      return LockResult::kBusy;
     }
     pause_ms(kPollMs);
   }
   *why = "cannot lock " + path + ": " + std::strerror(errno);
   close(fd);
-  return -1;
+  return LockResult::kFailed;
 }
 
 void unlock_directory(DirectoryLock* lock) {

@@ -14,7 +14,7 @@ TEST(FileLockPosix, MadeOwnerOnlyKeptAndInheritedOnlyWhenAsked) {
   std::string why;
   for (LockHeirs heirs : {LockHeirs::kNone, LockHeirs::kCompanions}) {
     DirectoryLock lock;
-    ASSERT_EQ(0, lock_directory(".", "$T.LCK", 0, heirs, &lock, &why)) << why;
+    ASSERT_EQ(LockResult::kHeld, lock_directory(".", "$T.LCK", 0, heirs, &lock, &why)) << why;
     int fd_flags = fcntl(static_cast<int>(lock.handle), F_GETFD);
     EXPECT_EQ(heirs == LockHeirs::kNone, (fd_flags & FD_CLOEXEC) != 0);
     unlock_directory(&lock);
@@ -74,7 +74,7 @@ TEST(FileLockPosix, WhatIsNotTheUsersOwnLockFileIsRefused) {
     }
     DirectoryLock lock;
     std::string why;
-    EXPECT_EQ(-1, lock_directory(".", "$T.LCK", 0, LockHeirs::kNone, &lock, &why));
+    EXPECT_EQ(LockResult::kFailed, lock_directory(".", "$T.LCK", 0, LockHeirs::kNone, &lock, &why));
     EXPECT_NE(std::string::npos, why.find(c.why)) << why;
     EXPECT_EQ(-1, lock.handle);
   }

@@ -16,14 +16,14 @@ TEST(FileLock, OneHolderAtATime) {
   std::string dir = host_path("\\dir");
   DirectoryLock first, second;
   std::string why;
-  ASSERT_EQ(0, lock_directory(dir, "$TEST.LCK", 0, LockHeirs::kNone, &first, &why));
-  EXPECT_EQ(1, lock_directory(dir, "$TEST.LCK", 0, LockHeirs::kNone, &second, &why));
+  ASSERT_EQ(LockResult::kHeld, lock_directory(dir, "$TEST.LCK", 0, LockHeirs::kNone, &first, &why));
+  EXPECT_EQ(LockResult::kBusy, lock_directory(dir, "$TEST.LCK", 0, LockHeirs::kNone, &second, &why));
   // Waits, then gives up.
-  EXPECT_EQ(1, lock_directory(dir, "$TEST.LCK", 50, LockHeirs::kNone, &second, &why));
+  EXPECT_EQ(LockResult::kBusy, lock_directory(dir, "$TEST.LCK", 50, LockHeirs::kNone, &second, &why));
   unlock_directory(&first);
-  ASSERT_EQ(0, lock_directory(dir, "$TEST.LCK", 0, LockHeirs::kNone, &second, &why));
+  ASSERT_EQ(LockResult::kHeld, lock_directory(dir, "$TEST.LCK", 0, LockHeirs::kNone, &second, &why));
   unlock_directory(&second);
-  EXPECT_EQ(-1, lock_directory(host_path("\\none"), "$TEST.LCK", 0,
+  EXPECT_EQ(LockResult::kFailed, lock_directory(host_path("\\none"), "$TEST.LCK", 0,
                                LockHeirs::kNone, &second, &why));
   EXPECT_NE(std::string::npos, why.find("$TEST.LCK")) << why;
 }

@@ -26,19 +26,20 @@ bool held_elsewhere(DWORD err, const std::wstring& path) {
 
 }  // namespace
 
-int lock_directory(const std::string& host_dir, const char* name, int wait_ms,
-                   LockHeirs heirs, DirectoryLock* lock, std::string* why) {
+LockResult lock_directory(const std::string& host_dir, const char* name,
+                          int wait_ms, LockHeirs heirs, DirectoryLock* lock,
+                          std::string* why) {
   // Names in code page 932, whatever the ANSI code page (wide calls).
   const std::string file = join_host_path(host_dir, name);
   std::wstring dir, path;
   if (cp932_to_wide(host_dir, &dir) != 0 || cp932_to_wide(file, &path) != 0) {
     *why = "cannot open the lock file " + file + ": no such name";
-    return -1;
+    return LockResult::kFailed;
   }
   DWORD attr = GetFileAttributesW(dir.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
     *why = "cannot open the lock file " + file + ": no such folder";
-    return -1;
+    return LockResult::kFailed;
   }
   SECURITY_ATTRIBUTES sa = {};
   sa.nLength = sizeof sa;
@@ -56,15 +57,15 @@ int lock_directory(const std::string& host_dir, const char* name, int wait_ms,
                            nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       lock->handle = reinterpret_cast<intptr_t>(h);
-      return 0;
+      return LockResult::kHeld;
     }
     DWORD err = GetLastError();
     if (!held_elsewhere(err, path)) {
       *why = "cannot open the lock file " + file + ": " +
              os_error_text(static_cast<int>(err));
-      return -1;
+      return LockResult::kFailed;
     }
-    if (waited >= wait_ms) return 1;
+    if (waited >= wait_ms) return LockResult::kBusy;
     pause_ms(kPollMs);
   }
 }

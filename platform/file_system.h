@@ -8,7 +8,7 @@
 
 // What a removal found. Not there is no failure: a temporary file of an
 // earlier run may or may not be left.
-enum RemoveResult : int { kRemoved = 0, kNothingThere = 1, kRemoveFailed = -1 };
+enum class RemoveResult { kRemoved, kNothingThere, kFailed };
 
 // The rest works on host paths (from host_path()).
 
@@ -17,10 +17,13 @@ enum class FileMode {
   kOwnerOnly,  // owner read/write only: request files carry the ID password
 };
 
-// Opens the path, binary, for reading or for writing (truncating), with
-// the permissions of mode, never through a symbolic link, never a FIFO.
-// nullptr on failure.
-FILE* open_host_file(const char* host, bool write, FileMode mode);
+// Opens a file the user named, binary, for reading, wherever it leads (as
+// text_open_named). nullptr on failure.
+FILE* open_named_host_file(const char* host);
+// Creates or truncates the file, binary, for writing, with the
+// permissions of mode, never through a symbolic link, never a FIFO (a
+// device such as /dev/null is written as on DOS). nullptr on failure.
+FILE* create_host_file(const char* host, FileMode mode);
 // For reading a temporary file a companion of this run wrote (as
 // text_open_own_host): nullptr with *reason, left empty when no file of
 // that name is there.
@@ -35,7 +38,8 @@ enum class NewFile {
 // Binary, for writing, as text_create_exclusive.
 [[nodiscard]] NewFile open_new_host_file(const char* host, FileMode mode,
                                          FILE** out);
-// Binary, for reading, as text_open_regular_host. nullptr on failure.
+// Binary, for reading, as text_open_host: a regular file only, never
+// reached through a link. nullptr on failure.
 FILE* open_regular_host_file(const char* host);
 // Binary, for appending, made with the permissions of mode when missing;
 // only a regular file, never reached through a link. nullptr on failure.
@@ -78,7 +82,7 @@ bool same_directory(const std::string& a, const std::string& b);
 // can write it (mode 0777) and it is not sticky", "it belongs to uid 2001
 // (bob)". Windows: "" (its access lists are the administrator's).
 std::string shared_folder_problem(const std::string& host_dir);
-// Removes a host file; *reason with kRemoveFailed.
+// Removes a host file; *reason with RemoveResult::kFailed.
 [[nodiscard]] RemoveResult remove_host_entry(const std::string& host_path,
                                              std::string* reason);
 

@@ -23,6 +23,18 @@ FILE* file_of(int fd, const char* how) {
   return fp;
 }
 
+// A stream for a descriptor we opened when it is a regular file; else
+// (or when the open failed) nullptr, the descriptor closed.
+FILE* regular_file_of(int fd, const char* how) {
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return file_of(fd, how);
+}
+
 // O_NONBLOCK only kept the open itself from waiting on a FIFO.
 void blocking_again(int fd) {
   int flags = fcntl(fd, F_GETFL);
@@ -42,10 +54,9 @@ struct timespec timespec_of(int64_t seconds, int64_t nanoseconds) {
 
 }  // namespace
 
-FILE* open_host_file(const char* host, bool write, FileMode mode) {
-  // A file the user named (a parameter file) is read wherever it leads;
-  // the run's own temporary files go through open_own_host_file.
-  if (!write) return fopen(host, "rbe");
+FILE* open_named_host_file(const char* host) { return fopen(host, "rbe"); }
+
+FILE* create_host_file(const char* host, FileMode mode) {
   // O_NOFOLLOW: a file made or replaced is never reached through a link
   // someone planted; O_NONBLOCK: a FIFO would hold the open until someone
   // came to read it.
@@ -119,29 +130,19 @@ NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
 }
 
 FILE* open_regular_host_file(const char* host) {
-  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  FILE* fp = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "rb");
-  if (fp == nullptr) close(fd);
-  return fp;
+  return regular_file_of(
+      open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), "rb");
 }
 
 FILE* append_host_file(const char* host, FileMode mode) {
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_NONBLOCK: a FIFO planted under the name must not hold us up; it is
   // refused below with every other file that is not a regular one.
-  int fd = open(host,
-                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
-                    O_NONBLOCK,
-                perm);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  FILE* fp = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "ab");
-  if (fp == nullptr) close(fd);
-  return fp;
+  return regular_file_of(open(host,
+                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW |
+                                  O_CLOEXEC | O_NONBLOCK,
+                              perm),
+                         "ab");
 }
 
 EntryType entry_type(const std::string& host) {
@@ -273,10 +274,10 @@ bool same_directory(const std::string& a, const std::string& b) {
 }
 
 RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
-  if (unlink(host.c_str()) == 0) return kRemoved;
-  if (errno == ENOENT) return kNothingThere;
+  if (unlink(host.c_str()) == 0) return RemoveResult::kRemoved;
+  if (errno == ENOENT) return RemoveResult::kNothingThere;
   *reason = std::strerror(errno);
-  return kRemoveFailed;
+  return RemoveResult::kFailed;
 }
 
 std::string shared_folder_problem(const std::string& host_dir) {

@@ -27,10 +27,10 @@ TEST(FileSystem, TempFilesOnWorkDriveAndCurrentDrive) {
     const char* dos;
     RemoveResult result;
   } const cases[] = {
-      {"D:\\$pxr0000.prm", kRemoved},
-      {"D:\\$pxr0000.prm", kNothingThere},  // already gone
-      {"\\$pxr0000.prm", kRemoved},
-      {"\\NOWHERE\\$pxr0000.prm", kNothingThere},
+      {"D:\\$pxr0000.prm", RemoveResult::kRemoved},
+      {"D:\\$pxr0000.prm", RemoveResult::kNothingThere},  // already gone
+      {"\\$pxr0000.prm", RemoveResult::kRemoved},
+      {"\\NOWHERE\\$pxr0000.prm", RemoveResult::kNothingThere},
   };
   for (const Case& c : cases) {
     std::string reason;

@@ -85,22 +85,32 @@ HANDLE handle_of(FILE* fp) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp)));
 }
 
+// A stream over a handle of ours (not inherited) to the file at host, as
+// CreateFileW opens it; nullptr on failure.
+FILE* open_stream(const char* host, DWORD access, DWORD disposition,
+                  const char* how) {
+  std::wstring name = wide(host);
+  if (!valid(name)) return nullptr;
+  SECURITY_ATTRIBUTES sa = no_inherit();
+  HANDLE h = CreateFileW(name.c_str(), access, kShareAll, &sa, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return stream_of(h, how);
+}
+
 }  // namespace
 
-FILE* open_host_file(const char* host, bool write, FileMode mode) {
+FILE* open_named_host_file(const char* host) {
+  return open_stream(host, GENERIC_READ, OPEN_EXISTING, "rb");
+}
+
+FILE* create_host_file(const char* host, FileMode mode) {
   // Owner-only has no plain counterpart here: a new file takes the ACL of
   // its directory, which on a user's own drive is the user's (and the
   // administrators'). The request files live in the root of the work
   // drive; a site that shares that drive protects it with its ACL.
   (void)mode;
-  std::wstring name = wide(host);
-  if (!valid(name)) return nullptr;
-  SECURITY_ATTRIBUTES sa = no_inherit();
-  HANDLE h = CreateFileW(name.c_str(), write ? GENERIC_WRITE : GENERIC_READ, kShareAll,
-                         &sa, write ? CREATE_ALWAYS : OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
-  return stream_of(h, write ? "wb" : "rb");
+  return open_stream(host, GENERIC_WRITE, CREATE_ALWAYS, "wb");
 }
 
 FILE* open_own_host_file(const char* host, std::string* reason) {
@@ -399,11 +409,11 @@ bool same_directory(const std::string& a, const std::string& b) {
 
 RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
   std::wstring name = wide(host);
-  if (valid(name) && DeleteFileW(name.c_str())) return kRemoved;
+  if (valid(name) && DeleteFileW(name.c_str())) return RemoveResult::kRemoved;
   DWORD err = GetLastError();
-  if (valid(name) && not_found(err)) return kNothingThere;
+  if (valid(name) && not_found(err)) return RemoveResult::kNothingThere;
   *reason = "error " + std::to_string(err);
-  return kRemoveFailed;
+  return RemoveResult::kFailed;
 }
 
 int remove_host_file(const std::string& host) {

@@ -32,7 +32,7 @@ void leave_if_interrupted() {
   for (std::string& slot : tracked) {
     if (slot.empty()) continue;
     std::string reason;
-    if (remove_host_entry(slot, &reason) == kRemoveFailed)
+    if (remove_host_entry(slot, &reason) == RemoveResult::kFailed)
       note("cannot remove the temporary file %s: %s", slot.c_str(),
            reason.c_str());
     slot.clear();

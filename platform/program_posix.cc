@@ -130,13 +130,9 @@ int find_program(const char* name, std::string* path) {
   return -1;
 }
 
-RunResult run_program(const char* const argv[]) {
+RunResult run_found_program(const std::string& path,
+                            const char* const argv[]) {
   RunResult r;
-  std::string path;
-  if (find_program(argv[0], &path) != 0) {
-    r.kind = RunResult::kNotFound;
-    return r;
-  }
   // An interrupted run starts nothing more.
   leave_if_interrupted();
   // Our own buffered output must come before the child's (a failed write

@@ -30,11 +30,11 @@ static TextFile* wrap(FILE* fp, bool writing) {
 }
 
 TextFile* text_open_host(const char* host) {
-  return wrap(open_host_file(host, false, FileMode::kShared), false);
+  return wrap(open_regular_host_file(host), false);
 }
 
 TextFile* text_create_host(const char* host, FileMode mode) {
-  return wrap(open_host_file(host, true, mode), true);
+  return wrap(create_host_file(host, mode), true);
 }
 
 TextFile* text_create_run_temp(const char* host, std::string* reason) {
@@ -67,12 +67,8 @@ NewFile text_create_exclusive(const char* dos_path, FileMode mode,
   return rc;
 }
 
-TextFile* text_open_regular_host(const char* host) {
-  return wrap(open_regular_host_file(host), false);
-}
-
-TextFile* text_open(const char* dos_path) {
-  return text_open_host(host_path(dos_path).c_str());
+TextFile* text_open_named(const char* dos_path) {
+  return wrap(open_named_host_file(host_path(dos_path).c_str()), false);
 }
 
 TextFile* text_create(const char* dos_path, FileMode mode) {

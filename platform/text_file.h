@@ -22,12 +22,19 @@
 // buffer, the Ctrl-Z rule and the read limit stay this file's business.
 struct TextFile;
 
-// nullptr when the file cannot be opened.
-TextFile* text_open(const char* dos_path);
-// Creates or replaces the file; nullptr when it cannot be created.
+// For reading a file the user named (the parameter file), wherever it
+// leads: a link, a FIFO, a shell's /dev/fd/N. nullptr when it cannot be
+// opened.
+TextFile* text_open_named(const char* dos_path);
+// Creates or replaces the file, never through a link; nullptr when it
+// cannot be created.
 TextFile* text_create(const char* dos_path, FileMode mode);
-// The same for a path already mapped to the host (the stand-in companions).
+// For reading a file at a host path in a place others write (a drawing,
+// an index rewritten from what is read): a regular file only, never
+// reached through a symbolic link nor a FIFO, so that no other file's
+// bytes are taken for it. nullptr when it cannot be opened so.
 TextFile* text_open_host(const char* host);
+// text_create for a path already mapped to the host (the stand-ins).
 TextFile* text_create_host(const char* host, FileMode mode);
 // A temporary file of this run (a host path), made new: never an existing
 // file (one planted there, a FIFO) nor through a symbolic link;
@@ -48,10 +55,6 @@ bool text_over_limit(const TextFile* f);
 // written is always this program's own new file.
 [[nodiscard]] NewFile text_create_exclusive(const char* dos_path,
                                             FileMode mode, TextFile** out);
-// For reading a file that is rewritten from what is read (an index): a
-// regular file only, never reached through a link, so that no other file's
-// bytes are carried into the new one. nullptr when it cannot be opened so.
-TextFile* text_open_regular_host(const char* host);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
 // The stamp of the open file (open_file_stamp): 0, or -1.

@@ -55,7 +55,7 @@ TEST(TextFile, CreateNewAndAppendNeverGoThroughWhatIsPlanted) {
     fp = append_host_file(name, FileMode::kOwnerOnly);  // must not block
     EXPECT_EQ(nullptr, fp) << name;
     if (fp != nullptr) std::fclose(fp);
-    TextFile* f = text_open_regular_host(name);
+    TextFile* f = text_open_host(name);
     EXPECT_EQ(nullptr, f) << name;
     text_close(f);
   }

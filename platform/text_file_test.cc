@@ -17,7 +17,7 @@ TEST(TextFile, WritesLineEndsAsCrLf) {
 TEST(TextFile, ReadsDropCrAndStopAtCtrlZ) {
   TempDir tmp;
   write_bytes("in.txt", std::string("ab\r\ncd\r\r\nef\x1Agh\n", 14));
-  TextFile* f = text_open("\\IN.TXT");
+  TextFile* f = text_open_named("\\IN.TXT");
   ASSERT_NE(nullptr, f);
   char buf[16];
   EXPECT_EQ(3, text_gets(f, buf, sizeof buf));
@@ -53,7 +53,7 @@ TEST(TextFile, LongFileReadsMatchTheModel) {
 
   TempDir tmp;
   write_bytes("long.txt", raw);
-  TextFile* f = text_open("\\LONG.TXT");
+  TextFile* f = text_open_named("\\LONG.TXT");
   ASSERT_NE(nullptr, f);
   std::string got;
   char buf[200];
