@@ -227,20 +227,20 @@ void prepare_index(const Source& src, const Destination& dest,
   std::string why;
   LockResult locked = lock_index(dest.dir.path, &ix->lock, &why);
   if (locked != LockResult::kHeld) {
-    note("cannot lock the index of %s: %s", dest.dir.path.c_str(),
+    note("cannot lock the index of %s: %s", host_for_line(dest.dir.path).c_str(),
          locked == LockResult::kBusy ? "another copier holds it"
                                      : why.c_str());
     return;
   }
   std::vector<IndexEntry> index;
   if (read_index(dest.dir, &index) != 0) {
-    note("cannot read the index of %s", dest.dir.path.c_str());
+    note("cannot read the index of %s", host_for_line(dest.dir.path).c_str());
     return;
   }
   ix->changed = carry_entries(src, copies, &index);
   if (ix->changed &&
       write_index_aside(dest.dir, index, src.index_perm, &ix->aside) != 0) {
-    note("cannot write the index of %s", dest.dir.path.c_str());
+    note("cannot write the index of %s", host_for_line(dest.dir.path).c_str());
     return;
   }
   ix->ok = true;
@@ -326,9 +326,9 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
     case FileOpen::kOpened:
       break;
     case FileOpen::kNotAFile:
-      note("%s/%s is not a regular file (a symbolic link, a FIFO or a "
+      note("%s is not a regular file (a symbolic link, a FIFO or a "
            "device): not followed, not copied",
-           src.dir.path.c_str(), drawing.host.c_str());
+           host_for_line(src.dir.path + "/" + drawing.host).c_str());
       return Pass::kReadFailed;
     default:
       return Pass::kReadFailed;
@@ -400,8 +400,8 @@ CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
         return CopyOutcome::kWriteFailed;
     }
   }
-  note("%s/%s changed while it was being copied, %d times: not copied",
-       src.dir.path.c_str(), drawing.host.c_str(), kCopyTries);
+  note("%s changed while it was being copied, %d times: not copied",
+       host_for_line(src.dir.path + "/" + drawing.host).c_str(), kCopyTries);
   return CopyOutcome::kKeptChanging;
 }
 
@@ -416,7 +416,7 @@ int flush_aside(AsideFile* aside, bool whole) {
 
 void not_copied(const Destination& dest, Pending* p, const char* why,
                 std::vector<DrawingResult>* results) {
-  note("%s %s", why, p->aside.file.path.c_str());
+  note("%s %s", why, host_for_line(p->aside.file.path).c_str());
   discard_aside(dest.dir, &p->aside);
   (*results)[p->result].outcome = CopyOutcome::kWriteFailed;
 }
@@ -467,7 +467,8 @@ void commit_batch(const Source& src, Destination* dest,
   if (durable && dest->made_user) durable = sync_folder(dest->group) == 0;
   if (durable && dest->made_group) durable = sync_folder(dest->drive) == 0;
   if (!durable) {
-    note("cannot flush the directory %s to the disk", dest->dir.path.c_str());
+    note("cannot flush the directory %s to the disk",
+         host_for_line(dest->dir.path).c_str());
     for (const Pending& p : placed)
       (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
     placed.clear();
@@ -476,7 +477,9 @@ void commit_batch(const Source& src, Destination* dest,
   }
   if (redo) {
     ix.ok = redo_index(src, *dest, placed) == 0;
-    if (!ix.ok) note("cannot update the index of %s", dest->dir.path.c_str());
+    if (!ix.ok)
+      note("cannot update the index of %s",
+           host_for_line(dest->dir.path).c_str());
   }
   if (!ix.ok)
     for (const Pending& p : placed)

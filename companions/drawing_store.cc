@@ -241,7 +241,8 @@ void discard_aside(const StoreFolder& dir, AsideFile* f) {
   // Only this copier's own, but one left behind takes room in someone's
   // folder.
   if (remove_in_folder(dir, f->name) != 0)
-    note("cannot remove the unfinished copy %s", f->file.path.c_str());
+    note("cannot remove the unfinished copy %s",
+         host_for_line(f->file.path).c_str());
 }
 
 unsigned long aside_owner(const std::string& host_name) {
@@ -270,6 +271,6 @@ void remove_stale_asides(const StoreFolder& dir,
       continue;
     if (remove_in_folder(dir, e.host) != 0)
       note("cannot remove the unfinished copy %s left by process %lu",
-           (dir.path + "/" + e.host).c_str(), pid);
+           host_for_line(dir.path + "/" + e.host).c_str(), pid);
   }
 }

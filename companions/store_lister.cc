@@ -21,8 +21,8 @@ namespace {
 
 enum { kSourceCap = 40, kIdWidth = 6 };
 
-// A code page 932 text for the standard error, which speaks the host's
-// encoding; as it is when it has no host form.
+// An item's location as the host names it (the same text the lines of a
+// host path give, and under a non-UTF-8 locale the same escapes).
 std::string host_text(const std::string& cp932) {
   std::string host;
   return cp932_to_host(cp932, &host) == 0 ? host : cp932;
@@ -41,7 +41,7 @@ bool first_of_its_case(std::unordered_set<std::string>* seen,
                        int* left_out) {
   if (seen->insert(sjis_case_key(name)).second) return true;
   note("a name that differs from another only in case, left out: %s",
-       path.c_str());
+       host_for_line(path).c_str());
   ++*left_out;
   return false;
 }
@@ -86,7 +86,7 @@ struct Walk {
 };
 
 void left_out(Walk* w, const char* what, const std::string& path) {
-  note("%s, left out: %s", what, path.c_str());
+  note("%s, left out: %s", what, host_for_line(path).c_str());
   ++w->left_out;
 }
 
@@ -104,7 +104,7 @@ std::vector<StoreEntry> store_entries(const StoreFolder& dir, bool looks,
   std::vector<std::string> unlisted;
   if (list_store_folder(dir, looks, &entries, whole ? &unlisted : nullptr) !=
       0) {
-    note("cannot read the directory %s: %s", dir.path.c_str(),
+    note("cannot read the directory %s: %s", host_for_line(dir.path).c_str(),
          last_error_text().c_str());
     ++w->left_out;
   }
@@ -158,7 +158,7 @@ const StoreEntry* named_entry(const std::vector<StoreEntry>& entries,
 std::string listable_id(const std::string& id, const std::string& path) {
   if (id.size() <= kIdWidth && sjis_plain_text(id.c_str(), "")) return id;
   note("id in the index over 6 bytes or unusable, written blank, for %s",
-       path.c_str());
+       host_for_line(path).c_str());
   return "";
 }
 
@@ -185,7 +185,7 @@ std::vector<ListedDrawing> collect_drawings(const StoreFolder& dir, Walk* w) {
   // updaters, and USER= would keep every one of them: not the location.
   if (read_index(dir, &index, &entries) != 0) {
     note("cannot read the index, the list lacks its updaters: %s",
-         path_in(dir, kIndexName).c_str());
+         host_for_line(path_in(dir, kIndexName)).c_str());
     ++w->left_out;
   }
   // The index in the entries' order, walked beside them (of two lines for
@@ -231,7 +231,7 @@ std::vector<ListedDrawing> collect_drawings(const StoreFolder& dir, Walk* w) {
       note("cannot read the date of the drawing (%s), left out: %s",
            e.look_error != 0 ? look_error_text(e.look_error).c_str()
                              : "no local date",
-           path.c_str());
+           host_for_line(path).c_str());
       ++w->left_out;
       continue;
     }
@@ -277,7 +277,7 @@ bool enter(const StoreFolder& parent, const StoreEntry& e, StoreFolder* out,
     case FolderOpen::kFailed:
       break;
   }
-  note("cannot read the directory %s: %s", path.c_str(),
+  note("cannot read the directory %s: %s", host_for_line(path).c_str(),
        last_error_text().c_str());
   ++w->left_out;
   return false;
@@ -338,7 +338,8 @@ void walk_location(const std::string& group, const std::string& user,
     } else if (e != nullptr && e->kind == EntryKind::kLink) {
       left_out(w, "a symbolic link, not followed", path_in(drive_dir, e->host));
     } else {
-      note("no such group: %s", host_text(drive_text + group).c_str());
+      note("no such group: %s",
+           host_for_line(host_text(drive_text + group)).c_str());
       ++w->left_out;
     }
   }
@@ -361,7 +362,7 @@ void walk_location(const std::string& group, const std::string& user,
   close_folder(&drive_dir);
   if (user != "*" && group_listed && !user_found) {
     note("no such user: %s",
-         host_text(drive_text + group + "," + user).c_str());
+         host_for_line(host_text(drive_text + group + "," + user)).c_str());
     ++w->left_out;
   }
 }

@@ -111,23 +111,23 @@ TEST(StoreLister, LinksAndWhatCannotBeReadAreLeftOutAndSaid) {
        {"G1,U1", "P-1|"}, 0},
       {"a link to a file outside",
        [](const std::string& o) {
-         symlink((o + "/secret").c_str(), "a:/G1/U1/S");
+         ASSERT_EQ(0, symlink((o + "/secret").c_str(), "a:/G1/U1/S"));
        },
        {"G1,U1", "P-1|"}, 1},
       {"a link to a file beside it",
-       [](const std::string&) { symlink("P-1", "a:/G1/U1/P-2"); },
+       [](const std::string&) { ASSERT_EQ(0, symlink("P-1", "a:/G1/U1/P-2")); },
        {"G1,U1", "P-1|"}, 1},
       {"a link where a user folder would be",
-       [](const std::string& o) { symlink(o.c_str(), "a:/G1/EVIL"); },
+       [](const std::string& o) { ASSERT_EQ(0, symlink(o.c_str(), "a:/G1/EVIL")); },
        {"G1,U1", "P-1|"}, 1},
       {"a link where a group folder would be",
-       [](const std::string& o) { symlink(o.c_str(), "a:/G2"); },
+       [](const std::string& o) { ASSERT_EQ(0, symlink(o.c_str(), "a:/G2")); },
        {"G1,U1", "P-1|"}, 1},
       {"a FIFO", [](const std::string&) { mkfifo("a:/G1/U1/F", 0666); },
        {"G1,U1", "P-1|"}, 1},
       {"an index that is a link",
        [](const std::string& o) {
-         symlink((o + "/index").c_str(), "a:/G1/U1/$INDEX.TXT");
+         ASSERT_EQ(0, symlink((o + "/index").c_str(), "a:/G1/U1/$INDEX.TXT"));
        },
        {"G1,U1", "P-1|"}, 1},
       {"an index that cannot be read",

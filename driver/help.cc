@@ -14,23 +14,30 @@
 #endif
 
 HelpRequest help_request(int argc, char** argv) {
-  if (argc != 2) return kNoRequest;
+  if (argc != 2) return HelpRequest::kNone;
   const char* arg = argv[1];
   // "/?" is the DOS spelling; quote it in a POSIX shell, where it is a
   // pattern.
   if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 ||
       std::strcmp(arg, "/?") == 0)
-    return kHelpRequest;
-  if (std::strcmp(arg, "--version") == 0) return kVersionRequest;
-  return kNoRequest;
+    return HelpRequest::kHelp;
+  if (std::strcmp(arg, "--version") == 0) return HelpRequest::kVersion;
+  return HelpRequest::kNone;
 }
 
 void print_help() {
   print_usage_example();
   static const char kSummary[] =
       "\n"
-      "Usage: brellax ITEM...    (1 to 16 KEY=value items, either case)\n"
+      "Usage: brellax [OPTION...] ITEM...  (1 to 16 KEY=value items, any case)\n"
       "Copies the drawings of a location updated within a date range.\n"
+      "\n"
+      "Options, before the items:\n"
+      "  --dry-run, -n  run the lister and show each drawing the copier would\n"
+      "                 get, one line each, in this system's encoding; copy\n"
+      "                 nothing, write no request file and no report\n"
+      "  --summary      end with one line of counts on the standard error\n"
+      "                 (shown without asking when that is a terminal)\n"
       "\n"
       "  FROM=  F=   source drive:group,user (required)\n"
       "  TO=    T=   destination drive:group,user (required)\n"

@@ -25,6 +25,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -83,10 +84,6 @@ std::string check_copies(const Location& l, const std::string& to_dir,
       errors += "wrong bytes: " + path + "\n";
   }
   return errors;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 class SharedPlaces : public ::testing::Test {
@@ -435,7 +432,7 @@ struct Plant {
 };
 
 void give_away(const std::string& path) {
-  lchown(path.c_str(), kAttacker, kAttacker);
+  EXPECT_EQ(0, lchown(path.c_str(), kAttacker, kAttacker));
 }
 
 const Plant kPlants[] = {
@@ -446,16 +443,18 @@ const Plant kPlants[] = {
      }},
     {"link to the attacker's file",
      [](const std::string& name) {
-       symlink("evil/stolen", name.c_str());
+       EXPECT_EQ(0, symlink("evil/stolen", name.c_str()));
        give_away(name);
      }},
     {"link to the victim's file",
      [](const std::string& name) {
-       symlink("mine/victim.txt", name.c_str());
+       EXPECT_EQ(0, symlink("mine/victim.txt", name.c_str()));
        give_away(name);
      }},
     {"hard link to the attacker's file",
-     [](const std::string& name) { link("evil/bait", name.c_str()); }},
+     [](const std::string& name) {
+       EXPECT_EQ(0, link("evil/bait", name.c_str()));
+     }},
     {"the attacker's own file",
      [](const std::string& name) {
        write_bytes(name, "ATTACKER\r\n");
@@ -558,8 +557,8 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
           for (const char* d : {"a:", "b:", "mine"}) {
             for (fs::recursive_directory_iterator it(d, ec), end;
                  !ec && it != end; it.increment(ec))
-              lchown(it->path().c_str(), victim, victim);
-            lchown(d, victim, victim);
+              EXPECT_EQ(0, lchown(it->path().c_str(), victim, victim));
+            EXPECT_EQ(0, lchown(d, victim, victim));
           }
           program = setpriv;
           argv = {"setpriv", "--reuid=" + std::to_string(victim),
@@ -622,7 +621,7 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
     int status;
   } const cases[] = {
       {"a symbolic link to another file",
-       [] { symlink("mine/victim.txt", "REPORT.TXT"); }, 255},
+       [] { EXPECT_EQ(0, symlink("mine/victim.txt", "REPORT.TXT")); }, 255},
       {"a FIFO nobody reads", [] { mkfifo("REPORT.TXT", 0666); }, 255},
       {"an old report of the user's",
        [] { write_bytes("REPORT.TXT", std::string(5000, 'x')); }, 0},
@@ -897,7 +896,7 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
     write_bytes("mine/secret", "root's secret\n");
     chmod("mine/secret", 0600);
     for (const char* d : {"a:/GRP1/EVIL", "evil"})
-      chown(d, kAttacker, kAttacker);
+      EXPECT_EQ(0, chown(d, kAttacker, kAttacker));
     if (*a.as_root != '\0') {
       ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", kTools + "BIN='" +
                                                             bin_ + "'; " +
@@ -957,7 +956,7 @@ const StoreAttack kStoreAttacks[] = {
      [] {
        make_dir("b:/GRP1");
        give_away("b:/GRP1");
-       symlink("../../rootonly", "b:/GRP1/EVIL");
+       ASSERT_EQ(0, symlink("../../rootonly", "b:/GRP1/EVIL"));
        give_away("b:/GRP1/EVIL");
      },
      255, "DOZAZED: a symbolic link or a file where a folder of B:GRP1,EVIL "
@@ -965,14 +964,14 @@ const StoreAttack kStoreAttacks[] = {
      nullptr},
     {"a link to a root-only file in the attacker's store folder",
      [] {
-       symlink("../../../rootonly/secret", "a:/GRP1/EVIL/S");
+       ASSERT_EQ(0, symlink("../../../rootonly/secret", "a:/GRP1/EVIL/S"));
        give_away("a:/GRP1/EVIL/S");
      },
      255, "VADOZAZ: a symbolic link, not followed, left out: a:/GRP1/EVIL/S",
      "b:/GRP1/EVIL/S"},
     {"a link to a root-only folder as a user folder",
      [] {
-       symlink("../../rootonly", "a:/GRP1/EVIL2");
+       ASSERT_EQ(0, symlink("../../rootonly", "a:/GRP1/EVIL2"));
        give_away("a:/GRP1/EVIL2");
      },
      255, "VADOZAZ: a symbolic link, not followed, left out: a:/GRP1/EVIL2",
