@@ -54,8 +54,8 @@ static int write_request(const std::string& host, const CopyParams& params,
   if (rc != 0) {
     int err = last_os_error();
     remove_done_temp(host);
-    return fail(-1, "cannot write the request file %s: %s", host.c_str(),
-                os_error_text(err).c_str());
+    return fail(-1, "cannot write the request file %s: %s",
+                host_for_line(host).c_str(), os_error_text(err).c_str());
   }
   return 0;
 }

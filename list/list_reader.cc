@@ -340,7 +340,8 @@ bool usable_name(const char* word, int len, int cap) {
 }
 
 ListRead cut_in_header(const ListReader& list) {
-  note("the list file %s ends inside a group header", list.path.c_str());
+  note("the list file %s ends inside a group header",
+       host_for_line(list.path).c_str());
   return ListRead::kFailed;
 }
 
@@ -357,7 +358,8 @@ int open_list(const CopyParams& params, ListReader* list) {
   list->path = temp_host_path(params.work_drive, kListFileName);
   TempOpen opened = open_temp(list->path, kListFileLimit, &list->file);
   if (opened == TempOpen::kNothingThere)
-    return fail(-1, "the lister left no list file %s", list->path.c_str());
+    return fail(-1, "the lister left no list file %s",
+                host_for_line(list->path).c_str());
   if (opened != TempOpen::kOpened) return -1;
   // The lister writes its eleven header lines before anything else: a file
   // that ends before the last of them (empty, one line of error text, a
@@ -371,10 +373,11 @@ int open_list(const CopyParams& params, ListReader* list) {
     bool unreadable = text_error(list->file);
     close_list(list);
     if (unreadable)
-      return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),
+      return fail(-1, "cannot read the list file %s: %s",
+                  host_for_line(list->path).c_str(),
                   os_error_text(err).c_str());
     return fail(-1, "the list file %s is cut short in its header lines",
-                list->path.c_str());
+                host_for_line(list->path).c_str());
   }
   return 0;
 }
@@ -406,7 +409,7 @@ ListRead read_group_header(ListReader* list, GroupHeader* header) {
   // upper-case one, as every item is upper-cased.
   if (!is_ascii_letter(drive)) {
     note("the list file %s has a group header without a drive letter",
-         list->path.c_str());
+         host_for_line(list->path).c_str());
     return ListRead::kFailed;
   }
   drive = ascii_upper(static_cast<char>(drive));

@@ -90,7 +90,7 @@ static void note_passed_over(const std::string& path, const std::string& why) {
     if (t == path) return;
   told.push_back(path);
   note("passing over %s in the current directory: %s; looking in PATH",
-       path.c_str(), why.c_str());
+       host_for_line(path).c_str(), why.c_str());
 }
 
 int find_program(const char* name, std::string* path) {

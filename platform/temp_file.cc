@@ -40,8 +40,8 @@ void remove_done_temp(const std::string& host) {
   untrack_temp_file(host);
   std::string reason;
   if (remove_host_entry(host, &reason) == RemoveResult::kFailed)
-    note("cannot remove the temporary file %s: %s", host.c_str(),
-         reason.c_str());
+    note("cannot remove the temporary file %s: %s",
+         host_for_line(host).c_str(), reason.c_str());
 }
 
 int remove_old_temp(const std::string& host) {
@@ -49,8 +49,8 @@ int remove_old_temp(const std::string& host) {
   if (remove_host_entry(host, &reason) != RemoveResult::kFailed) return 0;
   // A file left there (planted in a shared root, or a directory of that
   // name) would be read or run as this run's.
-  return fail(-1, "cannot remove the old temporary file %s: %s", host.c_str(),
-              reason.c_str());
+  return fail(-1, "cannot remove the old temporary file %s: %s",
+              host_for_line(host).c_str(), reason.c_str());
 }
 
 TextFile* create_temp(const std::string& host) {
@@ -59,8 +59,8 @@ TextFile* create_temp(const std::string& host) {
   TextFile* f = text_create_run_temp(host.c_str(), &reason);
   // Only another run, or another user, can have made one since.
   if (f == nullptr)
-    fail(-1, "cannot create the temporary file %s: %s", host.c_str(),
-         reason.c_str());
+    fail(-1, "cannot create the temporary file %s: %s",
+         host_for_line(host).c_str(), reason.c_str());
   return f;
 }
 
@@ -69,7 +69,8 @@ TempOpen open_temp(const std::string& host, uint64_t limit, TextFile** file) {
   *file = text_open_own_host(host.c_str(), limit, &reason);
   if (*file != nullptr) return TempOpen::kOpened;
   if (reason.empty()) return TempOpen::kNothingThere;
-  note("cannot use the temporary file %s: %s", host.c_str(), reason.c_str());
+  note("cannot use the temporary file %s: %s", host_for_line(host).c_str(),
+       reason.c_str());
   return TempOpen::kRefused;
 }
 
@@ -77,5 +78,6 @@ int check_temp_limit(const TextFile* file, const std::string& host,
                      uint64_t limit) {
   if (!text_over_limit(file)) return 0;
   return fail(-1, "the temporary file %s holds more than %llu bytes",
-              host.c_str(), static_cast<unsigned long long>(limit));
+              host_for_line(host).c_str(),
+              static_cast<unsigned long long>(limit));
 }

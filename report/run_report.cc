@@ -65,8 +65,8 @@ Extract close_messages(TextFile* msg, const std::string& path) {
   int err = last_os_error();  // a failed read ends the reads: still its own
   int rc = 0;
   if (text_error(msg))
-    rc = fail(-1, "cannot read the temporary file %s: %s", path.c_str(),
-              os_error_text(err).c_str());
+    rc = fail(-1, "cannot read the temporary file %s: %s",
+              host_for_line(path).c_str(), os_error_text(err).c_str());
   else
     rc = check_temp_limit(msg, path, kMessageFileLimit);
   text_close(msg);
