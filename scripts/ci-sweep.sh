@@ -25,6 +25,7 @@
 # a CI run always tries the same cases. Expected failures, one glob over
 # case ids per line, are in scripts/ci-sweep.expected.
 set -uo pipefail
+umask 022  # a work root others can write is refused, rightly
 here=$(cd "$(dirname "$0")" && pwd)
 self=$here/$(basename "$0")
 
