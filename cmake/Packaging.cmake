@@ -22,8 +22,41 @@ endif()
 
 install(TARGETS brellax RUNTIME DESTINATION ${brellax_bin_dir}
         COMPONENT brellax)
-install(FILES README.md docs/faults.md docs/windows.md
+
+# The installed README is the source's, its links turned to the notes as
+# they are installed (beside it, and the stand-ins' in their own folder),
+# so that none leads nowhere; what is only in the source is named so.
+if(WIN32)
+  set(standins_link "")
+  set(licence_link LICENSE)
+else()
+  set(standins_link "../brellax-standins/")
+  set(licence_link copyright)  # Debian's, naming the licence
+endif()
+file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+string(REPLACE "](docs/" "](" readme "${readme}")
+string(REPLACE "](companions/" "](${standins_link}" readme "${readme}")
+string(REPLACE "](LICENSE)" "](${licence_link})" readme "${readme}")
+string(REPLACE "([bench/README.md](bench/README.md))"
+               "(bench/README.md in the source)" readme "${readme}")
+string(REPLACE "\n## Running it\n" "
+Installed, this README sits beside the notes it names; paths such as
+`scripts/` and `tests/` are those of the source, and the demo scripts are
+installed with the stand-in companions, in their documentation folder's
+`examples/`.
+
+## Running it
+" readme "${readme}")
+file(WRITE ${CMAKE_BINARY_DIR}/doc/README.md "${readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/README.md)
+install(FILES ${CMAKE_BINARY_DIR}/doc/README.md docs/faults.md
+              docs/windows.md docs/exit-statuses.txt
         DESTINATION ${brellax_doc_dir} COMPONENT ${doc_component})
+if(WIN32)
+  install(FILES LICENSE DESTINATION ${brellax_doc_dir}
+          COMPONENT ${doc_component})
+endif()
 if(BRELLAX_INSTALL_COMPANIONS)
   install(TARGETS vadozaz dozazed RUNTIME DESTINATION ${brellax_bin_dir}
           COMPONENT standins)
@@ -52,6 +85,7 @@ if(NOT WIN32)
   add_custom_target(man_pages ALL DEPENDS ${man_outputs})
   install(FILES ${CMAKE_BINARY_DIR}/man/brellax.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT brellax)
+  # Debian's copyright file names the licence, LICENSE.
   install(FILES docs/copyright ${CMAKE_BINARY_DIR}/man/changelog.gz
           DESTINATION ${brellax_doc_dir} COMPONENT brellax)
   if(BRELLAX_INSTALL_COMPANIONS)
@@ -69,9 +103,38 @@ endif()
 set(CPACK_PACKAGE_NAME brellax)
 set(CPACK_PACKAGE_VENDOR "the brellax developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(BRELLAX_PACKAGE_CONTACT "brellax developers <brellax@example.org>"
-    CACHE STRING "Maintainer of the packages, name <address>")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+# Where bugs are reported: the repository the source comes from. A
+# checkout names it (its origin, its first commit's author); a packager
+# who builds from elsewhere sets both.
+find_package(Git QUIET)
+set(repository_url "")
+set(repository_contact "brellax developers <brellax@example.org>")
+if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
+  execute_process(COMMAND ${GIT_EXECUTABLE} config --get remote.origin.url
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE origin OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+  if(origin MATCHES "^https://")
+    string(REGEX REPLACE "\\.git$" "" repository_url "${origin}")
+  endif()
+  execute_process(COMMAND ${GIT_EXECUTABLE} log --max-parents=0
+                          "--format=brellax developers <%ae>" HEAD
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE first OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+  if(first MATCHES "^brellax developers <[^>]+@[^>]+>$")
+    set(repository_contact "${first}")
+  endif()
+endif()
+set(BRELLAX_REPOSITORY_URL "${repository_url}" CACHE STRING
+    "The source repository, where bugs are reported (the packages' Homepage)")
+set(BRELLAX_PACKAGE_CONTACT "${repository_contact}" CACHE STRING
+    "Maintainer of the packages, name <address>: the repository's")
 set(CPACK_PACKAGE_CONTACT ${BRELLAX_PACKAGE_CONTACT})
+if(BRELLAX_REPOSITORY_URL)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BRELLAX_REPOSITORY_URL})
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL brellax)
 if(BRELLAX_INSTALL_COMPANIONS)

@@ -127,7 +127,8 @@ int update_index(const Source& src, const Destination& dest,
   std::string why;
   LockResult locked = lock_index(dest.dir, &lock, &why);
   if (locked != LockResult::kHeld)
-    return fail(-1, "cannot lock the index of %s: %s", dest.dir.c_str(),
+    return fail(-1, "cannot lock the index of %s: %s",
+                host_for_line(dest.dir).c_str(),
                 locked == LockResult::kBusy ? "another copier holds it"
                                             : why.c_str());
   std::vector<IndexEntry> index;
@@ -138,7 +139,9 @@ int update_index(const Source& src, const Destination& dest,
       changed = true;
   if (rc == 0 && changed) rc = write_index(dest.dir, index);
   unlock_directory(&lock);
-  if (rc != 0) return fail(-1, "cannot update the index of %s", dest.dir.c_str());
+  if (rc != 0)
+    return fail(-1, "cannot update the index of %s",
+                host_for_line(dest.dir).c_str());
   return 0;
 }
 
@@ -239,7 +242,7 @@ CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
     }
   }
   note("%s changed while it was being copied, %d times: not copied",
-       from.c_str(), kCopyTries);
+       host_for_line(from).c_str(), kCopyTries);
   return CopyOutcome::kKeptChanging;
 }
 
@@ -286,7 +289,8 @@ int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
   // The copies' renames made durable at once, before any is reported as
   // copied: one flush of the directory, not one per drawing.
   if (!placed.empty() && sync_directory(dest.dir) != 0) {
-    note("cannot flush the directory %s to the disk", dest.dir.c_str());
+    note("cannot flush the directory %s to the disk",
+         host_for_line(dest.dir).c_str());
     for (const Placed& p : placed)
       (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
     placed.clear();

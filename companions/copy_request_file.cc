@@ -12,14 +12,14 @@
 
 namespace {
 
-// One line without its line end. 1 with a line, 0 at the end of the file.
-// A longer line is cut to the buffer and the rest skipped; *cut tells.
-int read_request_line(TextFile* f, char (&line)[kRequestLineCap + 1],
-                      bool* cut) {
+// One line without its line end; false at the end of the file. A longer
+// line is cut to the buffer and the rest skipped; *cut tells.
+bool read_request_line(TextFile* f, char (&line)[kRequestLineCap + 1],
+                       bool* cut) {
   size_t n = 0;
   *cut = false;
   int c = text_getc(f);
-  if (c == EOF) return 0;
+  if (c == EOF) return false;
   for (; c != EOF && c != '\n'; c = text_getc(f)) {
     if (n < kRequestLineCap)
       line[n++] = static_cast<char>(c);
@@ -27,7 +27,7 @@ int read_request_line(TextFile* f, char (&line)[kRequestLineCap + 1],
       *cut = true;
   }
   line[n] = '\0';
-  return 1;
+  return true;
 }
 
 const char* value_of(const char* line, const char* key1, const char* key2) {
@@ -119,7 +119,7 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
   char line[kRequestLineCap + 1];
   bool cut = false;
   int line_no = 0, bad_line = 0;
-  while (read_request_line(f, line, &cut) == 1) {
+  while (read_request_line(f, line, &cut)) {
     ++line_no;
     if (line[0] == '\0' && !cut) continue;  // a blank line says nothing
     if (apply_line(line, cut, request) != 0 && bad_line == 0) bad_line = line_no;

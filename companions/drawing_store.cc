@@ -173,7 +173,7 @@ int create_aside(const std::string& dir, AsideFile* out) {
 // copier's own, but one left behind takes room in someone's folder.
 static void remove_aside(const AsideFile& f) {
   if (remove_host_file(f.path) != 0)
-    note("cannot remove the unfinished copy %s", f.path.c_str());
+    note("cannot remove the unfinished copy %s", host_for_line(f.path).c_str());
 }
 
 int put_in_place(AsideFile* f, const std::string& to) {

@@ -20,8 +20,8 @@ namespace {
 
 enum { kSourceCap = 40, kIdWidth = 6 };
 
-// A code page 932 text for the standard error, which speaks the host's
-// encoding; as it is when it has no host form.
+// An item's location as the host names it (the same text the lines of a
+// host path give, and under a non-UTF-8 locale the same escapes).
 std::string host_text(const std::string& cp932) {
   std::string host;
   return cp932_to_host(cp932, &host) == 0 ? host : cp932;
@@ -40,7 +40,7 @@ bool first_of_its_case(std::unordered_set<std::string>* seen,
                        int* left_out) {
   if (seen->insert(sjis_case_key(name)).second) return true;
   note("a name that differs from another only in case, left out: %s",
-       path.c_str());
+       host_for_line(path).c_str());
   ++*left_out;
   return false;
 }
@@ -85,12 +85,12 @@ std::vector<StoreEntry> store_entries(const std::string& dir, int* left_out) {
   std::vector<StoreEntry> entries;
   std::vector<std::string> unlisted;
   if (list_store_directory(dir, &entries, &unlisted) != 0) {
-    note("cannot read the directory %s", dir.c_str());
+    note("cannot read the directory %s", host_for_line(dir).c_str());
     ++*left_out;
   }
   for (const std::string& host : unlisted) {
     note("name with no code page 932 form, left out: %s",
-         (dir + "/" + host).c_str());
+         host_for_line(dir + "/" + host).c_str());
     ++*left_out;
   }
   // A share or a case-sensitive disk may hold names that Windows cannot
@@ -103,7 +103,7 @@ std::vector<StoreEntry> store_entries(const std::string& dir, int* left_out) {
     }
     note("a name this host cannot open (rename it on the store), left out: "
          "%s",
-         (dir + "/" + e.host).c_str());
+         host_for_line(dir + "/" + e.host).c_str());
     ++*left_out;
   }
   return openable;
@@ -139,7 +139,7 @@ std::string name_on_disk(const std::string& parent, const std::string& given) {
 std::string listable_id(const std::string& id, const std::string& path) {
   if (id.size() <= kIdWidth && sjis_plain_text(id.c_str(), "")) return id;
   note("id in the index over 6 bytes or unusable, written blank, for %s",
-       path.c_str());
+       host_for_line(path).c_str());
   return "";
 }
 
@@ -149,7 +149,8 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
   std::vector<StoreEntry> entries = store_entries(user_dir, left_out);
   std::vector<IndexEntry> index;
   if (read_index(user_dir, &index, &entries) != 0)
-    note("cannot read the index, updaters left blank, in %s", user_dir.c_str());
+    note("cannot read the index, updaters left blank, in %s",
+         host_for_line(user_dir).c_str());
   std::unordered_map<std::string, const IndexEntry*> by_name;
   for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
 
@@ -161,7 +162,7 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
       note(
           "drawing name too long (over 21 bytes), ending in a space or "
           "unusable, left out: %s",
-          path.c_str());
+          host_for_line(path).c_str());
       ++*left_out;
       continue;
     }
@@ -170,7 +171,8 @@ std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
     LocalDate date;
     if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
         file_size(path, &size) != 0) {
-      note("cannot read the date of the drawing, left out: %s", path.c_str());
+      note("cannot read the date of the drawing, left out: %s",
+           host_for_line(path).c_str());
       ++*left_out;
       continue;
     }
@@ -250,7 +252,8 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   } else {
     if (!is_dir(location_dir(drive, group, ""))) {
       note("no such group: %s",
-           host_text(std::string(1, drive) + ":" + group).c_str());
+           host_for_line(host_text(std::string(1, drive) + ":" + group))
+               .c_str());
       ++*left_out;
       return out;
     }
@@ -262,7 +265,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
   for (const std::string& g : groups) {
     if (!listable_group(g)) {
       note("group name too long (over 4 bytes) or unusable, left out: %s",
-           location_dir(drive, g, "").c_str());
+           host_for_line(location_dir(drive, g, "")).c_str());
       ++*left_out;
       continue;
     }
@@ -283,7 +286,7 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
       std::string dir = location_dir(drive, g, u);
       if (!listable_user(u)) {
         note("user name too long (over 7 bytes) or unusable, left out: %s",
-             dir.c_str());
+             host_for_line(dir).c_str());
         ++*left_out;
         continue;
       }
@@ -297,8 +300,9 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
     }
   }
   if (user != "*" && group_listed && !user_found) {
-    note("no such user: %s",
-         host_text(std::string(1, drive) + ":" + group + "," + user).c_str());
+    note("no such user: %s", host_for_line(host_text(std::string(1, drive) +
+                                                     ":" + group + "," + user))
+                                 .c_str());
     ++*left_out;
   }
   return out;

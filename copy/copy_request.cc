@@ -16,11 +16,6 @@
 
 static const char kCopierName[] = "DOZAZED.EXE";
 
-static std::string request_name(int request_no) {
-  char name[32];
-  std::snprintf(name, sizeof name, "$pxr%04d.prm", request_no);
-  return name;
-}
 
 // The copier reads the lines in this order: source, destination, option,
 // the ID item when one was given, the space substitute, then the drawings.
@@ -59,8 +54,8 @@ static int write_request(const std::string& host, const CopyParams& params,
   if (rc != 0) {
     int err = last_os_error();
     remove_done_temp(host);
-    return fail(-1, "cannot write the request file %s: %s", host.c_str(),
-                os_error_text(err).c_str());
+    return fail(-1, "cannot write the request file %s: %s",
+                host_for_line(host).c_str(), os_error_text(err).c_str());
   }
   return 0;
 }
@@ -115,7 +110,7 @@ CopierEnd run_copier(const CopyParams& params, const BatchTable& batch,
                      int count, int* request_no) {
   if (count <= 0 || count > kBatchSize)
     bug("run_copier: a batch of %d drawings (1 to %d)", count, kBatchSize);
-  const std::string name = request_name(*request_no);
+  const std::string name = request_file_name(*request_no);
   const std::string host = temp_host_path(params.work_drive, name.c_str());
   FileStamp written;
   if (write_request(host, params, batch, count, &written) != 0)

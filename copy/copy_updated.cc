@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "copy/dry_run.h"
 #include "copy/progress.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
@@ -58,14 +59,19 @@ void normalize_name(char* name, char space_char) {
     if (name[i] == ' ') name[i] = space_char;
 }
 
-int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
-                 int count, bool user_filter) {
-  if (count < 0 || count >= kBatchSize) return count;  // never past the table
-  if (entry->date < params.from_date.serial ||
-      entry->date > params.to_date.serial)
-    return count;
-  if (user_filter && std::strncmp(params.user, entry->updater, kUserCap) == 0)
-    return count;
+EntryChoice choose_entry(const CopyParams& params, const ListEntry& entry,
+                         bool user_filter) {
+  if (entry.date < params.from_date.serial ||
+      entry.date > params.to_date.serial)
+    return EntryChoice::kOutsideDates;
+  if (user_filter && std::strncmp(params.user, entry.updater, kUserCap) == 0)
+    return EntryChoice::kUpdaterLeftOut;
+  return EntryChoice::kSelected;
+}
+
+// The selected entry into the next slot of the batch: the new count.
+static int add_entry(const CopyParams& params, ListEntry* entry,
+                     BatchTable* batch, int count) {
   normalize_name(entry->name, params.space_char);
   size_t len = kDrawingNameCap;
   if (const void* end = std::memchr(entry->name, '\0', kDrawingNameCap))
@@ -75,10 +81,19 @@ int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
   return count + 1;
 }
 
+int select_entry(const CopyParams& params, ListEntry* entry, BatchTable* batch,
+                 int count, bool user_filter) {
+  if (count < 0 || count >= kBatchSize) return count;  // never past the table
+  if (choose_entry(params, *entry, user_filter) != EntryChoice::kSelected)
+    return count;
+  return add_entry(params, entry, batch, count);
+}
+
 namespace {
 
 struct CopyLoop {
   CopyParams* params;
+  CopyMode mode;
   ListReader list;
   RunReport report;
   bool have_report = false;
@@ -87,8 +102,8 @@ struct CopyLoop {
   // A batch the copier did not copy whole, or a drawing left out: the run
   // goes on copying what it can, and fails at its end.
   bool failed = false;
-  long drawings_listed = 0;
   int request_no = 0;
+  long group_selected = 0;  // drawings of the group handed on (a dry run)
   BatchTable batch;
   // The request names given to the copier for the current group: two
   // drawings whose names normalize alike ("A" and "A@" under DM=@) would
@@ -106,8 +121,13 @@ static const char* group_shown(const CopyParams& params) {
 
 static int run_batch(CopyLoop* loop, int count) {
   progress_batch(&loop->progress, count);
+  if (loop->mode.dry_run) return 0;  // its drawings were shown as selected
   CopierEnd end =
       run_copier(*loop->params, loop->batch, count, &loop->request_no);
+  if (end == CopierEnd::kCopied)
+    loop->progress.counts.copied += count;
+  else
+    loop->progress.counts.not_copied += count;
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
   // with a status of its own wrote this batch's, saying what failed.
@@ -142,14 +162,30 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
   // in a plain array: a list of a million drawings passes through here).
   char listed[sizeof entry->name];
   std::memcpy(listed, entry->name, sizeof listed);
-  int now = select_entry(*loop->params, entry, &loop->batch, count,
-                         loop->user_filter);
-  if (now == count) return count;
+  RunCounts& counts = loop->progress.counts;
+  switch (choose_entry(*loop->params, *entry, loop->user_filter)) {
+    case EntryChoice::kSelected:
+      break;
+    case EntryChoice::kOutsideDates:
+      ++counts.outside_dates;
+      return count;
+    case EntryChoice::kUpdaterLeftOut:
+      ++counts.left_out_by_user;
+      return count;
+  }
+  int now = add_entry(*loop->params, entry, &loop->batch, count);
   const char* name = loop->batch.names[count];
-  if (loop->group_names.insert(name).second) return now;
+  if (loop->group_names.insert(name).second) {
+    if (loop->mode.dry_run) {
+      show_drawing(*loop->params, listed_name(listed).c_str(), *entry);
+      ++loop->group_selected;
+    }
+    return now;
+  }
   note("group %s: drawing \"%s\" becomes the request name %s of an earlier "
        "drawing, and is not copied",
        group_shown(*loop->params), listed_name(listed).c_str(), name);
+  ++counts.not_copied;
   loop->failed = true;
   return count;
 }
@@ -170,11 +206,12 @@ static ListRead copy_group(CopyLoop* loop) {
   // Every group's first extract carries the batch header lines.
   loop->header_done = false;
   loop->group_names.clear();
+  loop->group_selected = 0;
   ListEntry entry;
   int count = 0;
   ListRead entry_rc;
   while ((entry_rc = read_entry(&loop->list, &entry)) == ListRead::kItem) {
-    ++loop->drawings_listed;
+    ++loop->progress.counts.listed;
     count = take_entry(loop, &entry, count);
     if (count == kBatchSize) {
       int batch_rc = run_batch(loop, count);
@@ -183,6 +220,7 @@ static ListRead copy_group(CopyLoop* loop) {
     }
   }
   if (count > 0 && run_batch(loop, count) != 0) return ListRead::kFailed;
+  if (loop->mode.dry_run) show_group_count(*loop->params, loop->group_selected);
   // A list cut inside a group: what it names is copied, but the drawings
   // it lost are unknown, so the run must not end as a success.
   if (entry_rc == ListRead::kFailed) {
@@ -192,12 +230,15 @@ static ListRead copy_group(CopyLoop* loop) {
   return ListRead::kItem;
 }
 
-int copy_updated(CopyParams* params, bool list_incomplete) {
+int copy_updated(CopyParams* params, bool list_incomplete,
+                 const CopyMode& mode, RunCounts* counts) {
   CopyLoop loop;
   loop.params = params;
+  loop.mode = mode;
   const std::string source = params->from_spec;  // before the rewrites
   if (open_list(*params, &loop.list) != 0) return -1;
-  loop.have_report = params->report_path[0] != '\0';
+  // A dry run writes nothing but its list of drawings.
+  loop.have_report = params->report_path[0] != '\0' && !mode.dry_run;
   if (loop.have_report && open_report(*params, &loop.report) != 0) {
     int err = last_os_error();
     close_list(&loop.list);
@@ -211,12 +252,16 @@ int copy_updated(CopyParams* params, bool list_incomplete) {
   while ((read = copy_group(&loop)) == ListRead::kItem) {
   }
   progress_clear(&loop.progress);
+  if (counts != nullptr) *counts = loop.progress.counts;
   int rc = -1;
   if (read == ListRead::kEnd) {  // the groups ran out
-    rc = loop.failed || list_incomplete ? -1 : 0;
+    // A dry run copies nothing, so only the list can fail it; what it
+    // would refuse it has said.
+    bool failed = loop.failed && !mode.dry_run;
+    rc = failed || list_incomplete ? -1 : 0;
     // An empty location is no failure, but a backup that copied nothing
     // because of a wrong FROM= should not pass unnoticed.
-    if (loop.drawings_listed == 0)
+    if (loop.progress.counts.listed == 0)
       note("the list names no drawing (%s)", source.c_str());
   }
 

@@ -38,10 +38,34 @@ void progress_text(const Progress& p, bool utf8, char* out, size_t size) {
   // The middle dot is U+00B7 in UTF-8; other terminals get ASCII.
   const char* sep = utf8 ? " \xc2\xb7 " : " - ";
   char requested[32];
-  with_commas(p.requested, requested, sizeof requested);
+  with_commas(p.counts.requested, requested, sizeof requested);
   std::snprintf(out, size, "group %d%sbatch %d%s%s drawing%s requested",
-                p.group, sep, p.batch, sep, requested,
-                p.requested == 1 ? "" : "s");
+                p.counts.groups, sep, p.counts.batches, sep, requested,
+                p.counts.requested == 1 ? "" : "s");
+}
+
+void summary_text(const RunCounts& c, bool dry_run, double seconds, char* out,
+                  size_t size) {
+  char n[8][32];
+  const long values[] = {c.listed,    c.outside_dates, c.left_out_by_user,
+                         c.requested, c.copied,        c.not_copied,
+                         c.batches,   c.groups};
+  for (int i = 0; i < 8; ++i) with_commas(values[i], n[i], sizeof n[i]);
+  const char* batches = c.batches == 1 ? "batch" : "batches";
+  const char* groups = c.groups == 1 ? "group" : "groups";
+  if (dry_run)
+    std::snprintf(out, size,
+                  "dry run: %s listed, %s outside the dates, %s left out by "
+                  "USER=, %s to request, %s refused, %s %s, %s %s, %.1f s",
+                  n[0], n[1], n[2], n[3], n[5], n[6], batches, n[7], groups,
+                  seconds);
+  else
+    std::snprintf(out, size,
+                  "summary: %s listed, %s outside the dates, %s left out by "
+                  "USER=, %s requested, %s copied, %s not copied, %s %s, %s "
+                  "%s, %.1f s",
+                  n[0], n[1], n[2], n[3], n[4], n[5], n[6], batches, n[7],
+                  groups, seconds);
 }
 
 void progress_start(Progress* p) {
@@ -49,11 +73,11 @@ void progress_start(Progress* p) {
   p->shown_here = is_terminal(stderr);
 }
 
-void progress_group(Progress* p) { ++p->group; }
+void progress_group(Progress* p) { ++p->counts.groups; }
 
 void progress_batch(Progress* p, int drawings) {
-  ++p->batch;
-  p->requested += drawings;
+  ++p->counts.batches;
+  p->counts.requested += drawings;
   if (p->shown_here) draw(p);
 }
 

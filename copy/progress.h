@@ -9,11 +9,24 @@
 // redirected run keep their bytes exactly. The number of groups is not
 // shown: the list is read as the copy goes, and a first pass to count its
 // groups would read it twice for a display.
+// What a run did, counted as it goes: the progress line shows some of it,
+// the summary at the end all of it.
+struct RunCounts {
+  long listed = 0;            // drawings the list names
+  long outside_dates = 0;     // before FDATE or after TDATE
+  long left_out_by_user = 0;  // last updated by the USER= id
+  long requested = 0;         // handed to the copier (a dry run: would be)
+  long copied = 0;            // in batches the copier ended with status 0
+  // Selected and not known to be copied: refused before the copier, or in
+  // a batch the copier did not copy whole (its messages say which).
+  long not_copied = 0;
+  int batches = 0;
+  int groups = 0;
+};
+
 struct Progress {
   bool shown_here = false;  // the standard error is a terminal
-  int group = 0;
-  int batch = 0;
-  long requested = 0;
+  RunCounts counts;
   size_t width = 0;  // of the line now on the terminal
 };
 
@@ -27,5 +40,12 @@ void progress_clear(Progress* p);
 
 // The line itself, without the carriage return; exposed for tests.
 void progress_text(const Progress& p, bool utf8, char* out, size_t size);
+
+// The summary of a run, for the one line at its end: "summary: 37 listed,
+// 3 outside the dates, 1 left out by USER=, 33 requested, 33 copied, 0 not
+// copied, 4 batches, 3 groups, 0.4 s"; a dry run's says what it would
+// request and what it would refuse.
+void summary_text(const RunCounts& c, bool dry_run, double seconds, char* out,
+                  size_t size);
 
 #endif  // BRELLAX_COPY_PROGRESS_H_

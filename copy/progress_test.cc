@@ -21,9 +21,9 @@ TEST(Progress, LineText) {
   };
   for (const Case& c : cases) {
     Progress p;
-    p.group = c.group;
-    p.batch = c.batch;
-    p.requested = c.requested;
+    p.counts.groups = c.group;
+    p.counts.batches = c.batch;
+    p.counts.requested = c.requested;
     char line[128];
     progress_text(p, c.utf8, line, sizeof line);
     EXPECT_STREQ(c.want, line);

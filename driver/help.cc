@@ -29,8 +29,15 @@ void print_help() {
   print_usage_example();
   static const char kSummary[] =
       "\n"
-      "Usage: brellax ITEM...    (1 to 16 KEY=value items, either case)\n"
+      "Usage: brellax [OPTION...] ITEM...  (1 to 16 KEY=value items, any case)\n"
       "Copies the drawings of a location updated within a date range.\n"
+      "\n"
+      "Options, before the items:\n"
+      "  --dry-run, -n  run the lister and show each drawing the copier would\n"
+      "                 get, one line each, in this system's encoding; copy\n"
+      "                 nothing, write no request file and no report\n"
+      "  --summary      end with one line of counts on the standard error\n"
+      "                 (shown without asking when that is a terminal)\n"
       "\n"
       "  FROM=  F=   source drive:group,user (required)\n"
       "  TO=    T=   destination drive:group,user (required)\n"

@@ -1,17 +1,23 @@
 #include "driver/run.h"
 
+#include <vector>
+
 #include "copy/copy_updated.h"
 #include "driver/help.h"
+#include "driver/options.h"
 #include "driver/usage.h"
 #include "list/lister_step.h"
 #include "params/copy_params.h"
 #include "params/param_items.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/encoding.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
+#include "platform/local_date.h"
 #include "platform/temp_file.h"
+#include "platform/terminal.h"
 
 enum { kMinArgc = 2, kMaxArgc = 17 };  // 1 to 16 items, the program counted
 
@@ -49,9 +55,10 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   // (and its password) renamed away, a list swapped for another's.
   std::string why = shared_folder_problem(root);
   if (!why.empty())
-    return fail(-1, "the work root %s (%s): %s; give the run a work root "
+    return fail(-1,
+                "the work root %s (%s): %s; give the run a work root "
                 "(WORK=) that only its user can write, or a sticky one",
-                dos.c_str(), root.c_str(), why.c_str());
+                dos.c_str(), host_for_line(root).c_str(), why.c_str());
   LockResult rc;
   for (int waited = 0;; waited += kWorkLockSliceMs) {
     rc = lock_directory(root, kWorkLockName, kWorkLockSliceMs,
@@ -64,9 +71,10 @@ static int lock_work_root(const CopyParams& params, DirectoryLock* lock) {
   if (rc == LockResult::kHeld) return 0;
   if (rc == LockResult::kBusy)
     return fail(-1, "another run is using the work root %s (%s); waited %d s",
-                dos.c_str(), root.c_str(), kWorkLockWaitMs / 1000);
+                dos.c_str(), host_for_line(root).c_str(),
+                kWorkLockWaitMs / 1000);
   return fail(-1, "cannot lock the work root %s (%s): %s", dos.c_str(),
-              root.c_str(), why.c_str());
+              host_for_line(root).c_str(), why.c_str());
 }
 
 // "seventeen items (at most 16)": the count in words as an operator would
@@ -80,7 +88,21 @@ static int reject_count(int items) {
   return fail(kParamError, "%d items (at most 16)", items);
 }
 
+// The counts of the run on one line of the standard error: asked for, or
+// on a terminal, where it takes the progress line's place. A redirected
+// run without --summary says nothing on success (cron mails any output).
+static void tell_summary(const RunOptions& options, const RunCounts& counts,
+                         int64_t start_ms) {
+  if (!options.summary && !is_terminal(stderr)) return;
+  char line[512];
+  summary_text(counts, options.dry_run,
+               static_cast<double>(elapsed_ms() - start_ms) / 1000, line,
+               sizeof line);
+  note("%s", line);
+}
+
 int run_brellax(int argc, char** argv) {
+  const int64_t start = elapsed_ms();
   switch (help_request(argc, argv)) {
     case kHelpRequest:
       print_help();
@@ -91,6 +113,15 @@ int run_brellax(int argc, char** argv) {
     case kNoRequest:
       break;
   }
+  RunOptions options;
+  int first_item = take_options(argc, argv, &options);
+  // The items alone from here on, after the program's name, as the item
+  // checks and the parser take them.
+  std::vector<char*> items(argv, argv + 1);
+  items.insert(items.end(), argv + first_item, argv + argc);
+  items.push_back(nullptr);
+  argc = static_cast<int>(items.size()) - 1;
+  argv = items.data();
   if (argc < kMinArgc || argc > kMaxArgc)
     return reject(reject_count(argc - 1));
   CopyParams params;
@@ -109,27 +140,40 @@ int run_brellax(int argc, char** argv) {
     return reject(fail(kParamError, "the report (MSG=) names one of the "
                        "run's temporary files"));
 
-  print_banner();
+  // A dry run's standard output is its list of drawings alone.
+  const bool end_lines = !options.dry_run;
+  if (end_lines) print_banner();
   // Held from before the lister until the last temporary file is gone.
   DirectoryLock lock;
   rc = lock_work_root(params, &lock);
+  CopyMode mode;
+  mode.dry_run = options.dry_run;
+  RunCounts counts;
   // A lister that ended with a status of its own may still have left a
   // list that reads whole: what it names is copied, and the run fails.
   if (rc == 0) {
     ListerEnd lister = run_lister(params);
     rc = lister == ListerEnd::kFailed
              ? -1
-             : copy_updated(&params, lister == ListerEnd::kIncomplete);
+             : copy_updated(&params, lister == ListerEnd::kIncomplete, mode,
+                            &counts);
   }
   leave_if_interrupted();
+  // A dry run's list of drawings is all it gives: one not written whole
+  // fails it (a run's drawings are copied whatever became of its banner).
+  std::string why;
+  if (rc == 0 && options.dry_run && flush_output(&why) != 0)
+    rc = fail(-1, "cannot write the list of drawings: %s", why.c_str());
   if (rc != 0) {
     unlock_directory(&lock);
-    print_failure_end(rc);
+    tell_summary(options, counts, start);
+    if (end_lines) print_failure_end(rc);
     return rc;
   }
   if (removes_temp_files(params))
     remove_done_temp(temp_host_path(params.work_drive, kListFileName));
   unlock_directory(&lock);
-  print_normal_end();
+  tell_summary(options, counts, start);
+  if (end_lines) print_normal_end();
   return 0;
 }

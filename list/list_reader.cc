@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "params/byte_scan.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
@@ -34,12 +35,41 @@ void skip_line(TextFile* f, int n) {
   text_gets(f, buf, n + 1);
 }
 
+
+// The entry's reads are written once, over a source of bytes: the file
+// itself, or the bytes already in its buffer (below). For the date scan a
+// source is one of params/byte_scan.h (peek as text_getc gives the byte,
+// left in place as a byte read and pushed back), with
+//   bool skip_byte()  takes one byte, white space or not; false at the end;
+// and for the other reads
+//   int take(n, out)  what text_gets(out, n + 1) reads: at most n bytes,
+//                     stopping after a line end; out may be null;
+//   bool at_end()     a read met the end (text_eof);
+//   bool whole()      whether everything read so far was there to read.
+
+// The file, read through its own buffer.
+struct FileBytes {
+  TextFile* f;
+  int peek() {
+    int c = text_getc(f);
+    text_ungetc(f, c);
+    return c;
+  }
+  void advance() { text_getc(f); }
+  int skip_space() { return scan_space(this); }
+  bool skip_byte() { return scan_byte(this); }
+  int take(int n, char* out) {
+    char buf[kLineRead + 1];
+    return text_gets(f, out != nullptr ? out : buf, n + 1);
+  }
+  bool at_end() const { return text_eof(f); }
+  bool whole() const { return true; }
+};
+
 // White space, as a blank in a scan format or before %s and %d.
 void skip_space(TextFile* f) {
-  int c;
-  while ((c = text_getc(f)) != EOF && is_ascii_space(c)) {
-  }
-  text_ungetc(f, c);
+  FileBytes b{f};
+  scan_space(&b);
 }
 
 // %s with a width (0: none), after skipping white space. Stores at most cap
@@ -66,54 +96,6 @@ bool scan_word(TextFile* f, int width, char* out, int cap, int* len) {
   return taken > 0;
 }
 
-// The entry's reads are written once, over a source of bytes: the file
-// itself, or the bytes already in its buffer (below). For the date scan a
-// source gives
-//   int peek()        the next byte as text_getc gives it, left in place
-//                     (as a byte read and pushed back); -1 at the end;
-//   void advance()    takes the byte peek showed;
-//   int skip_space()  passes white space (line ends included) and peeks;
-//   bool skip_byte()  takes one byte, white space or not; false at the end;
-// and for the other reads
-//   int take(n, out)  what text_gets(out, n + 1) reads: at most n bytes,
-//                     stopping after a line end; out may be null;
-//   bool at_end()     a read met the end (text_eof);
-//   bool whole()      whether everything read so far was there to read.
-
-// White space, as a blank in a scan format or before %d.
-template <class Bytes>
-int pass_space(Bytes* b) {
-  int c;
-  while ((c = b->peek()) >= 0 && is_ascii_space(c)) b->advance();
-  return c;
-}
-
-template <class Bytes>
-bool pass_byte(Bytes* b) {
-  if (b->peek() < 0) return false;
-  b->advance();
-  return true;
-}
-
-// The file, read through its own buffer.
-struct FileBytes {
-  TextFile* f;
-  int peek() {
-    int c = text_getc(f);
-    text_ungetc(f, c);
-    return c;
-  }
-  void advance() { text_getc(f); }
-  int skip_space() { return pass_space(this); }
-  bool skip_byte() { return pass_byte(this); }
-  int take(int n, char* out) {
-    char buf[kLineRead + 1];
-    return text_gets(f, out != nullptr ? out : buf, n + 1);
-  }
-  bool at_end() const { return text_eof(f); }
-  bool whole() const { return true; }
-};
-
 enum : size_t {
   kEntryPeek = 512,  // far more than the two lines of an entry
   kPlainLine = 256,  // longer lines are left to the byte reads
@@ -139,8 +121,8 @@ struct BufferedBytes {
     return -1;
   }
   void advance() { ++at; }
-  int skip_space() { return pass_space(this); }
-  bool skip_byte() { return pass_byte(this); }
+  int skip_space() { return scan_space(this); }
+  bool skip_byte() { return scan_byte(this); }
   int take(int n, char* out) {
     int got = 0;
     for (;;) {
@@ -167,45 +149,20 @@ struct BufferedBytes {
   bool whole() const { return !ran_out; }
 };
 
-// %d / %ld with a width: optional sign, then digits, at most width bytes
-// in all. false (a matching failure) when no digit was read.
-template <class Bytes> inline
-bool scan_number(Bytes* b, int width, long* out) {
-  int c = b->skip_space();
-  int n = 0;
-  bool negative = c == '-';
-  if (c == '+' || c == '-') {
-    b->advance();
-    if (++n == width) return false;
-    c = b->peek();
-  }
-  const int sign = n;
-  long value = 0;
-  while (is_ascii_digit(c)) {
-    value = value * 10 + (c - '0');
-    b->advance();
-    if (++n == width) break;
-    c = b->peek();
-  }
-  if (n == sign) return false;
-  *out = negative ? -value : value;
-  return true;
-}
-
 // "%*4d%6ld %*c%2d%*c%2d" over the second entry line: revision, date,
 // 'T', hour, ':', minute. Only the date is kept; a conversion that fails
 // ends the scan and leaves the date as it was.
 template <class Bytes> inline
 void scan_date(Bytes* b, int32_t* date) {
   long value;
-  if (!scan_number(b, 4, &value)) return;
-  if (!scan_number(b, 6, &value)) return;
+  if (!scan_decimal(b, 4, &value)) return;
+  if (!scan_decimal(b, 6, &value)) return;
   *date = static_cast<int32_t>(value);
   b->skip_space();
   if (!b->skip_byte()) return;
-  if (!scan_number(b, 2, &value)) return;
+  if (!scan_decimal(b, 2, &value)) return;
   if (!b->skip_byte()) return;
-  scan_number(b, 2, &value);
+  scan_decimal(b, 2, &value);
 }
 
 enum class EntryRead {
@@ -383,7 +340,8 @@ bool usable_name(const char* word, int len, int cap) {
 }
 
 ListRead cut_in_header(const ListReader& list) {
-  note("the list file %s ends inside a group header", list.path.c_str());
+  note("the list file %s ends inside a group header",
+       host_for_line(list.path).c_str());
   return ListRead::kFailed;
 }
 
@@ -400,7 +358,8 @@ int open_list(const CopyParams& params, ListReader* list) {
   list->path = temp_host_path(params.work_drive, kListFileName);
   TempOpen opened = open_temp(list->path, kListFileLimit, &list->file);
   if (opened == TempOpen::kNothingThere)
-    return fail(-1, "the lister left no list file %s", list->path.c_str());
+    return fail(-1, "the lister left no list file %s",
+                host_for_line(list->path).c_str());
   if (opened != TempOpen::kOpened) return -1;
   // The lister writes its eleven header lines before anything else: a file
   // that ends before the last of them (empty, one line of error text, a
@@ -414,10 +373,11 @@ int open_list(const CopyParams& params, ListReader* list) {
     bool unreadable = text_error(list->file);
     close_list(list);
     if (unreadable)
-      return fail(-1, "cannot read the list file %s: %s", list->path.c_str(),
+      return fail(-1, "cannot read the list file %s: %s",
+                  host_for_line(list->path).c_str(),
                   os_error_text(err).c_str());
     return fail(-1, "the list file %s is cut short in its header lines",
-                list->path.c_str());
+                host_for_line(list->path).c_str());
   }
   return 0;
 }
@@ -449,7 +409,7 @@ ListRead read_group_header(ListReader* list, GroupHeader* header) {
   // upper-case one, as every item is upper-cased.
   if (!is_ascii_letter(drive)) {
     note("the list file %s has a group header without a drive letter",
-         list->path.c_str());
+         host_for_line(list->path).c_str());
     return ListRead::kFailed;
   }
   drive = ascii_upper(static_cast<char>(drive));

@@ -34,6 +34,22 @@ int32_t date_serial(int32_t year, int32_t month, int32_t day) {
   return serial;
 }
 
+DateYmd date_of_serial(int32_t serial) {
+  DateYmd date;
+  date.serial = serial;
+  date.year = static_cast<int16_t>(serial / 1000);
+  int yday = serial % 1000;  // from 1
+  const int leap = is_leap(date.year + 1900) ? 1 : 0;
+  int month = 12;
+  while (month > 1 &&
+         yday <= kDaysBefore[month - 1] + (month > 2 ? leap : 0))
+    --month;
+  date.month = static_cast<int16_t>(month);
+  date.day = static_cast<int16_t>(yday - kDaysBefore[month - 1] -
+                                  (month > 2 ? leap : 0));
+  return date;
+}
+
 DateYmd today_serial() {
   LocalDate today = local_today();
   DateYmd date;

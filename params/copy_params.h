@@ -70,6 +70,9 @@ inline bool removes_temp_files(const CopyParams& params) {
 // since 1900; -1 when the date is invalid.
 int32_t date_serial(int32_t year, int32_t month, int32_t day);
 DateYmd today_serial();
+// The date of a day number, as date_serial made it: the year as years since
+// 1900, the month and the day.
+DateYmd date_of_serial(int32_t serial);
 // Every default: "B=UD", "OP=1", '@', status 1, to_date today; from_spec,
 // to_spec, to_group and from_date are left empty (not given).
 void set_defaults(CopyParams* params);

@@ -31,6 +31,23 @@ TEST(DateSerial, CountsDaysOfTheYear) {
         << c.year << "-" << c.month << "-" << c.day;
 }
 
+// Every real day of a common year, a leap year and 2000 comes back from
+// its serial as itself.
+TEST(DateSerial, DayNumbersGiveTheirDatesBack) {
+  const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int year : {94, 96, 100, 126}) {
+    const bool leap = year % 4 == 0;
+    for (int month = 1; month <= 12; ++month) {
+      int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+      for (int day = 1; day <= days; ++day) {
+        DateYmd d = date_of_serial(date_serial(year, month, day));
+        EXPECT_EQ(year * 10000 + month * 100 + day,
+                  d.year * 10000 + d.month * 100 + d.day);
+      }
+    }
+  }
+}
+
 TEST(DateSerial, RejectsDatesOutOfRange) {
   const SerialCase cases[] = {
       {69, 12, 31, -1}, {0, 3, 1, -1},  {-94, 3, 1, -1}, {200, 1, 1, -1},

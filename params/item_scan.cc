@@ -1,15 +1,23 @@
 #include "params/item_scan.h"
 
+#include "params/byte_scan.h"
 #include "platform/ascii.h"
 
 namespace {
 
-const long kNumberCeiling = 1000000000L;
+// The item's text as a source of bytes, up to its NUL.
+struct TextBytes {
+  const char*& pos;
+  int peek() const { return *pos != '\0' ? static_cast<unsigned char>(*pos) : -1; }
+  void advance() { ++pos; }
+  int skip_space() { return scan_space(this); }
+};
 
 }  // namespace
 
 void scan_skip_space(ItemScan* s) {
-  while (is_ascii_space(*s->pos)) ++s->pos;
+  TextBytes b{s->pos};
+  scan_space(&b);
 }
 
 bool scan_skip_word(ItemScan* s, int width) {
@@ -30,32 +38,11 @@ bool scan_word(ItemScan* s, const char** start, size_t* len) {
 }
 
 bool scan_skip_char(ItemScan* s) {
-  if (*s->pos == '\0') return false;
-  ++s->pos;
-  return true;
+  TextBytes b{s->pos};
+  return scan_byte(&b);
 }
 
 bool scan_number(ItemScan* s, int width, long* value) {
-  scan_skip_space(s);
-  const char* p = s->pos;
-  int left = width > 0 ? width : -1;  // -1: no limit
-  bool negative = false;
-  if ((*p == '-' || *p == '+') && left != 0) {
-    negative = *p == '-';
-    ++p;
-    if (left > 0) --left;
-  }
-  long magnitude = 0;
-  bool any = false;
-  while (left != 0 && is_ascii_digit(*p)) {
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > kNumberCeiling) magnitude = kNumberCeiling;
-    any = true;
-    ++p;
-    if (left > 0) --left;
-  }
-  if (!any) return false;
-  s->pos = p;
-  *value = negative ? -magnitude : magnitude;
-  return true;
+  TextBytes b{s->pos};
+  return scan_decimal(&b, width, value);
 }

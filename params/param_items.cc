@@ -145,6 +145,14 @@ int apply_to_date(CopyParams* p, const char* item, int skip,
   return apply_date(&p->to_date, item, skip, why);
 }
 
+// DM= and WORK= take one character, as they always did; what follows it
+// is ignored, and said, since "W=AB" or "DM=#!" was meant otherwise.
+void tell_ignored_rest(const char* item, int at, const char* taken_as) {
+  if (item[at] == '\0' || item[at + 1] == '\0') return;
+  note("%s: one character is used (%s %c); \"%s\" is ignored", item,
+       taken_as, item[at], item + at + 1);
+}
+
 int apply_space(CopyParams* p, const char* item, int at, std::string* why) {
   // A NUL substitute would end every drawing name at its first space.
   if (item[at] == '\0') return refuse(why, "no character given");
@@ -153,6 +161,7 @@ int apply_space(CopyParams* p, const char* item, int at, std::string* why) {
   if (is_cp932_lead(static_cast<unsigned char>(item[at])))
     return refuse(why, "a double-byte character cannot stand for a space");
   p->space_char = item[at];
+  tell_ignored_rest(item, at, "the substitute");
   return kParamOk;
 }
 
@@ -222,6 +231,9 @@ int apply_work(CopyParams* p, const char* item, int at, std::string* why) {
   if (drive != '\0' && (drive < 'A' || drive > 'Z'))
     return refuse(why, "not a drive letter");
   p->work_drive = drive;
+  // "W=E:" names the drive as DOS writes it: nothing more was meant.
+  if (drive == '\0' || std::strcmp(item + at + 1, ":") != 0)
+    tell_ignored_rest(item, at, "drive");
   return kParamOk;
 }
 

@@ -156,6 +156,33 @@ TEST(ApplyParam, ItemsSetTheirFields) {
   }
 }
 
+// DM= and WORK= take one character; more is ignored, as it always was, and
+// now said.
+TEST(ApplyParam, OneCharacterItemsSayWhatTheyIgnore) {
+  const struct {
+    const char* item;
+    const char* err;
+  } cases[] = {
+      {"DM=#", ""},
+      {"DM=#!", "brellax: DM=#!: one character is used (the substitute #); "
+                "\"!\" is ignored\n"},
+      {"W=E", ""},
+      {"WORK=E:", ""},  // the drive as DOS writes it
+      {"W=AB", "brellax: W=AB: one character is used (drive A); \"B\" is "
+               "ignored\n"},
+      {"W=E::", "brellax: W=E::: one character is used (drive E); \"::\" is "
+                "ignored\n"},
+      {"W=", ""},
+  };
+  for (const auto& c : cases) {
+    CopyParams params;
+    set_defaults(&params);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kParamOk, apply(&params, c.item)) << c.item;
+    EXPECT_EQ(c.err, testing::internal::GetCapturedStderr()) << c.item;
+  }
+}
+
 TEST(ApplyParam, YearAloneKeepsTodaysMonthAndDay) {
   CopyParams params;
   set_defaults(&params);

@@ -11,22 +11,35 @@ static const char* program_name = "brellax";
 
 void set_program_name(const char* name) { program_name = name; }
 
-// A line is plain ASCII whatever it quotes (a Shift-JIS or UTF-8 name, a
-// line end read from a file): any other byte is shown as \xNN, so one
-// problem is always one readable line of a batch job's log.
-static std::string ascii_line(const char* text) {
+static void append_escape(std::string* out, unsigned char c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", c);
+  *out += hex;
+}
+
+static std::string escaped(const std::string& text) {
   std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c < 0x7F) {
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F)
       out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
+    else
+      append_escape(&out, c);
   }
   return out;
+}
+
+std::string host_for_line(const std::string& host) {
+  // Not converted otherwise: the line is ASCII then, its bytes escaped.
+  if (!locale_speaks_utf8()) return host;
+  std::string cp932;
+  return host_to_cp932(host, &cp932) == 0 ? cp932 : escaped(host);
+}
+
+// The line in the user's encoding. Whatever it quotes (a name from a list,
+// a line end read from a file), one problem stays one readable line.
+static std::string shown_line(const std::string& text) {
+  return locale_speaks_utf8() ? cp932_shown(text.data(), text.size())
+                              : escaped(text);
 }
 
 static void write_line(const char* format, va_list args) {
@@ -46,7 +59,7 @@ static void write_line(const char* format, va_list args) {
   // Our standard output is buffered; the error line must not overtake the
   // lines written before it when both go to one log.
   (void)flush_output(nullptr);  // a failure is told at the end
-  std::fprintf(stderr, "%s: %s\n", program_name, ascii_line(text.c_str()).c_str());
+  std::fprintf(stderr, "%s: %s\n", program_name, shown_line(text).c_str());
   std::fflush(stderr);
 }
 

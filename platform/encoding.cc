@@ -18,6 +18,33 @@ void keep_output_failure(int err) {
 
 }  // namespace
 
+std::string cp932_shown(const char* text, size_t n) {
+  std::string out, piece;
+  for (size_t i = 0; i < n;) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      size_t width = is_cp932_lead(c) && i + 1 < n ? 2 : 1;
+      if (cp932_to_host(std::string(text + i, width), &piece) == 0) {
+        out += piece;
+        i += width;
+        continue;
+      }
+    }
+    // A lead byte whose pair has no form: only it is escaped, and what
+    // follows is read again (a lead byte before a line end).
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
+    ++i;
+  }
+  return out;
+}
+
 int print_output(const char* format, ...) {
   va_list args, again;
   va_start(args, format);

@@ -45,6 +45,10 @@ int cp932_to_host(const std::string& cp932, std::string* host);
 // encoding): such a name cannot be listed, never guessed.
 int host_to_cp932(const std::string& host, std::string* cp932);
 
+// Whether the user's encoding is UTF-8: POSIX, the locale's codeset (read
+// once); Windows, no.
+bool locale_speaks_utf8();
+
 // Replaces the command-line arguments by their code-page-932 form, before
 // anything reads them. POSIX: when the locale's codeset is UTF-8, each
 // argument that is valid UTF-8 and has a code-page-932 form is converted;
@@ -57,6 +61,15 @@ void arguments_to_cp932(int* argc, char*** argv);
 // another character: CE B1 is both ﾎｱ and α). Windows: the wide command
 // line, converted, as arguments_to_cp932.
 void companion_arguments_to_cp932(int* argc, char*** argv);
+
+// Code page 932 text as the host shows it: each character in the host's
+// encoding (POSIX: UTF-8; Windows: code page 932 itself), and a control
+// character or a byte that is no character written as \xNN, so that a
+// name read from a file can neither split a line nor pass unseen.
+std::string cp932_shown(const char* text, size_t n);
+// Writes a text cp932_shown gave to the standard output: POSIX as it is;
+// Windows converted for a console, as write_output. 0, or -1.
+int write_shown_output(const std::string& shown);
 
 // Writes code-page-932 text to the standard output: converted for a
 // terminal (POSIX, UTF-8 locale) or a console (Windows), byte for byte

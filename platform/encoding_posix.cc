@@ -143,6 +143,8 @@ std::string for_terminal(const char* text, size_t n) {
 // Declared in terminal.h; here, where the locale is read once for both.
 bool terminal_takes_utf8() { return locale_is_utf8(); }
 
+bool locale_speaks_utf8() { return locale_is_utf8(); }
+
 // ASCII is the same bytes in code page 932 and UTF-8: such a text needs no
 // converter, so a run of ASCII names goes on even where the system's
 // CP932 module cannot be loaded.
@@ -205,6 +207,12 @@ void companion_arguments_to_cp932(int*, char***) {
   // The utility hands its companions code page 932 bytes on POSIX; a guess
   // from the locale would turn some of them (half-width katakana pairs that
   // read as UTF-8) into other characters.
+}
+
+int write_shown_output(const std::string& shown) {
+  return std::fwrite(shown.data(), 1, shown.size(), stdout) == shown.size()
+             ? 0
+             : -1;
 }
 
 int write_output(const char* text, size_t n) {

@@ -107,6 +107,10 @@ std::string join_host_path(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
 }
 
+// The standard error gets ASCII lines: a console's code page is the
+// system's, and a redirected log is read by DOS-era tools.
+bool locale_speaks_utf8() { return false; }
+
 int cp932_to_host(const std::string& cp932, std::string* host) {
   std::wstring wide;
   if (cp932_to_wide(cp932, &wide) != 0) return -1;
@@ -149,6 +153,11 @@ void companion_arguments_to_cp932(int* argc, char*** argv) {
   // The utility wrote them in code page 932; CreateProcessW carried them
   // as UTF-16.
   arguments_to_cp932(argc, argv);
+}
+
+int write_shown_output(const std::string& shown) {
+  // Code page 932 text already: a console gets it converted.
+  return write_output(shown.data(), shown.size());
 }
 
 int write_output(const char* text, size_t n) {

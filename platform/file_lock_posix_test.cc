@@ -35,7 +35,7 @@ TEST(FileLockPosix, WhatIsNotTheUsersOwnLockFileIsRefused) {
        [] {
          write_bytes("mine", "");
          chmod("mine", 0600);
-         symlink("mine", "$T.LCK");
+         EXPECT_EQ(0, symlink("mine", "$T.LCK"));
        },
        "the lock file ./$T.LCK is a symbolic link"},
       {"a FIFO", [] { mkfifo("$T.LCK", 0600); },
@@ -52,7 +52,7 @@ TEST(FileLockPosix, WhatIsNotTheUsersOwnLockFileIsRefused) {
        [] {
          write_bytes("mine", "");
          chmod("mine", 0600);
-         link("mine", "$T.LCK");
+         EXPECT_EQ(0, link("mine", "$T.LCK"));
        },
        "the lock file ./$T.LCK has other names (hard links)"},
       {"another user's file",

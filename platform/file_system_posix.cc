@@ -23,6 +23,18 @@ FILE* file_of(int fd, const char* how) {
   return fp;
 }
 
+// A stream for a descriptor we opened when it is a regular file; else
+// (or when the open failed) nullptr, the descriptor closed.
+FILE* regular_file_of(int fd, const char* how) {
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return file_of(fd, how);
+}
+
 // O_NONBLOCK only kept the open itself from waiting on a FIFO.
 void blocking_again(int fd) {
   int flags = fcntl(fd, F_GETFL);
@@ -118,29 +130,19 @@ NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
 }
 
 FILE* open_regular_host_file(const char* host) {
-  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  FILE* fp = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "rb");
-  if (fp == nullptr) close(fd);
-  return fp;
+  return regular_file_of(
+      open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), "rb");
 }
 
 FILE* append_host_file(const char* host, FileMode mode) {
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_NONBLOCK: a FIFO planted under the name must not hold us up; it is
   // refused below with every other file that is not a regular one.
-  int fd = open(host,
-                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
-                    O_NONBLOCK,
-                perm);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  FILE* fp = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "ab");
-  if (fp == nullptr) close(fd);
-  return fp;
+  return regular_file_of(open(host,
+                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW |
+                                  O_CLOEXEC | O_NONBLOCK,
+                              perm),
+                         "ab");
 }
 
 EntryType entry_type(const std::string& host) {

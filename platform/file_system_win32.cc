@@ -85,16 +85,23 @@ HANDLE handle_of(FILE* fp) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp)));
 }
 
-}  // namespace
-
-FILE* open_named_host_file(const char* host) {
+// A stream over a handle of ours (not inherited) to the file at host, as
+// CreateFileW opens it; nullptr on failure.
+FILE* open_stream(const char* host, DWORD access, DWORD disposition,
+                  const char* how) {
   std::wstring name = wide(host);
   if (!valid(name)) return nullptr;
   SECURITY_ATTRIBUTES sa = no_inherit();
-  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, &sa,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(name.c_str(), access, kShareAll, &sa, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  return stream_of(h, "rb");
+  return stream_of(h, how);
+}
+
+}  // namespace
+
+FILE* open_named_host_file(const char* host) {
+  return open_stream(host, GENERIC_READ, OPEN_EXISTING, "rb");
 }
 
 FILE* create_host_file(const char* host, FileMode mode) {
@@ -103,13 +110,7 @@ FILE* create_host_file(const char* host, FileMode mode) {
   // administrators'). The request files live in the root of the work
   // drive; a site that shares that drive protects it with its ACL.
   (void)mode;
-  std::wstring name = wide(host);
-  if (!valid(name)) return nullptr;
-  SECURITY_ATTRIBUTES sa = no_inherit();
-  HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, &sa,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
-  return stream_of(h, "wb");
+  return open_stream(host, GENERIC_WRITE, CREATE_ALWAYS, "wb");
 }
 
 FILE* open_own_host_file(const char* host, std::string* reason) {

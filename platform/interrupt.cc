@@ -33,8 +33,8 @@ void leave_if_interrupted() {
     if (slot.empty()) continue;
     std::string reason;
     if (remove_host_entry(slot, &reason) == RemoveResult::kFailed)
-      note("cannot remove the temporary file %s: %s", slot.c_str(),
-           reason.c_str());
+      note("cannot remove the temporary file %s: %s",
+           host_for_line(slot).c_str(), reason.c_str());
     slot.clear();
   }
   note("interrupted (signal %d): the run did not finish", signal);

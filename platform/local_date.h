@@ -16,6 +16,10 @@ LocalDate local_today();
 // The local date of a time in seconds since the epoch; 0, or -1.
 int local_date_of(int64_t seconds, LocalDate* out);
 
+// Milliseconds of a clock that only goes forward, from some fixed point:
+// how long a run took, whatever is done to the date meanwhile.
+int64_t elapsed_ms();
+
 // Host-specific: the C library's local-time breakdown of that time; 0, or -1.
 int local_tm(int64_t seconds, struct tm* out);
 

@@ -50,3 +50,14 @@ int local_tm(int64_t seconds, struct tm* out) {
   out->tm_isdst = -1;
   return 0;
 }
+
+int64_t elapsed_ms() {
+  // GetTickCount64 is Vista's; a run shorter than the 49 days the 32-bit
+  // count takes to wrap is measured right across the wrap.
+  static DWORD last = GetTickCount();
+  static int64_t wraps = 0;
+  DWORD now = GetTickCount();
+  if (now < last) ++wraps;
+  last = now;
+  return wraps * (int64_t{1} << 32) + now;
+}

@@ -4,6 +4,16 @@
 
 #include "platform/os_error.h"
 
+RunResult run_program(const char* const argv[]) {
+  std::string path;
+  if (find_program(argv[0], &path) != 0) {
+    RunResult r;
+    r.kind = RunResult::kNotFound;
+    return r;
+  }
+  return run_found_program(path, argv);
+}
+
 std::string run_failure_text(const char* name, const RunResult& r) {
   std::string text = name;
   switch (r.kind) {

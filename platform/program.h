@@ -31,6 +31,8 @@ int find_program(const char* name, std::string* path);
 // the argument vector argv (NULL-terminated, argv[0] passed as written) and
 // the current environment, never through a shell, and waits for it to end.
 RunResult run_program(const char* const argv[]);
+// The host half of run_program: starts the program found at path.
+RunResult run_found_program(const std::string& path, const char* const argv[]);
 
 // The line a diagnostic gives for a run that did not end with status 0,
 // naming the program: "VADOZAZ.EXE ended with status 3", "... not found in

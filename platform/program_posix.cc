@@ -90,7 +90,7 @@ static void note_passed_over(const std::string& path, const std::string& why) {
     if (t == path) return;
   told.push_back(path);
   note("passing over %s in the current directory: %s; looking in PATH",
-       path.c_str(), why.c_str());
+       host_for_line(path).c_str(), why.c_str());
 }
 
 int find_program(const char* name, std::string* path) {
@@ -130,13 +130,9 @@ int find_program(const char* name, std::string* path) {
   return -1;
 }
 
-RunResult run_program(const char* const argv[]) {
+RunResult run_found_program(const std::string& path,
+                            const char* const argv[]) {
   RunResult r;
-  std::string path;
-  if (find_program(argv[0], &path) != 0) {
-    r.kind = RunResult::kNotFound;
-    return r;
-  }
   // An interrupted run starts nothing more.
   leave_if_interrupted();
   // Our own buffered output must come before the child's (a failed write

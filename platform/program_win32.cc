@@ -188,13 +188,9 @@ int find_program(const char* name, std::string* path) {
   return -1;
 }
 
-RunResult run_program(const char* const argv[]) {
+RunResult run_found_program(const std::string& path,
+                            const char* const argv[]) {
   RunResult r;
-  std::string path;
-  if (find_program(argv[0], &path) != 0) {
-    r.kind = RunResult::kNotFound;
-    return r;
-  }
   std::wstring program, cmd;
   if (cp932_to_wide(path, &program) != 0 ||
       cp932_to_wide(windows_command_line(argv), &cmd) != 0) {

@@ -27,6 +27,10 @@ constexpr char kMessageFileName[] = "$dozazed.msg";
 // it, owner-only; Windows deletes it when the run and its companions end.
 constexpr char kWorkLockName[] = "$brellax.lck";
 
+// The name of a batch's copy request file: "$pxr0003.prm" (four digits,
+// more once a run passes 9999 batches).
+std::string request_file_name(int request_no);
+
 // Whether a name is one of the run's temporary names, in any case:
 // $vadozaz.tmp, $dozazed.msg, $pxr followed by four or more digits and
 // .prm, the lock file.

@@ -27,14 +27,17 @@ const Planted kPlanted[] = {
     {"nothing", [] {}, 1, TempOpen::kNothingThere},
     {"an old file of this user's", [] { write_bytes(kTemp, "old"); }, 1, TempOpen::kOpened},
     {"a symbolic link to another file",
-     [] { symlink(kVictim, kTemp); }, 1, TempOpen::kRefused},
-    {"a dangling symbolic link", [] { symlink("nowhere.txt", kTemp); }, 1, TempOpen::kRefused},
+     [] { EXPECT_EQ(0, symlink(kVictim, kTemp)); }, 1, TempOpen::kRefused},
+    {"a dangling symbolic link",
+     [] { EXPECT_EQ(0, symlink("nowhere.txt", kTemp)); }, 1,
+     TempOpen::kRefused},
     {"a FIFO", [] { mkfifo(kTemp, 0666); }, 1, TempOpen::kRefused},
-    {"a hard link to another file", [] { link(kVictim, kTemp); }, 1, TempOpen::kRefused},
+    {"a hard link to another file", [] { EXPECT_EQ(0, link(kVictim, kTemp)); },
+     1, TempOpen::kRefused},
     {"another user's file",
      [] {
        write_bytes(kTemp, "theirs");
-       chown(kTemp, 65534, 65534);
+       EXPECT_EQ(0, chown(kTemp, 65534, 65534));
      },
      1, TempOpen::kRefused},
     {"a directory", [] { make_dir(kTemp); }, 0, TempOpen::kRefused},

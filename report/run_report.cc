@@ -65,8 +65,8 @@ Extract close_messages(TextFile* msg, const std::string& path) {
   int err = last_os_error();  // a failed read ends the reads: still its own
   int rc = 0;
   if (text_error(msg))
-    rc = fail(-1, "cannot read the temporary file %s: %s", path.c_str(),
-              os_error_text(err).c_str());
+    rc = fail(-1, "cannot read the temporary file %s: %s",
+              host_for_line(path).c_str(), os_error_text(err).c_str());
   else
     rc = check_temp_limit(msg, path, kMessageFileLimit);
   text_close(msg);
@@ -134,14 +134,25 @@ int open_report(const CopyParams& params, RunReport* report) {
   return 0;
 }
 
+// The batch's message file for an extract into an open report, its first
+// skip lines passed.
+static Extract open_extract(const CopyParams& params, const RunReport& report,
+                            const char* what, int skip, std::string* path,
+                            TextFile** msg) {
+  expect_open(report, what);
+  *path = message_path(params);
+  Extract opened = open_messages(*path, msg);
+  if (opened == Extract::kAppended) skip_lines(*msg, skip);
+  return opened;
+}
+
 Extract append_batch_header(const CopyParams& params, RunReport* report,
                             int n) {
-  expect_open(*report, "append_batch_header");
-  const std::string path = message_path(params);
+  std::string path;
   TextFile* msg;
-  Extract opened = open_messages(path, &msg);
+  Extract opened = open_extract(params, *report, "append_batch_header",
+                                n + 12, &path, &msg);
   if (opened != Extract::kAppended) return opened;
-  skip_lines(msg, n + 12);
   char buf[kLineRead];
   read_line(msg, buf, sizeof buf);
   text_printf(report->file, "\n%s", buf);
@@ -152,12 +163,11 @@ Extract append_batch_header(const CopyParams& params, RunReport* report,
 
 Extract append_batch_messages(const CopyParams& params, RunReport* report,
                               int n) {
-  expect_open(*report, "append_batch_messages");
-  const std::string path = message_path(params);
+  std::string path;
   TextFile* msg;
-  Extract opened = open_messages(path, &msg);
+  Extract opened = open_extract(params, *report, "append_batch_messages",
+                                n + 15, &path, &msg);
   if (opened != Extract::kAppended) return opened;
-  skip_lines(msg, n + 15);
   copy_message_lines(msg, report->file);
   copy_result_lines(msg, report->file);
   Extract rc = close_messages(msg, path);

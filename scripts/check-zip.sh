@@ -11,8 +11,10 @@ rm -f "$build/$name.zip"
 (cd "$build" && cpack -G ZIP >/dev/null)
 want=$(LC_ALL=C sort <<EOF2
 $name/COPIER.md
+$name/LICENSE
 $name/LISTER.md
 $name/README.md
+$name/exit-statuses.txt
 $name/faults.md
 $name/windows.md
 $name/x64/BRELLAX.EXE

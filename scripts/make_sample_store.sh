@@ -8,10 +8,27 @@
 #   a:/GRP2/KATO    drawings on both ends of the range and one day outside
 # Each user directory has the index $INDEX.TXT: name TAB updater TAB second
 # id, one line per drawing, CR LF line ends.
+#
+# DIR is made anew. One that exists is emptied only when this script made
+# it (it holds the marker file .brellax-sample-store) or it is empty: any
+# other folder is left alone, and the script fails.
 set -euo pipefail
 dir=${1:?usage: make_sample_store.sh DIR}
-rm -rf "$dir"
+marker=.brellax-sample-store
+if [ -e "$dir" ] || [ -L "$dir" ]; then
+  if [ -d "$dir" ] && [ ! -L "$dir" ] && [ -z "$(ls -A "$dir")" ]; then
+    :
+  elif [ -d "$dir" ] && [ ! -L "$dir" ] && [ -f "$dir/$marker" ] &&
+       [ ! -L "$dir/$marker" ]; then
+    rm -rf "$dir"
+  else
+    echo "make_sample_store.sh: $dir exists and is no sample store made here: left alone" >&2
+    exit 1
+  fi
+fi
 mkdir -p "$dir/a:" "$dir/b:"
+printf 'A sample drawing store made by make_sample_store.sh; run it again to make it anew.\n' \
+  > "$dir/$marker"
 cd "$dir/a:"
 
 drawing() {  # drawing GROUP USER NAME DATE UPDATER

@@ -45,15 +45,34 @@ status_is() {  # status_is N COMMAND...
 fresh
 check "synopsis" status_is 0 brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01
 check "synopsis copies the 30 drawings of 2026" [ "$(copied b:/GRP1/USER01)" -eq 30 ]
-fresh
-check "output through iconv" bash -c \
-  'brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 | iconv -f CP932 |
-   grep -q "図面バックアップ"'
+# In the POSIX locale too, where iconv has no target of its own.
+for locale in C.UTF-8 C; do
+  fresh
+  check "output through iconv ($locale)" env LC_ALL=$locale bash -c \
+    'brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 | iconv -f CP932 -t UTF-8 |
+     grep -q "図面バックアップ"'
+done
 
 for arg in --help -h '/?'; do
   check "brellax $arg" bash -c "brellax '$arg' | grep -q '^Usage: brellax'"
 done
 check "brellax --version" bash -c "brellax --version | grep -q '^brellax 2.10, build '"
+
+# Options: the dry run's lines, the summary's counts.
+half=('FROM=A:*,*' TO=B:BACK,USER01 BY=GUD FD=2026-01-01 TD=2026-06-30 USER=GUEST)
+fresh
+check "dry run" status_is 0 brellax -n "${half[@]}"
+check "dry run names 33 drawings" [ "$(awk -F'\t' 'NF == 5' "$tmp/out" | wc -l)" -eq 33 ]
+check "dry run: GEAR BOX A1" grep -qxF "$(printf 'A:GRP1,USER02\tB:GRP1,USER02\tGEAR BOX A1\t2026-04-01\tUSER02')" "$tmp/out"
+check "dry run: a count per group" grep -qxF "$(printf 'A:GRP2,KATO\tB:GRP2,KATO\t2 drawings')" "$tmp/out"
+check "dry run copies nothing" [ "$(copied b:)" -eq 0 ]
+check "a redirected run says nothing on success" status_is 0 brellax "${half[@]}"
+check "... nothing at all" [ ! -s "$tmp/err" ]
+fresh
+check "summary" status_is 0 brellax --summary "${half[@]}"
+check "summary counts" grep -q '^brellax: summary: 37 listed, 3 outside the dates, 1 left out by USER=, 33 requested, 33 copied, 0 not copied, 4 batches, 3 groups, ' "$tmp/err"
+check "W=AB is drive A, said" status_is 0 brellax W=AB FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01
+check "... said" grep -qF 'brellax: W=AB: one character is used (drive A); "B" is ignored' "$tmp/err"
 
 # Dates.
 fresh
@@ -120,6 +139,16 @@ ln -s "$tmp/srv/backup" d:
 check "WORK=D on a linked drive" status_is 0 \
   brellax FROM=A:GRP1,USER01 TO=B:GRP1,USER01 FD=2026-01-01 WORK=D STATUS=0
 check "the request file is in the link's folder" [ -f "$tmp/srv/backup/\$pxr0000.prm" ]
+
+# The sample store's scripts never empty a folder they did not make.
+mkdir -p "$tmp/mine"
+echo keep > "$tmp/mine/notes.txt"
+check "make_sample_store.sh leaves a user's folder alone" bash -c \
+  "! '$make_store' '$tmp/mine' 2>/dev/null && [ -f '$tmp/mine/notes.txt' ]"
+check "demo.sh too" bash -c \
+  "! '$(dirname "$make_store")/demo.sh' '$bin' '$tmp/mine' >/dev/null 2>&1 &&
+   [ -f '$tmp/mine/notes.txt' ]"
+check "a store it made is made anew" "$make_store" "$tmp/store"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -188,8 +188,8 @@ TEST_F(Backup, ADrawingNameEndingInASpaceIsNeverCopiedAsAnother) {
 }
 
 // Progress only on a terminal: one line rewritten in place, in the
-// locale's encoding, blanked before the closing line; a redirected
-// standard error gets nothing of it.
+// locale's encoding, blanked before the closing line, the summary in its
+// place; a redirected standard error gets nothing of either.
 TEST_F(Backup, ProgressOnlyWhenTheStandardErrorIsATerminal) {
   for (int i = 0; i < 60; ++i)
     drawing("a:/GRP1/USER01", "D" + std::to_string(1000 + i), day(2026, 3, 10));
@@ -226,12 +226,18 @@ TEST_F(Backup, ProgressOnlyWhenTheStandardErrorIsATerminal) {
           "group 1" + sep + "batch 3" + sep + "60 drawings requested",
           "group 2" + sep + "batch 4" + sep + "61 drawings requested"})
       EXPECT_NE(std::string::npos, r.out.find("\r" + line)) << c.locale << r.out;
-    // The last line blanked, then the closing line on a clean line.
+    // The last line blanked, the summary in its place without asking,
+    // then the closing line on a clean line.
     size_t last = r.out.rfind("61 drawings requested");
     size_t blank = r.out.find("\r" + std::string(40, ' '), last);
+    size_t summary = r.out.find(
+        "\rbrellax: summary: 61 listed, 0 outside the dates, 0 left out by "
+        "USER=, 61 requested, 61 copied, 0 not copied, 4 batches, 2 groups, ",
+        blank);
     size_t end = r.out.find("Program terminated .... Normally End.");
     EXPECT_LT(last, blank) << c.locale;
-    EXPECT_LT(blank, end) << c.locale;
+    EXPECT_LT(blank, summary) << c.locale << r.out;
+    EXPECT_LT(summary, end) << c.locale;
     EXPECT_EQ(61u, drawings_in("b:/GRP1/USER01").size() +
                        drawings_in("b:/GRP2/KATO").size());
   }

@@ -52,6 +52,10 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
     more.insert(more.begin(), base.begin(), base.end());
     return more;
   };
+  auto with_option = [](const char* option, std::vector<std::string> items) {
+    items.insert(items.begin(), option);
+    return items;
+  };
   struct Case {
     const char* what;
     std::vector<std::string> items;
@@ -62,6 +66,13 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       {"no items", {}, nullptr, 100, "brellax: no items given (1 to 16)"},
       {"seventeen items", seventeen, nullptr, 100,
        "brellax: seventeen items (at most 16)"},
+      // Options come before the items and are not counted among them.
+      {"options and no items", {"-n", "--summary"}, nullptr, 100,
+       "brellax: no items given (1 to 16)"},
+      {"seventeen items after an option", with_option("--summary", seventeen),
+       nullptr, 100, "brellax: seventeen items (at most 16)"},
+      {"an option after an item", with({"--dry-run"}), nullptr, 100,
+       "brellax: --DRY-RUN: unknown item"},
       {"unknown key", with({"xyz=1"}), nullptr, 100,
        "brellax: XYZ=1: unknown item"},
       {"an empty item", with({""}), nullptr, 100, "brellax: an empty item"},
@@ -190,6 +201,17 @@ TEST(Driver, SixteenItemsAndAOneDayRangeAreAccepted) {
         "brellax: VADOZAZ.EXE not found in the current directory or PATH",
         r.err);
   }
+  // Options before the items are not counted; a dry run's standard
+  // output holds its drawings alone, no banner and no end line.
+  TempDir tmp;
+  std::vector<std::string> items = sixteen;
+  items.insert(items.begin(), "-n");
+  Captured r = run(items);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(255, r.status);
+  expect_one_line(
+      "brellax: VADOZAZ.EXE not found in the current directory or PATH",
+      r.err);
 }
 
 TEST(Driver, ListerThatCannotBeStartedEndsTheRunWithMinusOne) {

@@ -435,7 +435,7 @@ struct Plant {
 };
 
 void give_away(const std::string& path) {
-  lchown(path.c_str(), kAttacker, kAttacker);
+  EXPECT_EQ(0, lchown(path.c_str(), kAttacker, kAttacker));
 }
 
 const Plant kPlants[] = {
@@ -446,16 +446,18 @@ const Plant kPlants[] = {
      }},
     {"link to the attacker's file",
      [](const std::string& name) {
-       symlink("evil/stolen", name.c_str());
+       EXPECT_EQ(0, symlink("evil/stolen", name.c_str()));
        give_away(name);
      }},
     {"link to the victim's file",
      [](const std::string& name) {
-       symlink("mine/victim.txt", name.c_str());
+       EXPECT_EQ(0, symlink("mine/victim.txt", name.c_str()));
        give_away(name);
      }},
     {"hard link to the attacker's file",
-     [](const std::string& name) { link("evil/bait", name.c_str()); }},
+     [](const std::string& name) {
+       EXPECT_EQ(0, link("evil/bait", name.c_str()));
+     }},
     {"the attacker's own file",
      [](const std::string& name) {
        write_bytes(name, "ATTACKER\r\n");
@@ -558,8 +560,8 @@ TEST_F(SharedPlaces, FilesPlantedByAnotherUserAreNeverTheRuns) {
           for (const char* d : {"a:", "b:", "mine"}) {
             for (fs::recursive_directory_iterator it(d, ec), end;
                  !ec && it != end; it.increment(ec))
-              lchown(it->path().c_str(), victim, victim);
-            lchown(d, victim, victim);
+              EXPECT_EQ(0, lchown(it->path().c_str(), victim, victim));
+            EXPECT_EQ(0, lchown(d, victim, victim));
           }
           program = setpriv;
           argv = {"setpriv", "--reuid=" + std::to_string(victim),
@@ -622,7 +624,7 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
     int status;
   } const cases[] = {
       {"a symbolic link to another file",
-       [] { symlink("mine/victim.txt", "REPORT.TXT"); }, 255},
+       [] { EXPECT_EQ(0, symlink("mine/victim.txt", "REPORT.TXT")); }, 255},
       {"a FIFO nobody reads", [] { mkfifo("REPORT.TXT", 0666); }, 255},
       {"an old report of the user's",
        [] { write_bytes("REPORT.TXT", std::string(5000, 'x')); }, 0},
@@ -897,7 +899,7 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
     write_bytes("mine/secret", "root's secret\n");
     chmod("mine/secret", 0600);
     for (const char* d : {"a:/GRP1/EVIL", "evil"})
-      chown(d, kAttacker, kAttacker);
+      EXPECT_EQ(0, chown(d, kAttacker, kAttacker));
     if (*a.as_root != '\0') {
       ASSERT_EQ(0, run_captured("/bin/sh", {"sh", "-c", kTools + "BIN='" +
                                                             bin_ + "'; " +

@@ -297,3 +297,70 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
     EXPECT_EQ(c.want, out) << c.locale << (c.terminal ? " terminal" : " pipe");
   }
 }
+
+namespace {
+
+// The bytes as a line shows them under the C locale: \xNN past ASCII.
+std::string escaped(const std::string& bytes) {
+  std::string out;
+  char hex[8];
+  for (unsigned char c : bytes) {
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += c < 0x80 ? std::string(1, static_cast<char>(c)) : hex;
+  }
+  return out;
+}
+
+// The line of the standard error that begins with the program's prefix
+// and holds the text.
+bool has_line(const std::string& err, const std::string& prefix,
+              const std::string& text) {
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0 && line.find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+// One run in which each program names ソケット: the lister a group folder
+// it cannot list (a host path), the copier and brellax a drawing of the
+// list that could not be copied (code page 932). Under a UTF-8 locale each
+// line shows the name; under C each shows the bytes it quoted, escaped.
+TEST(TextModel, NamesOnTheStandardErrorInTheLocalesEncoding) {
+  TempDir tmp;
+  const std::string name = "ソケット";
+  add_drawing("a:/G1/U1", name, "drawing\n",
+              static_cast<time_t>(local_noon(2026, 3, 10)), "");
+  add_drawing("a:/" + name + "/U1", "X", "drawing\n",
+              static_cast<time_t>(local_noon(2026, 3, 10)), "");
+  write_bytes("b:", "not a drive\n");  // no destination can be made
+  std::string bin = fs::path(built_program("VADOZAZ.EXE")).parent_path();
+  ScopedEnv path("PATH", (bin + ":/usr/bin:/bin").c_str());
+  const std::string utf8_bytes = escaped(name);
+  const std::string cp932_bytes = escaped(cp932_of(name));
+  struct Case {
+    const char* locale;
+    std::string lister, copier, brellax;
+  } const cases[] = {
+      {"C.UTF-8", name, name, name},
+      {"C", utf8_bytes, cp932_bytes, cp932_bytes},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv locale("LC_ALL", c.locale);
+    Captured r = run_captured(built_program("brellax"),
+                              {"brellax", "FROM=A:*,*", "TO=B:G1,U1",
+                               "FD=2026-01-01", "TD=2026-12-31"});
+    EXPECT_EQ(255, r.status) << c.locale;
+    EXPECT_TRUE(has_line(r.err, "VADOZAZ: ", "left out: a:/" + c.lister))
+        << c.locale << "\n" << r.err;
+    EXPECT_TRUE(has_line(r.err, "DOZAZED: ", ": " + c.copier + ": "))
+        << c.locale << "\n" << r.err;
+    EXPECT_TRUE(has_line(r.err, "brellax: ", "drawing " + c.brellax))
+        << c.locale << "\n" << r.err;
+    if (c.lister == name) {
+      EXPECT_EQ(std::string::npos, r.err.find("\\x")) << r.err;
+    }
+  }
+}
