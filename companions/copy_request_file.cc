@@ -104,7 +104,7 @@ int apply_line(const char* line, bool cut, CopyRequest* request) {
 
 }  // namespace
 
-int read_copy_request(const char* dos_path, CopyRequest* request) {
+RequestRead read_copy_request(const char* dos_path, CopyRequest* request) {
   *request = CopyRequest();
   // Only a regular file of this user's, never through a link: a FIFO
   // planted under the name would hold the copier, a link or a file of
@@ -113,9 +113,11 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
   std::string why;
   TextFile* f =
       text_open_own_host(host_path(dos_path).c_str(), UINT64_MAX, &why);
-  if (f == nullptr)
-    return fail(kRequestNotRead, "cannot open the request %s: %s", dos_path,
-                why.empty() ? "it is not there" : why.c_str());
+  if (f == nullptr) {
+    note("cannot open the request %s: %s", dos_path,
+         why.empty() ? "it is not there" : why.c_str());
+    return RequestRead::kNotRead;
+  }
   char line[kRequestLineCap + 1];
   bool cut = false;
   int line_no = 0, bad_line = 0;
@@ -126,16 +128,21 @@ int read_copy_request(const char* dos_path, CopyRequest* request) {
   }
   bool read_error = text_error(f);
   text_close(f);
-  if (read_error)
-    return fail(kRequestNotRead, "cannot read the request %s", dos_path);
+  if (read_error) {
+    note("cannot read the request %s", dos_path);
+    return RequestRead::kNotRead;
+  }
+  const char* invalid = nullptr;
   if (bad_line != 0)
-    return fail(kRequestNotValid, "%s line %d: not a valid request item",
-                dos_path, bad_line);
-  if (request->from.drive == 0)
-    return fail(kRequestNotValid, "%s: no source (F=) item", dos_path);
-  if (request->to.drive == 0)
-    return fail(kRequestNotValid, "%s: no destination (TO=) item", dos_path);
-  return 0;
+    note("%s line %d: not a valid request item", dos_path, bad_line);
+  else if (request->from.drive == 0)
+    invalid = "no source (F=) item";
+  else if (request->to.drive == 0)
+    invalid = "no destination (TO=) item";
+  else
+    return RequestRead::kOk;
+  if (invalid != nullptr) note("%s: %s", dos_path, invalid);
+  return RequestRead::kNotValid;
 }
 
 int parse_location(const char* text, Location* out) {

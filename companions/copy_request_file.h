@@ -3,13 +3,15 @@
 
 #include <vector>
 
+#include "list/list_reader.h"
+
 // The copy request file that the utility hands the copier (P=): one item a
 // line, "F=" (or "FROM=") and "TO=" (or "T=") naming drive:group,user,
 // "OP=" / "OPT=", an optional "ID=" / "I=", "DM=" with the character that
 // stands for a space in drawing names, and one "DW=" line per drawing.
 
 enum {
-  kRequestNameCap = 21,   // a drawing name, as wide as the list's column
+  kRequestNameCap = kDrawingNameCap,  // a drawing name: the list's column
   kLocationNameCap = 16,  // group or user of a location
   kRequestItemCap = 40,   // an F=, TO=, OP= item as received
   kRequestLineCap = 127,  // longest line read whole
@@ -43,17 +45,18 @@ struct CopyRequest {
 
 // What reading a request found; the message file tells the last two
 // apart.
-enum RequestRead : int {
-  kRequestOk = 0,
-  kRequestNotRead = -1,   // it cannot be opened or read
-  kRequestNotValid = -2,  // a line is not a valid item, or F= or TO= is missing
+enum class RequestRead {
+  kOk,
+  kNotRead,   // it cannot be opened or read
+  kNotValid,  // a line is not a valid item, or F= or TO= is missing
 };
 
-// Reads the request at a DOS path, a regular file reached through no link:
-// a RequestRead, a failure told on stderr. After kRequestNotValid every DW=
-// line has still been collected, so the messages can name each drawing
-// that was not copied.
-[[nodiscard]] int read_copy_request(const char* dos_path, CopyRequest* request);
+// Reads the request at a DOS path, a regular file reached through no link;
+// a failure is told on stderr. After kNotValid every DW= line has still
+// been collected, so the messages can name each drawing that was not
+// copied.
+[[nodiscard]] RequestRead read_copy_request(const char* dos_path,
+                                            CopyRequest* request);
 
 // "X:GROUP,USER": 0, or -1 when it is not a location this copier will
 // touch (no drive letter, an empty, too long or path-like name).

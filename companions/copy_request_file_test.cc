@@ -111,7 +111,7 @@ TEST(CopyRequestFile, ReadsItemsInEitherCaseAndCollectsEveryDrawing) {
               "f=a:g1,u1\r\nT=B:G2,U2\r\nOPT=3\r\nI=KATO,PW\r\nDM=_\r\n"
               "DW=A_B\r\n\r\nDW=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nDW=LAST");
   CopyRequest r;
-  ASSERT_EQ(0, read_copy_request("\\R.PRM", &r));
+  ASSERT_EQ(RequestRead::kOk, read_copy_request("\\R.PRM", &r));
   EXPECT_STREQ("f=a:g1,u1", r.from_item);
   EXPECT_EQ('a', r.from.drive);
   EXPECT_STREQ("u1", r.from.user);
@@ -129,10 +129,10 @@ TEST(CopyRequestFile, ReadsItemsInEitherCaseAndCollectsEveryDrawing) {
 
   // A bad line makes the request invalid, yet every drawing is counted.
   write_bytes("r.prm", "F=A:G,U\nDW=A\nOOPS\nTO=B:G,U\nDW=B\n");
-  EXPECT_EQ(-2, read_copy_request("\\R.PRM", &r));
+  EXPECT_EQ(RequestRead::kNotValid, read_copy_request("\\R.PRM", &r));
   EXPECT_EQ(2u, r.drawings.size());
   std::string long_line = "F=A:G,U\nTO=B:G,U\nOP=" + std::string(200, '1') + "\n";
   write_bytes("r.prm", long_line);
-  EXPECT_EQ(-2, read_copy_request("\\R.PRM", &r));
-  EXPECT_EQ(-1, read_copy_request("\\NONE.PRM", &r));
+  EXPECT_EQ(RequestRead::kNotValid, read_copy_request("\\R.PRM", &r));
+  EXPECT_EQ(RequestRead::kNotRead, read_copy_request("\\NONE.PRM", &r));
 }

@@ -70,17 +70,17 @@ int run_dozazed(int argc, char** argv, CopyPassHook pass_hook) {
   Arguments args;
   if (parse_arguments(argc, argv, &args) != 0) return kCopierBadRequest;
   CopyRequest request;
-  int request_rc = read_copy_request(args.request, &request);
+  RequestRead request_rc = read_copy_request(args.request, &request);
   std::vector<DrawingResult> results;
   int failed = 0;
-  if (request_rc == kRequestOk) {
+  if (request_rc == RequestRead::kOk) {
     failed = copy_drawings(request, pass_hook, &results);
   } else {
     refuse_all(request, &results);
   }
   tell_not_copied(request, results);
   int status = kCopierAllCopied;
-  if (request_rc != kRequestOk)
+  if (request_rc != RequestRead::kOk)
     status = kCopierBadRequest;
   else if (failed > 0)
     status = kCopierSomeNotCopied;

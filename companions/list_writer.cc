@@ -3,18 +3,20 @@
 #include <cinttypes>
 
 #include "companions/sjis.h"
+#include "list/list_reader.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/local_date.h"
 
-// Column widths the utility's reader counts on: the name in 21 bytes, 33
-// free bytes before the updater, the ids in 6, the date in six digits.
+// Column widths the utility's reader counts on (list/list_reader.h): the
+// name in 21 bytes, 33 free bytes before the updater, the ids in 6, the
+// date in six digits.
 enum {
-  kNameWidth = 21,
-  kIdWidth = 6,
-  kGroupWidth = 4,
-  kUserWidth = 7,
+  kNameWidth = kDrawingNameCap,
+  kIdWidth = kUpdaterCap,  // the second id's column is as wide
+  kGroupWidth = kGroupNameCap,
+  kUserWidth = kUserNameCap,
   kSourceWidth = 40,
   kMaxDate = 999999,
 };

@@ -138,7 +138,7 @@ void put_request(TextFile* f, const char* request_path,
 }  // namespace
 
 NewFile write_message_file(const char* dos_path, const char* request_path,
-                           const CopyRequest& request, int request_rc,
+                           const CopyRequest& request, RequestRead request_rc,
                            const std::vector<DrawingResult>& results) {
   TextFile* f = nullptr;
   NewFile created = text_create_exclusive(dos_path, FileMode::kShared, &f);
@@ -161,7 +161,9 @@ NewFile write_message_file(const char* dos_path, const char* request_path,
   put_line(f, "%s", "");
   put_line(f, "%4d%s", copied, kCountCopied);
   if (failed > 0) put_line(f, "%4d%s", failed, kCountNotCopied);
-  if (request_rc == kRequestNotRead) put_line(f, "    %s", kRequestUnreadable);
-  if (request_rc == kRequestNotValid) put_line(f, "    %s", kRequestInvalid);
+  if (request_rc == RequestRead::kNotRead)
+    put_line(f, "    %s", kRequestUnreadable);
+  if (request_rc == RequestRead::kNotValid)
+    put_line(f, "    %s", kRequestInvalid);
   return text_close(f) == 0 ? NewFile::kCreated : NewFile::kFailed;
 }

@@ -25,10 +25,10 @@
 // Made new, never through a link (the utility removes an old one first):
 // kNameTaken when something is already there under that name, left as it
 // is; kFailed when the file cannot be written whole. request_rc is what
-// read_copy_request returned; after kRequestNotRead the request holds no
+// read_copy_request returned; after kNotRead the request holds no
 // drawings.
 [[nodiscard]] NewFile write_message_file(
     const char* dos_path, const char* request_path, const CopyRequest& request,
-    int request_rc, const std::vector<DrawingResult>& results);
+    RequestRead request_rc, const std::vector<DrawingResult>& results);
 
 #endif  // BRELLAX_COMPANIONS_MESSAGE_FILE_H_

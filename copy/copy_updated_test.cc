@@ -10,6 +10,7 @@
 #include <random>
 
 #include "tests/support/copy_test_support.h"
+#include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,6 @@ const char kFailedEnd[] =
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() &&
          s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool contains(const std::string& s, const std::string& part) {
-  return s.find(part) != std::string::npos;
 }
 
 // n drawings named <prefix>NN, all dated inside 94100-94200.

@@ -14,15 +14,15 @@
 #endif
 
 HelpRequest help_request(int argc, char** argv) {
-  if (argc != 2) return kNoRequest;
+  if (argc != 2) return HelpRequest::kNone;
   const char* arg = argv[1];
   // "/?" is the DOS spelling; quote it in a POSIX shell, where it is a
   // pattern.
   if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 ||
       std::strcmp(arg, "/?") == 0)
-    return kHelpRequest;
-  if (std::strcmp(arg, "--version") == 0) return kVersionRequest;
-  return kNoRequest;
+    return HelpRequest::kHelp;
+  if (std::strcmp(arg, "--version") == 0) return HelpRequest::kVersion;
+  return HelpRequest::kNone;
 }
 
 void print_help() {

@@ -5,7 +5,7 @@
 // asks: no item has these forms, so among items "--help" stays what it
 // always was, an unknown item (usage text, status 100), and no batch file
 // changes meaning.
-enum HelpRequest { kNoRequest, kHelpRequest, kVersionRequest };
+enum class HelpRequest { kNone, kHelp, kVersion };
 HelpRequest help_request(int argc, char** argv);
 
 // The input example of the usage text and a summary of the items in

@@ -104,13 +104,13 @@ static void tell_summary(const RunOptions& options, const RunCounts& counts,
 int run_brellax(int argc, char** argv) {
   const int64_t start = elapsed_ms();
   switch (help_request(argc, argv)) {
-    case kHelpRequest:
+    case HelpRequest::kHelp:
       print_help();
       return 0;
-    case kVersionRequest:
+    case HelpRequest::kVersion:
       print_version();
       return 0;
-    case kNoRequest:
+    case HelpRequest::kNone:
       break;
   }
   RunOptions options;

@@ -5,24 +5,15 @@
 
 #include <csignal>
 
+#include "tests/support/child_env.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-void write_script(const std::string& path, const std::string& body,
-                  mode_t mode = 0755) {
-  write_bytes(path, "#!/bin/sh\n" + body);
-  chmod(path.c_str(), mode);
-}
-
-}  // namespace
 
 TEST(RunProgram, TellsExitSignalAndNotStartedApart) {
   TempDir tmp;
   make_dir("bin");
-  write_script("bin/EXIT3.EXE", "exit 3\n");
-  write_script("bin/KILLED.EXE", "kill -9 $$\n");
-  write_script("bin/NOEXEC.EXE", "exit 0\n", 0644);
+  write_fake_script("bin/EXIT3.EXE", "exit 3\n");
+  write_fake_script("bin/KILLED.EXE", "kill -9 $$\n");
+  write_fake_script("bin/NOEXEC.EXE", "exit 0\n", 0644);
   ScopedEnv path("PATH", (tmp.path() + "/bin").c_str());
 
   struct Case {
@@ -49,7 +40,7 @@ TEST(RunProgram, TellsExitSignalAndNotStartedApart) {
 // that could not be started.
 TEST(RunProgram, AnEndThatCannotBeLearnedIsToldApartFromNotStarted) {
   TempDir tmp;
-  write_script("RAN.EXE", "touch ran\n");
+  write_fake_script("RAN.EXE", "touch ran\n");
   struct sigaction ignore = {}, old;
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -70,8 +61,8 @@ TEST(RunProgram, SearchesCurrentDirectoryThenPathAndPassesArgvExactly) {
   make_dir("a");
   make_dir("b");
   const char* log_args = "for a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done > ";
-  write_script("a/ECHO.EXE", std::string(log_args) + "\"$LOG\"\n");
-  write_script("b/ECHO.EXE", "echo b > \"$LOG\"\n");
+  write_fake_script("a/ECHO.EXE", std::string(log_args) + "\"$LOG\"\n");
+  write_fake_script("b/ECHO.EXE", "echo b > \"$LOG\"\n");
   ScopedEnv log("LOG", (tmp.path() + "/log").c_str());
   ScopedEnv path("PATH", ("/nonexistent::" + tmp.path() + "/a:" + tmp.path() + "/b").c_str());
 
@@ -86,7 +77,7 @@ TEST(RunProgram, SearchesCurrentDirectoryThenPathAndPassesArgvExactly) {
       << got;
 
   // The current directory comes before PATH.
-  write_script("ECHO.EXE", "echo here > \"$LOG\"\n");
+  write_fake_script("ECHO.EXE", "echo here > \"$LOG\"\n");
   run_program(argv);
   EXPECT_EQ("here\n", read_bytes("log"));
 }

@@ -130,13 +130,6 @@ int copied_count() {
 
 bool nothing_copied() { return copied_count() == 0; }
 
-void write_script(const std::string& path, const std::string& body,
-                  mode_t mode = 0755) {
-  remove_all(path);
-  write_bytes(path, kFakeScriptHead + body);
-  chmod(path.c_str(), mode);
-}
-
 // The list the lister would write for a store, dates as its serials.
 std::string list_of(const std::vector<Drawing>& drawings) {
   std::vector<TestGroup> groups;
@@ -177,7 +170,7 @@ class Faults : public ::testing::Test {
   // A fake companion in place of the stand-in; "$REAL" in the body runs
   // the stand-in itself.
   void fake(const char* name, const std::string& body, mode_t mode = 0755) {
-    write_script(bin_ + "/" + name,
+    write_fake_script(bin_ + "/" + name,
                  "REAL='" + programs_ + "/" + name + "'\n" + body, mode);
   }
 

@@ -25,6 +25,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -83,10 +84,6 @@ std::string check_copies(const Location& l, const std::string& to_dir,
       errors += "wrong bytes: " + path + "\n";
   }
   return errors;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 class SharedPlaces : public ::testing::Test {

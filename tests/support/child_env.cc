@@ -18,4 +18,13 @@ ChildEnv::ChildEnv(const std::string& folder)
 
 ChildEnv::ChildEnv() : ChildEnv(working_dir()) {}
 
+void write_fake_script(const std::string& path, const std::string& body,
+                       unsigned mode) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  write_bytes(path, kFakeScriptHead + body);
+  std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode),
+                               ec);
+}
+
 const char kFakeScriptHead[] = "#!/bin/sh\nPATH=/usr/bin:/bin\n";

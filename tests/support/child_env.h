@@ -26,5 +26,9 @@ class ChildEnv {
 // The first line of a shell-script fake companion: its own PATH for the
 // tools it runs (sleep, touch, cat), which the test's PATH leaves out.
 extern const char kFakeScriptHead[];
+// Writes such a script at path (replacing whatever is there) with the
+// given permission bits.
+void write_fake_script(const std::string& path, const std::string& body,
+                       unsigned mode = 0755);
 
 #endif  // BRELLAX_TESTS_SUPPORT_CHILD_ENV_H_

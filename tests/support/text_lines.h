@@ -9,6 +9,11 @@
 std::vector<std::string> crlf_lines(const std::string& bytes,
                                     std::string* rest = nullptr);
 
+// Whether part is found in text.
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // Text typed with "\n" line ends as a DOS text file holds it: each "\n"
 // as CR LF.
 std::string crlf_text(const std::string& text);
