@@ -162,6 +162,14 @@ class Faults : public ::testing::Test {
     log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", log_.c_str());
   }
 
+  // Drives A: and B: empty again, for the next case.
+  void empty_drives() {
+    for (const char* drive : {"a:", "b:"}) {
+      remove_all(drive);
+      make_dir(drive);
+    }
+  }
+
   void use_standin(const char* name) {
     std::error_code ec;
     fs::remove(bin_ + "/" + name, ec);
@@ -531,10 +539,7 @@ TEST_F(Faults, DamagedAndUnusualLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    remove_all("a:");
-    remove_all("b:");
-    make_dir("a:");
-    make_dir("b:");
+    empty_drives();
     remove_all(log_);
     make_store(c.store);
     write_bytes("prepared.lst", c.list);
@@ -761,10 +766,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
       cp932_dos("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    remove_all("a:");
-    remove_all("b:");
-    make_dir("a:");
-    make_dir("b:");
+    empty_drives();
     make_store(store);
     // (The lock file too: the cases run as two users, and each keeps its
     // own.)

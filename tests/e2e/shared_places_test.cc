@@ -159,6 +159,7 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
 
     // Interrupted while it waits: it ends then, still touching nothing.
     Running waiting = start(items_for(l, "B"), false);
+    ASSERT_TRUE(wait_until_catching(waiting, SIGTERM, 30));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(waiting.pid, SIGTERM);
     Captured stopped = finish_captured(&waiting);
@@ -383,6 +384,7 @@ TEST_F(SharedPlaces, AnInterruptEndsTheRunWhateverItWaitsFor) {
         start(c.fifo ? std::vector<std::string>{"P=PARAMS.PRM"} : items, false);
     ASSERT_GT(running.pid, 0);
     // Until it waits: for the FIFO's writer, or for the copier.
+    ASSERT_TRUE(wait_until_catching(running, c.signal, 30));
     for (int i = 0; i < 400 && !c.fifo && !file_exists("$pxr0000.prm"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
