@@ -7,6 +7,11 @@ function(add_companion target name main_source)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${name} SUFFIX .EXE
     RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:brellax>)
+  # The copier starts once per batch of 25 drawings: as for brellax, the
+  # shared C++ runtime would cost more of a start than the rest of it.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # Expected texts are typed in UTF-8 as an operator reads them and turned into

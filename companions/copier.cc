@@ -1,5 +1,6 @@
 #include "companions/copier.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,8 @@
 #include "companions/drawing_store.h"
 #include "companions/sjis.h"
 #include "platform/diagnostic.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
 
 namespace {
 
@@ -17,56 +18,128 @@ namespace {
 // for this long, watched from before it was read.
 const int kSettleMs = 200;
 
-// The user directory copies go to, made when the first drawing is ready
-// to go there (a request whose drawings are all refused leaves no trace).
+// Drawings copied as one batch, at most: their sources and copies are held
+// open together until they are flushed and put in place, and a request of
+// 999 drawings stays within the descriptors a process has.
+const size_t kOpenCopiesCap = 100;
+
+// Where copies go: the user folder, made with its group when the first
+// drawing is ready to go there (a request whose drawings are all refused
+// leaves no trace), each folder entered as itself, never through a link.
 struct Destination {
   bool tried = false;
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: ready
-  std::string dir;
+  StoreFolder drive, group, dir;
+  bool made_group = false, made_user = false;
   std::vector<StoreEntry> entries;  // what is there, to replace in any case
 };
 
-// A copy put in place whose index entry is still to be carried.
-struct Placed {
-  size_t result;  // its place in the results
-  std::string name, dest_name;
+// A copy written aside, still open, to be flushed and put in place.
+struct Pending {
+  size_t result;                  // its place in the results
+  std::string name, dest_name;    // code page 932: the index entry to carry
+  std::string to;                 // host name it takes in the folder
+  AsideFile aside;
 };
 
 struct Source {
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: readable
-  std::string dir;
+  StoreFolder drive, group, dir;
+  unsigned group_perm = 0700, user_perm = 0700;
+  unsigned index_perm = 0;  // 0: no index, a new one gets the usual bits
   std::vector<StoreEntry> entries;
   std::vector<IndexEntry> index;
 };
 
+std::string location_text(const Location& l) {
+  return std::string(1, l.drive) + ":" + l.group + "," + l.user;
+}
+
+// Enters drive, group and user of a location: kOpened, or what stopped it
+// (a link where a folder belongs is told).
+FolderOpen enter_location(const Location& l, StoreFolder* drive,
+                          StoreFolder* group, StoreFolder* user) {
+  FolderOpen rc = open_drive_folder(l.drive, drive);
+  if (rc == FolderOpen::kOpened) rc = open_named_subfolder(*drive, l.group, group);
+  if (rc == FolderOpen::kOpened) rc = open_named_subfolder(*group, l.user, user);
+  if (rc == FolderOpen::kNotAFolder)
+    note("a symbolic link or a file where a folder of %s belongs: not followed",
+         location_text(l).c_str());
+  return rc;
+}
+
 void open_source(const Location& from, Source* src) {
-  src->dir = location_dir(from.drive, from.group, from.user);
-  if (entry_type(src->dir) != EntryType::kDirectory)
-    src->failure = CopyOutcome::kNoSource;
-  else if (list_store_directory(src->dir, &src->entries, nullptr) != 0 ||
-           read_index(src->dir, &src->index, &src->entries) != 0)
+  switch (enter_location(from, &src->drive, &src->group, &src->dir)) {
+    case FolderOpen::kOpened:
+      break;
+    case FolderOpen::kMissing:
+      src->failure = CopyOutcome::kNoSource;
+      return;
+    case FolderOpen::kNotAFolder:
+    case FolderOpen::kFailed:
+      src->failure = CopyOutcome::kReadFailed;
+      return;
+  }
+  if (folder_permissions(src->group, &src->group_perm) != 0 ||
+      folder_permissions(src->dir, &src->user_perm) != 0 ||
+      list_store_folder(src->dir, false, &src->entries, nullptr) != 0 ||
+      read_index(src->dir, &src->index, &src->entries, &src->index_perm) != 0)
     src->failure = CopyOutcome::kReadFailed;
 }
 
-void prepare(const Location& to, Destination* dest) {
+void close_source(Source* src) {
+  close_folder(&src->dir);
+  close_folder(&src->group);
+  close_folder(&src->drive);
+}
+
+// The folder of parent that name stands for, made (as the source's
+// folder, perm) when there is none.
+FolderOpen make_named_subfolder(const StoreFolder& parent,
+                                const std::string& name, unsigned perm,
+                                StoreFolder* out, bool* made) {
+  *made = false;
+  FolderOpen rc = open_named_subfolder(parent, name, out);
+  if (rc != FolderOpen::kMissing) return rc;
+  std::string host;
+  if (cp932_to_host(name, &host) != 0) return FolderOpen::kFailed;
+  return make_subfolder(parent, host, perm, out, made);
+}
+
+void prepare(const Location& to, const Source& src, Destination* dest) {
   dest->tried = true;
-  // The group first: the user directory's path is looked up through it.
-  if (make_directory(location_dir(to.drive, to.group, "")) != 0) {
-    dest->failure = CopyOutcome::kNoDestination;
-    return;
-  }
-  dest->dir = location_dir(to.drive, to.group, to.user);
-  if (make_directory(dest->dir) != 0) {
-    dest->failure = CopyOutcome::kNoDestination;
+  dest->failure = CopyOutcome::kNoDestination;
+  FolderOpen rc = open_drive_folder(to.drive, &dest->drive);
+  if (rc == FolderOpen::kOpened)
+    rc = make_named_subfolder(dest->drive, to.group, src.group_perm,
+                              &dest->group, &dest->made_group);
+  if (rc == FolderOpen::kOpened)
+    rc = make_named_subfolder(dest->group, to.user, src.user_perm, &dest->dir,
+                              &dest->made_user);
+  if (rc != FolderOpen::kOpened) {
+    if (rc == FolderOpen::kNotAFolder)
+      note("a symbolic link or a file where a folder of %s belongs: nothing "
+           "copied there",
+           location_text(to).c_str());
     return;
   }
   // An index that cannot be read must not be replaced by one that lacks
   // its entries: copy nothing there. (It is read again, under its lock,
   // when the entries are carried.)
   std::vector<IndexEntry> index;
-  if (list_store_directory(dest->dir, &dest->entries, nullptr) != 0 ||
-      read_index(dest->dir, &index, &dest->entries) != 0)
+  if (list_store_folder(dest->dir, false, &dest->entries, nullptr) != 0 ||
+      read_index(dest->dir, &index, &dest->entries) != 0) {
     dest->failure = CopyOutcome::kIndexFailed;
+    return;
+  }
+  remove_stale_asides(dest->dir, dest->entries);
+  dest->failure = CopyOutcome::kCopied;
+}
+
+void close_destination(Destination* dest) {
+  close_folder(&dest->dir);
+  close_folder(&dest->group);
+  close_folder(&dest->drive);
 }
 
 // The source drawing a code page 932 name stands for: the exact name, else
@@ -76,9 +149,21 @@ void prepare(const Location& to, Destination* dest) {
 const StoreEntry* find_drawing(const std::vector<StoreEntry>& entries,
                                const char* name) {
   for (const StoreEntry& e : entries)
-    if (e.type == EntryType::kFile && e.name == name) return &e;
+    if (e.kind == EntryKind::kFile && e.name == name) return &e;
   for (const StoreEntry& e : entries)
-    if (e.type == EntryType::kFile && e.name[0] != '$' &&
+    if (e.kind == EntryKind::kFile && e.name[0] != '$' &&
+        sjis_equal_ignoring_case(e.name.c_str(), name))
+      return &e;
+  return nullptr;
+}
+
+// A drawing's entry at the source, of any kind: a link named by a request
+// is found, and refused when it is opened.
+const StoreEntry* find_entry(const std::vector<StoreEntry>& entries,
+                             const char* name) {
+  if (const StoreEntry* e = find_drawing(entries, name)) return e;
+  for (const StoreEntry& e : entries)
+    if (e.kind != EntryKind::kFolder && e.name[0] != '$' &&
         sjis_equal_ignoring_case(e.name.c_str(), name))
       return &e;
   return nullptr;
@@ -117,121 +202,195 @@ bool carry_index_entry(const Source& src, const std::string& name,
   return changed;
 }
 
-// Carries the entries of the copies put in place, in one change of the
-// index made under its lock: another copier may have changed it since it
-// was read, and neither may lose the other's lines. 0, or -1.
-int update_index(const Source& src, const Destination& dest,
-                 const std::vector<Placed>& placed) {
-  if (placed.empty()) return 0;
-  DirectoryLock lock;
-  std::string why;
-  LockResult locked = lock_index(dest.dir, &lock, &why);
-  if (locked != LockResult::kHeld)
-    return fail(-1, "cannot lock the index of %s: %s",
-                host_for_line(dest.dir).c_str(),
-                locked == LockResult::kBusy ? "another copier holds it"
-                                            : why.c_str());
-  std::vector<IndexEntry> index;
-  int rc = read_index(dest.dir, &index);
+// Carries the index entries of copies into an index: whether it changed.
+bool carry_entries(const Source& src, const std::vector<Pending>& copies,
+                   std::vector<IndexEntry>* index) {
   bool changed = false;
-  for (const Placed& p : placed)
-    if (rc == 0 && carry_index_entry(src, p.name, p.dest_name, &index))
-      changed = true;
-  if (rc == 0 && changed) rc = write_index(dest.dir, index);
-  unlock_directory(&lock);
-  if (rc != 0)
-    return fail(-1, "cannot update the index of %s",
-                host_for_line(dest.dir).c_str());
-  return 0;
+  for (const Pending& p : copies)
+    if (carry_index_entry(src, p.name, p.dest_name, index)) changed = true;
+  return changed;
+}
+
+// The destination's index as it will be once a batch is in place, under
+// its lock (another copier may have changed it since it was read, and
+// neither may lose the other's lines), written aside to go to the disk
+// and into place with the batch's copies. The lock is held until then.
+struct IndexUpdate {
+  DirectoryLock lock;
+  bool ok = false;        // locked and read: the index can be updated
+  bool changed = false;   // the aside holds the new index
+  AsideFile aside;
+};
+
+void prepare_index(const Source& src, const Destination& dest,
+                   const std::vector<Pending>& copies, IndexUpdate* ix) {
+  std::string why;
+  LockResult locked = lock_index(dest.dir.path, &ix->lock, &why);
+  if (locked != LockResult::kHeld) {
+    note("cannot lock the index of %s: %s", host_for_line(dest.dir.path).c_str(),
+         locked == LockResult::kBusy ? "another copier holds it"
+                                     : why.c_str());
+    return;
+  }
+  std::vector<IndexEntry> index;
+  if (read_index(dest.dir, &index) != 0) {
+    note("cannot read the index of %s", host_for_line(dest.dir.path).c_str());
+    return;
+  }
+  ix->changed = carry_entries(src, copies, &index);
+  if (ix->changed &&
+      write_index_aside(dest.dir, index, src.index_perm, &ix->aside) != 0) {
+    note("cannot write the index of %s", host_for_line(dest.dir.path).c_str());
+    return;
+  }
+  ix->ok = true;
+}
+
+// Where some copies of the batch did not reach their place: the index
+// again, read under the lock still held, with the entries of those that
+// did, put in place on its own. 0, or -1.
+int redo_index(const Source& src, const Destination& dest,
+               const std::vector<Pending>& placed) {
+  std::vector<IndexEntry> index;
+  if (read_index(dest.dir, &index) != 0) return -1;
+  if (!carry_entries(src, placed, &index)) return 0;
+  return write_index(dest.dir, index, src.index_perm);
 }
 
 enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };
 
-// Copies the bytes of in to out: kCopied, kReadFailed or kWriteFailed.
-[[nodiscard]] Pass copy_stream(FILE* in, FILE* out, int64_t* copied) {
-  std::vector<char> buf(1 << 16);
+// Copies the source's bytes to out, at most the size it had when it was
+// opened (a file that grows meanwhile, or a device swapped in, never fills
+// the disk): kCopied (*copied tells how many), kReadFailed, kWriteFailed.
+[[nodiscard]] Pass copy_bytes(const StoreFile& in, int64_t size,
+                              const StoreFile& out, int64_t* copied) {
+  static char buf[1 << 16];
   *copied = 0;
-  for (;;) {
-    size_t n = std::fread(buf.data(), 1, buf.size(), in);
-    if (n > 0 && std::fwrite(buf.data(), 1, n, out) != n)
+  while (*copied < size) {
+    int64_t want = size - *copied;
+    int64_t n = read_store_file(in, buf,
+                                want < static_cast<int64_t>(sizeof buf)
+                                    ? static_cast<size_t>(want)
+                                    : sizeof buf);
+    if (n < 0) return Pass::kReadFailed;
+    if (n == 0) break;  // it shrank: the stamps tell
+    if (write_store_file(out, buf, static_cast<size_t>(n)) != 0)
       return Pass::kWriteFailed;
-    *copied += static_cast<int64_t>(n);
-    if (n < buf.size())
-      return std::ferror(in) ? Pass::kReadFailed : Pass::kCopied;
+    *copied += n;
   }
+  return Pass::kCopied;
 }
 
-// Whether the source is still the file whose stamp was taken before its
-// `copied` bytes were read (the same file, size and times), and has been
-// for kSettleMs since its last change (or its time cannot be judged).
-bool held_still(const std::string& from, const FileStamp& before,
-                int64_t copied) {
+// Whether the open source is still the file whose stamp was taken before
+// its `copied` bytes were read (the same size and times), and has been for
+// kSettleMs since its last change (or its time cannot be judged). The
+// stamp looked at after the copy is the one the settle rule reads; only a
+// file changed moments ago is looked at again.
+bool held_still(const StoreFile& in, const FileStamp& before, int64_t copied) {
   if (copied != before.size) return false;
   for (;;) {
     FileStamp now;
-    if (file_stamp(from, &now) != 0 || !same_stamp(before, now)) return false;
+    if (restamp_store_file(in, &now) != 0 || !same_stamp(before, now))
+      return false;
     int64_t age = stamp_age_ms(now);
     if (age < 0 || age >= kSettleMs) return true;
     pause_ms(static_cast<int>(kSettleMs - age));
   }
 }
 
-// One copy of the source as it is now, written aside and put in place
-// under `to` only when the source did not change while it was read: the
-// same file (a save may replace it), the same size and times, and every
-// byte of it read.
-Pass copy_pass(const std::string& from, const std::string& dir,
-               const std::string& to, int pass, CopyPassHook pass_hook) {
-  FILE* in = open_regular_host_file(from.c_str());
-  if (in == nullptr) return Pass::kReadFailed;
+// A source drawing opened to be copied, with its stamp and permission
+// bits as it was opened. Its first bytes are asked for at once, so that
+// the disk reads the drawings of a batch together rather than one after
+// the other.
+struct Opened {
+  FileOpen rc = FileOpen::kFailed;
+  StoreFile file;
   FileStamp before;
-  AsideFile aside;
-  if (open_file_stamp(in, &before) != 0) {
-    std::fclose(in);
-    return Pass::kReadFailed;
+  unsigned perm = 0;
+};
+
+void open_drawing(const Source& src, const StoreEntry& drawing, Opened* in) {
+  in->rc = open_store_file(src.dir, drawing.host, &in->file, &in->before,
+                           &in->perm);
+  if (in->rc == FileOpen::kOpened) start_read_ahead(in->file);
+}
+
+// One copy of the opened source, written aside in the destination and kept
+// open in *out, when the source did not change while it was read: the
+// same file, the same size and times, every byte of it read. The source
+// is closed.
+Pass copy_pass(const Source& src, const StoreEntry& drawing,
+               const Destination& dest, int pass, CopyPassHook pass_hook,
+               Opened* in, AsideFile* out) {
+  switch (in->rc) {
+    case FileOpen::kOpened:
+      break;
+    case FileOpen::kNotAFile:
+      note("%s is not a regular file (a symbolic link, a FIFO or a "
+           "device): not followed, not copied",
+           host_for_line(src.dir.path + "/" + drawing.host).c_str());
+      return Pass::kReadFailed;
+    default:
+      return Pass::kReadFailed;
   }
-  if (create_aside(dir, &aside) != 0) {
-    std::fclose(in);
+  if (create_aside(dest.dir, out) != 0) {
+    (void)close_store_file(&in->file);
     return Pass::kWriteFailed;
   }
   int64_t copied = 0;
-  Pass rc = copy_stream(in, aside.fp, &copied);
-  std::fclose(in);
-  if (pass_hook != nullptr) pass_hook(from, pass);
-  if (rc == Pass::kCopied && !held_still(from, before, copied)) {
-    discard_aside(&aside);
-    return Pass::kChanged;
-  }
+  Pass rc = copy_bytes(in->file, in->before.size, out->file, &copied);
+  done_reading(&in->file);
+  if (pass_hook != nullptr) pass_hook(in->file.path, pass);
+  if (rc == Pass::kCopied && !held_still(in->file, in->before, copied))
+    rc = Pass::kChanged;
+  (void)close_store_file(&in->file);
+  // The time and the permission bits on the open copy: its name may have
+  // been taken over by now in a folder others write, and what it names is
+  // not to be touched. A copy is never more readable than its source.
+  if (rc == Pass::kCopied &&
+      finish_store_file(out->file, in->before, in->perm) != 0)
+    rc = Pass::kWriteFailed;
   if (rc != Pass::kCopied) {
-    discard_aside(&aside);
+    discard_aside(dest.dir, out);
     return rc;
   }
-  // The time on the open copy: its name may have been taken over by now in
-  // a folder others write, and what it names is not to be touched.
-  if (set_open_file_mtime(aside.fp, before.mtime, before.mtime_finer) != 0) {
-    discard_aside(&aside);
-    return Pass::kWriteFailed;
-  }
-  return put_in_place(&aside, to) == 0 ? Pass::kCopied : Pass::kWriteFailed;
+  start_write_back(out->file);
+  return Pass::kCopied;
 }
 
-CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
-                     Destination* dest, size_t result,
-                     std::vector<Placed>* placed, CopyPassHook pass_hook) {
+// A drawing of the request to copy, once every check before the copy
+// itself has passed.
+struct Job {
+  size_t result;
+  const StoreEntry* drawing;
+  Opened in;
+};
+
+CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
+                     CopyPassHook pass_hook, std::vector<Pending>* pending) {
+  const StoreEntry& drawing = *job->drawing;
   const std::string& name = drawing.name;
-  std::string from = src.dir + "/" + drawing.host;
   // A drawing already there under another case is the same drawing to
   // DOS: replace it rather than leave two.
   const StoreEntry* there = find_drawing(dest->entries, name.c_str());
-  std::string dest_name = there != nullptr ? there->name : name;
-  std::string to =
-      dest->dir + "/" + (there != nullptr ? there->host : drawing.host);
+  Pending p;
+  p.result = job->result;
+  p.name = name;
+  p.dest_name = there != nullptr ? there->name : name;
+  p.to = there != nullptr ? there->host : drawing.host;
   for (int pass = 0; pass < kCopyTries; ++pass) {
-    switch (copy_pass(from, dest->dir, to, pass, pass_hook)) {
+    if (pass > 0) open_drawing(src, drawing, &job->in);
+    switch (copy_pass(src, drawing, *dest, pass, pass_hook, &job->in,
+                      &p.aside)) {
       case Pass::kCopied:
-        if (there == nullptr)
-          dest->entries.push_back({name, drawing.host, EntryType::kFile});
-        placed->push_back({result, name, dest_name});
+        if (there == nullptr) {
+          StoreEntry placed;
+          placed.name = name;
+          placed.host = drawing.host;
+          placed.kind = EntryKind::kFile;
+          dest->entries.push_back(placed);
+        }
+        pending->push_back(std::move(p));
         return CopyOutcome::kCopied;
       case Pass::kChanged:
         continue;
@@ -242,15 +401,99 @@ CopyOutcome copy_one(const Source& src, const StoreEntry& drawing,
     }
   }
   note("%s changed while it was being copied, %d times: not copied",
-       host_for_line(from).c_str(), kCopyTries);
+       host_for_line(src.dir.path + "/" + drawing.host).c_str(), kCopyTries);
   return CopyOutcome::kKeptChanging;
 }
 
-CopyOutcome copy_requested(const CopyRequest& request,
-                           const RequestedDrawing& drawing, const Source& src,
-                           Destination* dest, DrawingResult* result,
-                           size_t result_no, std::vector<Placed>* placed,
-                           CopyPassHook pass_hook) {
+// Waits until a file written aside is on the disk and closes it: whole,
+// when the file system was flushed as a whole and said so; else on the
+// descriptor that wrote it, where a failed write-back is told. 0, or -1.
+int flush_aside(AsideFile* aside, bool whole) {
+  bool ok = whole || flush_store_file(aside->file) == 0;
+  if (close_store_file(&aside->file) != 0) ok = false;
+  return ok ? 0 : -1;
+}
+
+void not_copied(const Destination& dest, Pending* p, const char* why,
+                std::vector<DrawingResult>* results) {
+  note("%s %s", why, host_for_line(p->aside.file.path).c_str());
+  discard_aside(dest.dir, &p->aside);
+  (*results)[p->result].outcome = CopyOutcome::kWriteFailed;
+}
+
+// Makes the copies of a batch durable and puts them in place with the
+// index, before any is reported: every copy and the new index on the disk
+// first (started early, each with its write-back; then the file system at
+// once where its flush tells every failure, else each file on its own),
+// then each renamed over its name, then each folder flushed once (the
+// user folder; the group and drive folders when they were made for it).
+// A copy whose flush, close or rename fails is not copied.
+void commit_batch(const Source& src, Destination* dest,
+                  std::vector<Pending>* pending,
+                  std::vector<DrawingResult>* results) {
+  if (pending->empty()) return;
+  IndexUpdate ix;
+  prepare_index(src, *dest, *pending, &ix);
+  const size_t batch = pending->size();
+  // Every flush before the first rename: a rename joins the file system's
+  // running transaction, and a flush after it would commit that again.
+  bool whole = sync_whole_file_system(dest->dir) == 0;
+  std::vector<Pending> flushed, placed;
+  for (Pending& p : *pending) {
+    if (flush_aside(&p.aside, whole) == 0)
+      flushed.push_back(std::move(p));
+    else
+      not_copied(*dest, &p, "cannot write the copy to the disk:", results);
+  }
+  pending->clear();
+  if (ix.changed && flush_aside(&ix.aside, whole) != 0) ix.ok = false;
+  for (Pending& p : flushed) {
+    if (rename_in_folder(dest->dir, p.aside.name, p.to) == 0)
+      placed.push_back(std::move(p));
+    else
+      not_copied(*dest, &p, "cannot put the copy in place:", results);
+  }
+  // The new index goes in place with the copies, in the same flush of the
+  // folder; one that names a copy that is not there would lie about it,
+  // and is made again below from those that are.
+  bool redo = false;
+  if (ix.changed) {
+    redo = !ix.ok || placed.size() != batch ||
+           rename_in_folder(dest->dir, ix.aside.name,
+                            index_name(dest->dir, &dest->entries)) != 0;
+    if (redo) discard_aside(dest->dir, &ix.aside);
+  }
+  bool durable = placed.empty() || sync_folder(dest->dir) == 0;
+  if (durable && dest->made_user) durable = sync_folder(dest->group) == 0;
+  if (durable && dest->made_group) durable = sync_folder(dest->drive) == 0;
+  if (!durable) {
+    note("cannot flush the directory %s to the disk",
+         host_for_line(dest->dir.path).c_str());
+    for (const Pending& p : placed)
+      (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
+    placed.clear();
+  } else {
+    dest->made_user = dest->made_group = false;
+  }
+  if (redo) {
+    ix.ok = redo_index(src, *dest, placed) == 0;
+    if (!ix.ok)
+      note("cannot update the index of %s",
+           host_for_line(dest->dir.path).c_str());
+  }
+  if (!ix.ok)
+    for (const Pending& p : placed)
+      (*results)[p.result].outcome = CopyOutcome::kIndexFailed;
+  unlock_directory(&ix.lock);
+}
+
+// What becomes of a requested drawing before its copy: kCopied with
+// *found set when it is to be copied, else why not.
+CopyOutcome check_requested(const CopyRequest& request,
+                            const RequestedDrawing& drawing, const Source& src,
+                            Destination* dest, DrawingResult* result,
+                            const StoreEntry** found) {
+  *found = nullptr;
   std::strcpy(result->name, drawing.item);
   if (drawing.too_long) return CopyOutcome::kTooLong;
   char name[kRequestNameCap + 1], literal[kRequestNameCap + 1];
@@ -263,21 +506,22 @@ CopyOutcome copy_requested(const CopyRequest& request,
   // The name with its spaces back, else with the substitute characters
   // inside it taken as they are. When both are there the request could
   // mean either: copying one would pass the other off as copied.
-  const StoreEntry* found = find_drawing(src.entries, name);
-  const StoreEntry* as_is = find_drawing(src.entries, literal);
-  if (found != nullptr && as_is != nullptr && found != as_is) {
+  const StoreEntry* e = find_entry(src.entries, name);
+  const StoreEntry* as_is = find_entry(src.entries, literal);
+  if (e != nullptr && as_is != nullptr && e != as_is) {
     note("%s names both %s and %s of %s: neither is copied (choose a DM= "
          "character no drawing name holds)",
-         drawing.item, found->name.c_str(), as_is->name.c_str(),
+         drawing.item, e->name.c_str(), as_is->name.c_str(),
          request.from_item);
     return CopyOutcome::kAmbiguous;
   }
-  if (found == nullptr) found = as_is;
-  if (found == nullptr) return CopyOutcome::kNotFound;
-  std::strcpy(result->name, found->name.c_str());
-  if (!dest->tried) prepare(request.to, dest);
+  if (e == nullptr) e = as_is;
+  if (e == nullptr) return CopyOutcome::kNotFound;
+  std::strcpy(result->name, e->name.c_str());
+  if (!dest->tried) prepare(request.to, src, dest);
   if (dest->failure != CopyOutcome::kCopied) return dest->failure;
-  return copy_one(src, *found, dest, result_no, placed, pass_hook);
+  *found = e;
+  return CopyOutcome::kCopied;
 }
 
 }  // namespace
@@ -288,25 +532,29 @@ int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
   Source src;
   open_source(request.from, &src);
   Destination dest;
-  std::vector<Placed> placed;
+  std::vector<Job> jobs;
   for (const RequestedDrawing& drawing : request.drawings) {
     DrawingResult result;
-    result.outcome = copy_requested(request, drawing, src, &dest, &result,
-                                    results->size(), &placed, pass_hook);
+    const StoreEntry* found;
+    result.outcome =
+        check_requested(request, drawing, src, &dest, &result, &found);
+    if (found != nullptr) jobs.push_back({results->size(), found, Opened()});
     results->push_back(result);
   }
-  // The copies' renames made durable at once, before any is reported as
-  // copied: one flush of the directory, not one per drawing.
-  if (!placed.empty() && sync_directory(dest.dir) != 0) {
-    note("cannot flush the directory %s to the disk",
-         host_for_line(dest.dir).c_str());
-    for (const Placed& p : placed)
-      (*results)[p.result].outcome = CopyOutcome::kWriteFailed;
-    placed.clear();
+  // A batch at a time: its sources opened (and their reading started)
+  // together, copied, and made durable together.
+  std::vector<Pending> pending;
+  for (size_t first = 0; first < jobs.size(); first += kOpenCopiesCap) {
+    size_t end = std::min(jobs.size(), first + kOpenCopiesCap);
+    for (size_t i = first; i < end; ++i)
+      open_drawing(src, *jobs[i].drawing, &jobs[i].in);
+    for (size_t i = first; i < end; ++i)
+      (*results)[jobs[i].result].outcome =
+          copy_one(src, &jobs[i], &dest, pass_hook, &pending);
+    commit_batch(src, &dest, &pending, results);
   }
-  if (update_index(src, dest, placed) != 0)
-    for (const Placed& p : placed)
-      (*results)[p.result].outcome = CopyOutcome::kIndexFailed;
+  close_destination(&dest);
+  close_source(&src);
   int failed = 0;
   for (const DrawingResult& r : *results)
     if (r.outcome != CopyOutcome::kCopied) ++failed;

@@ -2,6 +2,7 @@
 // there under the names it uses is never written through.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,10 +40,13 @@ bool is_link(const std::string& path) {
 
 // The number in the name of the next file this process writes aside.
 unsigned long next_aside_number(const std::string& dir) {
+  StoreFolder folder;
+  if (open_folder_at(dir, &folder) != FolderOpen::kOpened) return 0;
   AsideFile probe;
-  if (create_aside(dir, &probe) != 0) return 0;
-  discard_aside(&probe);
-  std::string n = probe.path.substr(probe.path.rfind('-') + 1);
+  if (create_aside(folder, &probe) != 0) return 0;
+  discard_aside(folder, &probe);
+  close_folder(&folder);
+  std::string n = probe.name.substr(probe.name.rfind('-') + 1);
   return std::strtoul(n.c_str(), nullptr, 10) + 1;
 }
 
@@ -118,16 +122,194 @@ TEST(CopierPosix, AnIndexThatIsALinkIsNeitherReadNorReplaced) {
   EXPECT_EQ(-1, read_index(host_path("B:\\GRP2\\USER02"), &entries));
 }
 
+namespace {
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A process id that no process has: a child that has ended.
+pid_t ended_pid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+}  // namespace
+
+// Below the drive nothing is followed: a link where a folder or a drawing
+// belongs, at the source or the destination, copies nothing through it
+// and is said; the drive itself may be a link.
+TEST(CopierPosix, LinksBelowTheDriveAreNeverFollowed) {
+  struct Case {
+    const char* what;
+    void (*plant)();
+    bool copied;
+  } const cases[] = {
+      {"the drive a link to a folder",
+       [] {
+         make_dir("elsewhere");
+         ASSERT_EQ(0, symlink("elsewhere", "b:"));
+       },
+       true},
+      {"the destination user folder a link",
+       [] {
+         make_dir("b:/GRP2");
+         ASSERT_EQ(0, symlink("../../outside", "b:/GRP2/USER02"));
+       },
+       false},
+      {"the destination group folder a link",
+       [] {
+         make_dir("b:");
+         ASSERT_EQ(0, symlink("../outside", "b:/GRP2"));
+         make_dir("outside/USER02");
+       },
+       false},
+      {"the source drawing a link",
+       [] {
+         make_dir("b:");
+         remove("a:/GRP1/USER01/P1-0001");
+         ASSERT_EQ(0, symlink("../../../outside/secret", "a:/GRP1/USER01/P1-0001"));
+       },
+       false},
+      {"the source drawing a link to a device",
+       [] {
+         make_dir("b:");
+         remove("a:/GRP1/USER01/P1-0001");
+         ASSERT_EQ(0, symlink("/dev/zero", "a:/GRP1/USER01/P1-0001"));
+       },
+       false},
+      {"the source drawing a FIFO",
+       [] {
+         make_dir("b:");
+         remove("a:/GRP1/USER01/P1-0001");
+         ASSERT_EQ(0, mkfifo("a:/GRP1/USER01/P1-0001", 0666));
+       },
+       false},
+      {"the source user folder a link",
+       [] {
+         make_dir("b:");
+         make_dir("outside/U");
+         write_bytes("outside/U/P1-0001", "secret");
+         std::error_code ec;
+         std::filesystem::remove_all("a:/GRP1/USER01", ec);
+         ASSERT_EQ(0, symlink("../../outside/U", "a:/GRP1/USER01"));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    make_dir("a:/GRP1/USER01");
+    make_dir("outside");
+    write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+    write_bytes("outside/secret", "secret");
+    c.plant();
+    int status = run_copier();
+    EXPECT_EQ(c.copied ? kCopierAllCopied : kCopierSomeNotCopied, status)
+        << c.what;
+    EXPECT_EQ(c.copied, file_exists("b:/GRP2/USER02/P1-0001")) << c.what;
+    if (c.copied) {
+      EXPECT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001")) << c.what;
+    }
+    EXPECT_FALSE(file_exists("outside/P1-0001")) << c.what;
+    EXPECT_FALSE(file_exists("outside/USER02/P1-0001")) << c.what;
+    EXPECT_EQ("secret", read_bytes("outside/secret")) << c.what;
+  }
+}
+
+// A copy keeps its source's permission bits, and a folder made for it its
+// source folder's, whatever the umask; the message file is its owner's.
+TEST(CopierPosix, CopiesAreNoMoreReadableThanTheirSources) {
+  TempDir tmp;
+  mode_t old_mask = umask(0);
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:");
+  chmod("a:/GRP1", 0750);
+  chmod("a:/GRP1/USER01", 0700);
+  write_bytes("a:/GRP1/USER01/P1-0001", "private");
+  chmod("a:/GRP1/USER01/P1-0001", 0600);
+  write_bytes("a:/GRP1/USER01/P1-0002", "group");
+  chmod("a:/GRP1/USER01/P1-0002", 0640);
+  write_bytes("a:/GRP1/USER01/$INDEX.TXT", "P1-0001\tKATO\t\r\n");
+  chmod("a:/GRP1/USER01/$INDEX.TXT", 0640);
+  write_bytes("$pxr0000.prm",
+              "F=A:GRP1,USER01\nTO=B:GRP2,USER02\nOP=1\nDM=@\nDW=P1-0001\n"
+              "DW=P1-0002\n");
+  std::vector<std::string> args = {"DOZAZED.EXE", "P=\\$pxr0000.prm",
+                                    "m=\\$dozazed.msg"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  EXPECT_EQ(kCopierAllCopied,
+            run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr));
+  umask(old_mask);
+  EXPECT_EQ(0750u, mode_of("b:/GRP2"));
+  EXPECT_EQ(0700u, mode_of("b:/GRP2/USER02"));
+  EXPECT_EQ(0600u, mode_of("b:/GRP2/USER02/P1-0001"));
+  EXPECT_EQ(0640u, mode_of("b:/GRP2/USER02/P1-0002"));
+  EXPECT_EQ(0600u, mode_of("$dozazed.msg"));
+  // A first index takes its source's bits, a later one those it replaces.
+  EXPECT_EQ(0640u, mode_of("b:/GRP2/USER02/$INDEX.TXT"));
+  chmod("b:/GRP2/USER02/$INDEX.TXT", 0604);
+  remove("$dozazed.msg");
+  EXPECT_EQ(kCopierAllCopied,
+            run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr));
+  EXPECT_EQ(0604u, mode_of("b:/GRP2/USER02/$INDEX.TXT"));
+}
+
+// What a copier killed in the middle of a copy left aside goes, when it
+// was this user's and its process is gone; anything else stays.
+TEST(CopierPosix, AsideFilesOfEndedCopiersAreRemoved) {
+  TempDir tmp;
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:/GRP2/USER02");
+  write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+  const std::string dst = "b:/GRP2/USER02/";
+  const std::string dead = std::to_string(ended_pid());
+  const std::string alive = std::to_string(getppid());
+  struct Left {
+    std::string name;
+    bool removed;
+    bool another_users;
+  } const left[] = {
+      {"$DZ" + dead + "-1.TMP", true, false},
+      {"$DZ" + dead + "-25.TMP", true, false},
+      {"$DZ" + alive + "-1.TMP", false, false},  // still copying
+      {"$DZ" + dead + "-1.TMP.KEEP", false, false},
+      {"$DZ" + dead + "-X.TMP", false, false},
+      {"$DZ" + dead + "-2.TMP", false, true},
+  };
+  for (const Left& l : left) {
+    write_bytes(dst + l.name, "unfinished");
+    if (l.another_users && geteuid() == 0) {
+      ASSERT_EQ(0, lchown((dst + l.name).c_str(), 65534, 65534));
+    }
+  }
+  ASSERT_EQ(0, symlink("P1-0001", (dst + "$DZ" + dead + "-3.TMP").c_str()));
+  EXPECT_EQ(kCopierAllCopied, run_copier());
+  for (const Left& l : left) {
+    if (l.another_users && geteuid() != 0) continue;
+    EXPECT_EQ(!l.removed, file_exists(dst + l.name)) << l.name;
+  }
+  EXPECT_TRUE(is_link(dst + "$DZ" + dead + "-3.TMP"));
+}
+
 // Each copy is on the disk before it takes the drawing's name, so that a
-// crash never leaves a drawing that is only partly there. What reaches the
-// disk is seen from outside the program, in strace's record of its calls.
+// crash never leaves a drawing that is only partly there: flushed on its
+// own descriptor, or with its whole file system by a syncfs that tells
+// every failure. What reaches the disk is seen from outside the program,
+// in strace's record of its calls.
 TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
   if (!file_exists("/usr/bin/strace")) GTEST_SKIP() << "no strace";
   TempDir tmp;
   make_dir("a:/GRP1/USER01");
   make_dir("b:/GRP2/USER02");
   write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
-  write_bytes("$pxr0000.prm", kRequest);
+  write_bytes("a:/GRP1/USER01/P1-0002", "another");
+  write_bytes("$pxr0000.prm", std::string(kRequest) + "DW=P1-0002\n");
   // LeakSanitizer cannot run under ptrace: a sanitizer build's copier would
   // end in its fatal error instead of copying.
   const char* asan = getenv("ASAN_OPTIONS");
@@ -136,23 +318,31 @@ TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
   Captured r = run_captured(
       "/usr/bin/strace",
       {"strace", "-f", "-qq", "-y", "-E", no_leaks, "-o", "calls.log", "-e",
-       "trace=fsync,fdatasync,rename,renameat,renameat2",
+       "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2",
        built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
   ASSERT_EQ(0, r.status) << r.err;
   ASSERT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001"));
-  // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>).
+  // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>),
+  // or after syncfs(3</.../b:/GRP2/USER02>).
   std::istringstream calls(read_bytes("calls.log"));
   std::string line, synced;
+  bool whole = false;
   int renames = 0;
   while (std::getline(calls, line)) {
-    if (line.find("sync(") != std::string::npos) synced += line + "\n";
+    if (line.find("syncfs(") != std::string::npos &&
+        line.find("= 0") != std::string::npos &&
+        line.find("/b:/GRP2/USER02>") != std::string::npos)
+      whole = true;
+    else if (line.find("sync(") != std::string::npos)
+      synced += line + "\n";
     size_t from = line.find("rename");
     if (from == std::string::npos) continue;
     size_t name = line.find("$DZ", from);
     ASSERT_NE(std::string::npos, name) << line;
     std::string aside = line.substr(name, line.find('"', name) - name);
-    EXPECT_NE(std::string::npos, synced.find("/" + aside + ">")) << line;
+    EXPECT_TRUE(whole || synced.find("/" + aside + ">") != std::string::npos)
+        << line;
     ++renames;
   }
-  EXPECT_GE(renames, 1) << read_bytes("calls.log");
+  EXPECT_GE(renames, 2) << read_bytes("calls.log");
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "companions/sjis.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
 
 const char kIndexName[] = "$INDEX.TXT";
 const int kIndexLockWaitMs = 30000;
@@ -37,21 +37,25 @@ std::string location_dir(char drive, const std::string& group,
   return host_path(dos.c_str());
 }
 
-int list_store_directory(const std::string& host_dir,
-                         std::vector<StoreEntry>* out,
-                         std::vector<std::string>* unlisted) {
+int list_store_folder(const StoreFolder& dir, bool looks,
+                      std::vector<StoreEntry>* out,
+                      std::vector<std::string>* unlisted) {
   out->clear();
-  std::vector<DirEntry> entries;
-  if (list_directory(host_dir, &entries) != 0) return -1;
-  for (const DirEntry& e : entries) {
+  std::vector<FolderEntry> entries;
+  if (read_folder(dir, looks, &entries) != 0) return -1;
+  out->reserve(entries.size());
+  for (FolderEntry& e : entries) {
     StoreEntry s;
-    if (e.unconvertible || host_to_cp932(e.name, &s.name) != 0) {
-      if (unlisted != nullptr) unlisted->push_back(e.name);
+    if (e.unconvertible || host_to_cp932(e.host, &s.name) != 0) {
+      if (unlisted != nullptr) unlisted->push_back(e.host);
       continue;
     }
-    s.host = e.name;
-    s.type = e.type;
-    out->push_back(s);
+    s.host = std::move(e.host);
+    s.kind = e.kind;
+    s.look_error = e.look_error;
+    s.size = e.size;
+    s.mtime = e.mtime;
+    out->push_back(std::move(s));
   }
   std::sort(out->begin(), out->end(),
             [](const StoreEntry& a, const StoreEntry& b) {
@@ -60,23 +64,20 @@ int list_store_directory(const std::string& host_dir,
   return 0;
 }
 
-// The index under the name it has in user_dir: kIndexName in any case of
-// its letters (of several, the first in byte order), kIndexName itself
-// when there is none. The exact name is tried first: on Windows, or in a
-// store made by the program, no directory is read for it.
-static std::string index_path(const std::string& user_dir,
-                              const std::vector<StoreEntry>* listed) {
-  std::string exact = user_dir + "/" + kIndexName;
-  if (entry_type(exact) != EntryType::kOther) return exact;
+FolderOpen open_named_subfolder(const StoreFolder& parent,
+                                const std::string& name, StoreFolder* out) {
+  std::string host;
+  if (cp932_to_host(name, &host) != 0) return FolderOpen::kMissing;
+  FolderOpen rc = open_subfolder(parent, host, out);
+  if (rc != FolderOpen::kMissing) return rc;
   std::vector<StoreEntry> entries;
-  if (listed == nullptr) {
-    if (list_store_directory(user_dir, &entries, nullptr) != 0) return exact;
-    listed = &entries;
-  }
-  for (const StoreEntry& e : *listed)
-    if (ascii_equal_ignoring_case(e.name.c_str(), kIndexName))
-      return user_dir + "/" + e.host;
-  return exact;
+  if (list_store_folder(parent, false, &entries, nullptr) != 0)
+    return FolderOpen::kFailed;
+  for (const StoreEntry& e : entries)
+    if ((e.kind == EntryKind::kFolder || e.kind == EntryKind::kLink) &&
+        sjis_equal_ignoring_case(e.name.c_str(), name.c_str()))
+      return open_subfolder(parent, e.host, out);
+  return FolderOpen::kMissing;
 }
 
 static void split_fields(const char* line, IndexEntry* e) {
@@ -101,43 +102,111 @@ static void add_line(const std::string& line, std::vector<IndexEntry>* out) {
   if (!e.name.empty()) out->push_back(e);
 }
 
+std::string index_name(const StoreFolder& user_dir,
+                       const std::vector<StoreEntry>* listed) {
+  if (entry_exists(user_dir, kIndexName)) return kIndexName;
+  std::vector<StoreEntry> entries;
+  if (listed == nullptr) {
+    if (list_store_folder(user_dir, false, &entries, nullptr) != 0)
+      return kIndexName;
+    listed = &entries;
+  }
+  for (const StoreEntry& e : *listed)
+    if (ascii_equal_ignoring_case(e.name.c_str(), kIndexName)) return e.host;
+  return kIndexName;
+}
+
+int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
+               const std::vector<StoreEntry>* listed, unsigned* perm) {
+  out->clear();
+  StoreFile f;
+  FileStamp stamp;
+  unsigned bits = 0;
+  switch (open_store_file(user_dir, index_name(user_dir, listed), &f, &stamp,
+                          &bits)) {
+    case FileOpen::kOpened:
+      if (perm != nullptr) *perm = bits;
+      break;
+    case FileOpen::kMissing: return 0;
+    default: return -1;
+  }
+  std::string bytes;
+  char buf[1 << 14];
+  int64_t n;
+  while ((n = read_store_file(f, buf, sizeof buf)) > 0)
+    bytes.append(buf, static_cast<size_t>(n));
+  close_store_file(&f);
+  if (n < 0) return -1;
+  // DOS text: a Ctrl-Z ends it, a CR before a line end is no part of it.
+  size_t eof = bytes.find('\x1a');
+  if (eof != std::string::npos) bytes.resize(eof);
+  size_t begin = 0;
+  while (begin <= bytes.size()) {
+    size_t end = bytes.find('\n', begin);
+    if (end == std::string::npos) end = bytes.size();
+    size_t stop = end;
+    if (stop > begin && bytes[stop - 1] == '\r') --stop;
+    // A last line without a line end (an index edited by hand) is a line.
+    add_line(bytes.substr(begin, stop - begin), out);
+    begin = end + 1;
+  }
+  return 0;
+}
+
+int write_index_aside(const StoreFolder& user_dir,
+                      const std::vector<IndexEntry>& entries,
+                      unsigned first_perm, AsideFile* aside) {
+  std::string bytes;
+  for (const IndexEntry& e : entries)
+    bytes += e.name + "\t" + e.updater + "\t" + e.second_id + "\r\n";
+  // The new index is as readable as the one it replaces, a first one as
+  // any new file of this user's: the aside file itself is owner-only.
+  unsigned perm = first_perm != 0 ? first_perm : usual_file_permissions();
+  StoreFile old;
+  FileStamp stamp;
+  if (open_store_file(user_dir, index_name(user_dir, nullptr), &old, &stamp,
+                      &perm) == FileOpen::kOpened)
+    (void)close_store_file(&old);
+  if (create_aside(user_dir, aside) != 0) return -1;
+  if (write_store_file(aside->file, bytes.data(), bytes.size()) != 0 ||
+      set_store_file_permissions(aside->file, perm) != 0) {
+    discard_aside(user_dir, aside);
+    return -1;
+  }
+  start_write_back(aside->file);
+  return 0;
+}
+
+int write_index(const StoreFolder& user_dir,
+                const std::vector<IndexEntry>& entries, unsigned first_perm) {
+  // Written aside and renamed, so a reader never sees half an index.
+  AsideFile aside;
+  if (write_index_aside(user_dir, entries, first_perm, &aside) != 0) return -1;
+  if (flush_store_file(aside.file) != 0 || close_store_file(&aside.file) != 0 ||
+      rename_in_folder(user_dir, aside.name, index_name(user_dir, nullptr)) !=
+          0) {
+    discard_aside(user_dir, &aside);
+    return -1;
+  }
+  return sync_folder(user_dir);
+}
+
 int read_index(const std::string& user_dir, std::vector<IndexEntry>* out,
                const std::vector<StoreEntry>* listed) {
-  out->clear();
-  std::string path = index_path(user_dir, listed);
-  if (entry_type(path) == EntryType::kOther) return 0;
-  TextFile* f = text_open_host(path.c_str());
-  if (f == nullptr) return -1;
-  std::string line;
-  for (int c; (c = text_getc(f)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    add_line(line, out);
-    line.clear();
-  }
-  // A last line without a line end (an index edited by hand) is a line.
-  add_line(line, out);
-  bool bad = text_error(f);
-  text_close(f);
-  return bad ? -1 : 0;
+  StoreFolder dir;
+  if (open_folder_at(user_dir, &dir) != FolderOpen::kOpened) return -1;
+  int rc = read_index(dir, out, listed);
+  close_folder(&dir);
+  return rc;
 }
 
 int write_index(const std::string& user_dir,
                 const std::vector<IndexEntry>& entries) {
-  // Written aside and renamed, so a reader never sees half an index.
-  std::string bytes;
-  for (const IndexEntry& e : entries)
-    bytes += e.name + "\t" + e.updater + "\t" + e.second_id + "\r\n";
-  AsideFile aside;
-  if (create_aside(user_dir, &aside) != 0) return -1;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), aside.fp) != bytes.size()) {
-    discard_aside(&aside);
-    return -1;
-  }
-  if (put_in_place(&aside, index_path(user_dir, nullptr)) != 0) return -1;
-  return sync_directory(user_dir);
+  StoreFolder dir;
+  if (open_folder_at(user_dir, &dir) != FolderOpen::kOpened) return -1;
+  int rc = write_index(dir, entries);
+  close_folder(&dir);
+  return rc;
 }
 
 LockResult lock_index(const std::string& user_dir, DirectoryLock* lock,
@@ -153,40 +222,55 @@ const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
   return nullptr;
 }
 
-int create_aside(const std::string& dir, AsideFile* out) {
+int create_aside(const StoreFolder& dir, AsideFile* out) {
   // Counted across the process, so each file written aside has a name
   // never used before by this process.
   static unsigned long counter = 0;
   for (int i = 0; i < kAsideNameTries; ++i) {
-    out->path = dir + "/$DZ" + std::to_string(process_id()) + "-" +
+    out->name = "$DZ" + std::to_string(process_id()) + "-" +
                 std::to_string(++counter) + ".TMP";
-    NewFile rc =
-        open_new_host_file(out->path.c_str(), FileMode::kShared, &out->fp);
-    if (rc == NewFile::kCreated) return 0;
-    if (rc != NewFile::kNameTaken) break;  // a taken name is someone else's
+    int rc = create_store_file(dir, out->name, &out->file);
+    if (rc == 0) return 0;
+    if (rc != 1) break;  // a taken name is someone else's: left alone
   }
-  out->fp = nullptr;
   return -1;
 }
 
-// A copy written aside that will not be put in place: it is only this
-// copier's own, but one left behind takes room in someone's folder.
-static void remove_aside(const AsideFile& f) {
-  if (remove_host_file(f.path) != 0)
-    note("cannot remove the unfinished copy %s", host_for_line(f.path).c_str());
+void discard_aside(const StoreFolder& dir, AsideFile* f) {
+  (void)close_store_file(&f->file);
+  // Only this copier's own, but one left behind takes room in someone's
+  // folder.
+  if (remove_in_folder(dir, f->name) != 0)
+    note("cannot remove the unfinished copy %s",
+         host_for_line(f->file.path).c_str());
 }
 
-int put_in_place(AsideFile* f, const std::string& to) {
-  bool ok = sync_open_file(f->fp) == 0;
-  if (std::fclose(f->fp) != 0) ok = false;
-  f->fp = nullptr;
-  if (ok && rename_file(f->path, to) == 0) return 0;
-  remove_aside(*f);
-  return -1;
+unsigned long aside_owner(const std::string& host_name) {
+  // "$DZ" digits "-" digits ".TMP", exactly.
+  const char* p = host_name.c_str();
+  if (std::strncmp(p, "$DZ", 3) != 0) return 0;
+  p += 3;
+  unsigned long pid = 0;
+  const char* digits = p;
+  for (; *p >= '0' && *p <= '9' && p - digits < 10; ++p)
+    pid = pid * 10 + static_cast<unsigned long>(*p - '0');
+  if (p == digits || *p++ != '-') return 0;
+  const char* count = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  if (p == count || std::strcmp(p, ".TMP") != 0) return 0;
+  return pid;
 }
 
-void discard_aside(AsideFile* f) {
-  if (f->fp != nullptr) std::fclose(f->fp);
-  f->fp = nullptr;
-  remove_aside(*f);
+void remove_stale_asides(const StoreFolder& dir,
+                         const std::vector<StoreEntry>& entries) {
+  for (const StoreEntry& e : entries) {
+    if (e.kind != EntryKind::kFile) continue;
+    unsigned long pid = aside_owner(e.host);
+    if (pid == 0 || pid == process_id() || process_running(pid) ||
+        !own_regular_file(dir, e.host))
+      continue;
+    if (remove_in_folder(dir, e.host) != 0)
+      note("cannot remove the unfinished copy %s left by process %lu",
+           host_for_line(dir.path + "/" + e.host).c_str(), pid);
+  }
 }

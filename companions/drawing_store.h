@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "companions/store_fs.h"
 #include "platform/file_lock.h"
-#include "platform/file_system.h"
 
 // The directory drawing store that the stand-in companions list and copy.
 // A drive is mapped as the utility maps it (host_path("X:\\")); a group is
@@ -22,21 +22,40 @@
 
 extern const char kIndexName[];  // "$INDEX.TXT"
 
-// An entry of a store directory.
+// An entry of a store folder.
 struct StoreEntry {
   std::string name;  // code page 932
   std::string host;  // as the host's file system holds it
-  EntryType type = EntryType::kOther;
+  EntryKind kind = EntryKind::kOther;  // a link is a link, never followed
+  int look_error = 0;  // as FolderEntry, with looks
+  int64_t size = 0;
+  int64_t mtime = 0;
 };
 
-// The entries of a host directory whose names have a code page 932 form,
-// sorted by those names (so both hosts list in one order); the host names
-// of the others go to *unlisted when it is given. 0, or -1 when the
-// directory cannot be read.
-int list_store_directory(const std::string& host_dir,
-                         std::vector<StoreEntry>* out,
-                         std::vector<std::string>* unlisted);
+// The entries of an open store folder whose names have a code page 932
+// form, sorted by those names (so both hosts list in one order), each
+// looked at once (read_folder); the host names of the others go to
+// *unlisted when it is given. 0, or -1 when the folder cannot be read.
+int list_store_folder(const StoreFolder& dir, bool looks,
+                      std::vector<StoreEntry>* out,
+                      std::vector<std::string>* unlisted);
 
+// The folder of parent that a code page 932 name stands for: the exact
+// name first, else the first in byte order that differs only in case
+// (names reach the stand-ins upper-cased or not). As open_subfolder; a
+// name with no host form is kMissing.
+[[nodiscard]] FolderOpen open_named_subfolder(const StoreFolder& parent,
+                                              const std::string& name,
+                                              StoreFolder* out);
+
+// A file written aside in a user folder that other copiers and other
+// users may share, then renamed into place: its name is this process's
+// own ("$DZ<process id>-<n>.TMP", never listed as a drawing), and it is
+// made new, never through a link, so no one else's file is ever written.
+struct AsideFile {
+  std::string name;  // host name in its folder
+  StoreFile file;
+};
 // The index is a store file like the list: code page 932, CR LF.
 struct IndexEntry {
   std::string name;       // the drawing's name, code page 932
@@ -48,19 +67,41 @@ struct IndexEntry {
 // user empty: the drive or the group directory).
 std::string location_dir(char drive, const std::string& group,
                          const std::string& user);
-// Reads the index of a user directory; a missing index is an empty one.
+// The host name of a user folder's index: kIndexName in any case of its
+// letters, as every store name is found ("$index.txt"; of several, the
+// first in byte order), kIndexName itself when there is none. The exact
+// name is tried first; a caller that has just listed the folder gives its
+// entries, so that it is not read again to find another.
+std::string index_name(const StoreFolder& user_dir,
+                       const std::vector<StoreEntry>* listed);
+// Reads the index of a user folder; a missing index is an empty one.
 // 0, or -1 when it exists and cannot be read (or is not a regular file:
-// an index reached through a link is never read, nor rewritten). The
-// index is found as every store name is, without regard to the case of
-// its letters ("$index.txt"); a caller that has just listed the directory
-// gives its entries, so that it is not read again to find one.
-int read_index(const std::string& user_dir, std::vector<IndexEntry>* out,
-               const std::vector<StoreEntry>* listed = nullptr);
-// Replaces the index of a user directory in one step, under the name it
-// has there (kIndexName when there is none): 0, or -1. Callers that read,
+// an index that is a link is never read, nor rewritten).
+// *perm, when given, gets the index's permission bits (left as it is
+// when there is none).
+[[nodiscard]] int read_index(const StoreFolder& user_dir,
+                             std::vector<IndexEntry>* out,
+                             const std::vector<StoreEntry>* listed = nullptr,
+                             unsigned* perm = nullptr);
+// Replaces the index of a user folder in one step, durably, under the
+// name it has there, as readable as the one it replaces (a first one:
+// first_perm, 0 for a new file's usual bits): 0, or -1. Callers that read,
 // change and write it hold lock_index meanwhile.
-int write_index(const std::string& user_dir,
-                const std::vector<IndexEntry>& entries);
+[[nodiscard]] int write_index(const StoreFolder& user_dir,
+                              const std::vector<IndexEntry>& entries,
+                              unsigned first_perm = 0);
+// The new index written aside in the folder, not yet flushed nor in
+// place (a copier puts it there with its copies): 0, or -1 with nothing
+// left aside.
+[[nodiscard]] int write_index_aside(const StoreFolder& user_dir,
+                                    const std::vector<IndexEntry>& entries,
+                                    unsigned first_perm, AsideFile* aside);
+// The same for a folder named by its host path (links followed).
+[[nodiscard]] int read_index(const std::string& user_dir,
+                             std::vector<IndexEntry>* out,
+                             const std::vector<StoreEntry>* listed = nullptr);
+[[nodiscard]] int write_index(const std::string& user_dir,
+                              const std::vector<IndexEntry>& entries);
 // Takes the lock of a user directory's index, so that two copiers into one
 // directory never lose each other's lines: as lock_directory, waiting up
 // to kIndexLockWaitMs (an update holds it for one read and one write). The
@@ -72,22 +113,16 @@ extern const int kIndexLockWaitMs;
 const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
                                    const std::string& name);
 
-// A file written aside in a user directory that other copiers and other
-// users may share, then renamed into place: its name is this process's
-// own ("$DZ<process id>-<n>.TMP", never listed as a drawing), and it is
-// made new, never through a link, so no one else's file is ever written.
-struct AsideFile {
-  std::string path;
-  FILE* fp = nullptr;
-};
 // 0, or -1 when no such file can be made in dir.
-int create_aside(const std::string& dir, AsideFile* out);
-// Flushes the file to the disk, closes it and renames it over `to` (a link
-// of that name is replaced, never written through): 0; -1 with the aside
-// file removed. The rename is durable once sync_directory(dir) has been
-// done after it; a caller putting several files in place does that once.
-int put_in_place(AsideFile* f, const std::string& to);
+[[nodiscard]] int create_aside(const StoreFolder& dir, AsideFile* out);
 // Closes and removes it: a copy that is not wanted after all.
-void discard_aside(AsideFile* f);
+void discard_aside(const StoreFolder& dir, AsideFile* f);
+// The process id in an aside file's name, or 0 for any other name.
+unsigned long aside_owner(const std::string& host_name);
+// Removes the aside files among entries of dir that this process's user
+// left behind in a process that no longer runs (a copier killed in the
+// middle of a copy); others' are left alone.
+void remove_stale_asides(const StoreFolder& dir,
+                         const std::vector<StoreEntry>& entries);
 
 #endif  // BRELLAX_COMPANIONS_DRAWING_STORE_H_

@@ -68,8 +68,11 @@ TEST(DrawingStore, IndexFoundInAnyCase) {
   make_dir("u");
   write_bytes("u/$index.txt", "A\tKATO\tS1\r\n");
   std::string dir = host_path("\\u");
+  StoreFolder folder;
+  ASSERT_EQ(FolderOpen::kOpened, open_folder_at(dir, &folder));
   std::vector<StoreEntry> listed;
-  ASSERT_EQ(0, list_store_directory(dir, &listed, nullptr));
+  ASSERT_EQ(0, list_store_folder(folder, false, &listed, nullptr));
+  close_folder(&folder);
   for (const std::vector<StoreEntry>* given : {&listed, {}}) {
     std::vector<IndexEntry> entries;
     ASSERT_EQ(0, read_index(dir, &entries, given));

@@ -1,6 +1,7 @@
 #include "companions/list_writer.h"
 
 #include <cinttypes>
+#include <cstring>
 
 #include "companions/sjis.h"
 #include "list/list_reader.h"
@@ -51,6 +52,27 @@ bool listable_drawing(const std::string& name) {
   return fits(name, kNameWidth, true) && name.back() != ' ';
 }
 
+// s and spaces up to width (s fits: checked before).
+static char* padded(char* p, const std::string& s, size_t width) {
+  std::memcpy(p, s.data(), s.size());
+  std::memset(p + s.size(), ' ', width - s.size());
+  return p + width;
+}
+
+// A number not below 0, right-aligned in width (or wider when it needs
+// more digits, as printf would).
+static char* right_aligned(char* p, int64_t n, int width) {
+  char digits[24];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  for (int i = len; i < width; ++i) *p++ = ' ';
+  while (len > 0) *p++ = digits[--len];
+  return p;
+}
+
 int write_list_header(TextFile* f, const std::string& source) {
   if (!fits(source, kSourceWidth, false)) return -1;
   LocalDate today = local_today();
@@ -89,10 +111,26 @@ int write_drawing(TextFile* f, const ListedDrawing& d) {
       !fits(d.second_id, kIdWidth, false) || d.date < 0 || d.date > kMaxDate ||
       d.size < 0)
     return -1;
-  text_printf(f, "%-21s %12" PRId64 "\n", d.name.c_str(), d.size);
+  // "%-21s %12lld\n%33s%-6s 0000 %6d T00:00    %-6s\n", laid out by hand:
+  // a list of many drawings is written faster than printf parses formats.
   // The stand-in keeps no revisions nor times of day: 0000 and T00:00.
-  return text_printf(f, "%33s%-6s %04d %6" PRId32 " T%02d:%02d    %-6s\n", "",
-                     d.updater.c_str(), 0, d.date, 0, 0, d.second_id.c_str());
+  char line[128];
+  char* p = line;
+  p = padded(p, d.name, kNameWidth);
+  *p++ = ' ';
+  p = right_aligned(p, d.size, 12);
+  *p++ = '\n';
+  std::memset(p, ' ', 33);
+  p += 33;
+  p = padded(p, d.updater, kIdWidth);
+  std::memcpy(p, " 0000 ", 6);
+  p += 6;
+  p = right_aligned(p, d.date, 6);
+  std::memcpy(p, " T00:00    ", 11);
+  p += 11;
+  p = padded(p, d.second_id, kIdWidth);
+  *p++ = '\n';
+  return text_write(f, line, static_cast<size_t>(p - line));
 }
 
 int write_group_end(TextFile* f) { return text_puts(f, "\n"); }
@@ -101,28 +139,48 @@ int write_list_end(TextFile* f) {
   return text_puts(f, "*** END OF LIST ***\n");
 }
 
-NewFile write_list_file(const char* dos_path, const std::string& source,
-                        const std::vector<ListedGroup>& groups) {
+NewFile open_list_file(const char* dos_path, const std::string& source,
+                       ListFile* out) {
   // The work root may be shared: whatever stands there under the list's
   // name is not this run's list, and must neither be written through nor
   // taken for one.
-  TextFile* f = nullptr;
-  NewFile created = text_create_exclusive(dos_path, FileMode::kOwnerOnly, &f);
+  out->dos_path = dos_path;
+  NewFile created =
+      text_create_exclusive(dos_path, FileMode::kOwnerOnly, &out->f);
   if (created != NewFile::kCreated) return created;
-  int rc = write_list_header(f, source);
-  for (size_t g = 0; g < groups.size() && rc == 0; ++g) {
-    const ListedGroup& group = groups[g];
-    rc = write_group_header(f, group.drive, group.group, group.user);
-    for (size_t i = 0; i < group.drawings.size() && rc == 0; ++i)
-      rc = write_drawing(f, group.drawings[i]);
-    if (rc == 0) rc = write_group_end(f);
-  }
-  if (rc == 0) rc = write_list_end(f);
-  if (text_close(f) != 0) rc = -1;
+  out->rc = write_list_header(out->f, source);
+  return NewFile::kCreated;
+}
+
+int write_listed_group(ListFile* list, const ListedGroup& group) {
+  int& rc = list->rc;
+  if (rc == 0) rc = write_group_header(list->f, group.drive, group.group,
+                                       group.user);
+  for (size_t i = 0; i < group.drawings.size() && rc == 0; ++i)
+    rc = write_drawing(list->f, group.drawings[i]);
+  if (rc == 0) rc = write_group_end(list->f);
+  return rc;
+}
+
+NewFile close_list_file(ListFile* list, bool complete) {
+  int rc = complete ? list->rc : -1;
+  if (rc == 0) rc = write_list_end(list->f);
+  if (text_close(list->f) != 0) rc = -1;
+  list->f = nullptr;
+  if (rc == 0) return NewFile::kCreated;
   // Half a list would be read as a whole one, and a run would copy part of
   // the location and call it done: no list at all makes the copy step fail.
-  if (rc == 0) return NewFile::kCreated;
-  if (remove_host_file(host_path_exact_name(dos_path)) != 0)
-    note("cannot remove the incomplete list %s", dos_path);
+  if (remove_host_file(host_path_exact_name(list->dos_path.c_str())) != 0)
+    note("cannot remove the incomplete list %s", list->dos_path.c_str());
   return NewFile::kFailed;
+}
+
+NewFile write_list_file(const char* dos_path, const std::string& source,
+                        const std::vector<ListedGroup>& groups) {
+  ListFile list;
+  NewFile created = open_list_file(dos_path, source, &list);
+  if (created != NewFile::kCreated) return created;
+  for (const ListedGroup& g : groups)
+    if (write_listed_group(&list, g) != 0) break;
+  return close_list_file(&list, true);
 }

@@ -45,6 +45,24 @@ int write_drawing(TextFile* f, const ListedDrawing& drawing);
 int write_group_end(TextFile* f);
 int write_list_end(TextFile* f);
 
+// A list file being written group by group.
+struct ListFile {
+  TextFile* f = nullptr;
+  std::string dos_path;
+  int rc = 0;  // the first failure
+};
+// Makes the list new at a DOS path, never through a link (the utility
+// removes an old list first), and writes its header: kNameTaken when
+// something is already there under that name, which is left as it is;
+// kFailed.
+[[nodiscard]] NewFile open_list_file(const char* dos_path,
+                                     const std::string& source, ListFile* out);
+// 0, or -1 (and the list will not be kept).
+int write_listed_group(ListFile* list, const ListedGroup& group);
+// Ends the list when complete is true and every write went well:
+// kCreated; else kFailed, and no part of a list is left.
+[[nodiscard]] NewFile close_list_file(ListFile* list, bool complete);
+
 // The whole list at a DOS path, made new and never through a link (the
 // utility removes an old list first): kNameTaken when something is already
 // there under that name, which is left as it is; kFailed when it cannot be

@@ -145,7 +145,7 @@ NewFile write_message_file(const char* dos_path, const char* request_path,
                            const CopyRequest& request, RequestRead request_rc,
                            const std::vector<DrawingResult>& results) {
   TextFile* f = nullptr;
-  NewFile created = text_create_exclusive(dos_path, FileMode::kShared, &f);
+  NewFile created = text_create_exclusive(dos_path, FileMode::kOwnerOnly, &f);
   if (created != NewFile::kCreated) return created;
   put_request(f, request_path, request);
   put_line(f, "     %s  %s", kSource, item_value(request.from_item));

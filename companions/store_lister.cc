@@ -1,10 +1,11 @@
 #include "companions/store_lister.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <utility>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "companions/arg_log.h"
 #include "companions/drawing_store.h"
@@ -12,8 +13,8 @@
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
+#include "platform/dos_path.h"
 #include "platform/encoding.h"
-#include "platform/file_system.h"
 #include "platform/local_date.h"
 
 namespace {
@@ -75,63 +76,81 @@ bool one_of(const std::string& value, const char* const* choices) {
   return false;
 }
 
-bool is_dir(const std::string& path) {
-  return entry_type(path) == EntryType::kDirectory;
+// What the walk over a location keeps: where it is, what was left out,
+// and where each listed group goes as soon as it is whole.
+struct Walk {
+  char drive;
+  int left_out = 0;
+  const GroupSink* sink;
+  int sink_rc = 0;  // the first failure of the sink: the walk stops
+};
+
+void left_out(Walk* w, const char* what, const std::string& path) {
+  note("%s, left out: %s", what, host_for_line(path).c_str());
+  ++w->left_out;
 }
 
-// The entries of a store directory with code page 932 names; each name that
-// has none is told and counted as left out.
-std::vector<StoreEntry> store_entries(const std::string& dir, int* left_out) {
+std::string path_in(const StoreFolder& dir, const std::string& host) {
+  return dir.path + (dir.path.empty() || dir.path.back() == '/' ? "" : "/") +
+         host;
+}
+
+// The entries of a store folder with code page 932 names; each name that
+// has none is told and counted as left out, when the whole folder is
+// listed (not where one name is looked up in it).
+std::vector<StoreEntry> store_entries(const StoreFolder& dir, bool looks,
+                                      Walk* w, bool whole = true) {
   std::vector<StoreEntry> entries;
   std::vector<std::string> unlisted;
-  if (list_store_directory(dir, &entries, &unlisted) != 0) {
-    note("cannot read the directory %s", host_for_line(dir).c_str());
-    ++*left_out;
+  if (list_store_folder(dir, looks, &entries, whole ? &unlisted : nullptr) !=
+      0) {
+    note("cannot read the directory %s: %s", host_for_line(dir.path).c_str(),
+         last_error_text().c_str());
+    ++w->left_out;
   }
-  for (const std::string& host : unlisted) {
-    note("name with no code page 932 form, left out: %s",
-         host_for_line(dir + "/" + host).c_str());
-    ++*left_out;
-  }
+  for (const std::string& host : unlisted)
+    left_out(w, "name with no code page 932 form", path_in(dir, host));
+  if (!whole) return entries;
   // A share or a case-sensitive disk may hold names that Windows cannot
   // open ("P-1.", "AUX"): told as that, not as a file that cannot be read.
   std::vector<StoreEntry> openable;
+  openable.reserve(entries.size());
   for (StoreEntry& e : entries) {
     if (host_can_open_name(e.name)) {
       openable.push_back(std::move(e));
       continue;
     }
-    note("a name this host cannot open (rename it on the store), left out: "
-         "%s",
-         host_for_line(dir + "/" + e.host).c_str());
-    ++*left_out;
+    left_out(w, "a name this host cannot open (rename it on the store)",
+             path_in(dir, e.host));
   }
   return openable;
 }
 
-// Subdirectories of dir, their code page 932 names in byte order.
-std::vector<std::string> subdirectories(const std::string& dir,
-                                        int* left_out) {
-  std::vector<std::string> names;
-  for (const StoreEntry& e : store_entries(dir, left_out))
-    if (e.type == EntryType::kDirectory) names.push_back(e.name);
-  return names;
+// The folders among entries; a link where one could be is never followed
+// (it leads anywhere, another user's files included): told and left out.
+std::vector<const StoreEntry*> folders_of(const StoreFolder& dir,
+                                          const std::vector<StoreEntry>& entries,
+                                          Walk* w) {
+  std::vector<const StoreEntry*> out;
+  for (const StoreEntry& e : entries) {
+    if (e.kind == EntryKind::kFolder)
+      out.push_back(&e);
+    else if (e.kind == EntryKind::kLink && e.name[0] != '$')
+      left_out(w, "a symbolic link, not followed", path_in(dir, e.host));
+  }
+  return out;
 }
 
-// The name of an existing directory in parent as it is on disk, for a name
-// given in any case. On POSIX host_path has matched it already, on Windows
-// a path keeps the case it was given: the directory is asked either way
-// (the exact name first, as host_path).
-std::string name_on_disk(const std::string& parent, const std::string& given) {
-  std::vector<StoreEntry> entries;
-  list_store_directory(parent, &entries, nullptr);
+// The entry a name given in any case stands for: the exact name first,
+// else the first in byte order that differs only in case. Names a user
+// types are upper-cased; the list shows them as they are on disk.
+const StoreEntry* named_entry(const std::vector<StoreEntry>& entries,
+                              const std::string& given) {
   for (const StoreEntry& e : entries)
-    if (e.type == EntryType::kDirectory && e.name == given) return e.name;
+    if (e.name == given) return &e;
   for (const StoreEntry& e : entries)
-    if (e.type == EntryType::kDirectory &&
-        sjis_equal_ignoring_case(e.name.c_str(), given.c_str()))
-      return e.name;
-  return given;
+    if (sjis_equal_ignoring_case(e.name.c_str(), given.c_str())) return &e;
+  return nullptr;
 }
 
 // An id from the index that the list cannot carry is written blank (the
@@ -143,51 +162,209 @@ std::string listable_id(const std::string& id, const std::string& path) {
   return "";
 }
 
-std::vector<ListedDrawing> collect_drawings(const std::string& user_dir,
-                                            int* left_out) {
+// The local date of a time as the list's day number; the last one asked
+// is kept, since the drawings of a folder tend to share their days.
+int date_serial(int64_t mtime, int32_t* serial) {
+  static int64_t last_mtime = INT64_MIN;
+  static int32_t last_serial = 0;
+  if (mtime != last_mtime) {
+    LocalDate date;
+    if (local_date_of(mtime, &date) != 0) return -1;
+    last_mtime = mtime;
+    last_serial = date.year * 1000 + date.yday + 1;
+  }
+  *serial = last_serial;
+  return 0;
+}
+
+std::vector<ListedDrawing> collect_drawings(const StoreFolder& dir, Walk* w) {
   std::vector<ListedDrawing> out;
-  std::vector<StoreEntry> entries = store_entries(user_dir, left_out);
+  std::vector<StoreEntry> entries = store_entries(dir, true, w);
   std::vector<IndexEntry> index;
-  if (read_index(user_dir, &index, &entries) != 0)
-    note("cannot read the index, updaters left blank, in %s",
-         host_for_line(user_dir).c_str());
-  std::unordered_map<std::string, const IndexEntry*> by_name;
-  for (const IndexEntry& e : index) by_name.emplace(e.name, &e);
+  // Without its index the list would name the drawings with blank
+  // updaters, and USER= would keep every one of them: not the location.
+  if (read_index(dir, &index, &entries) != 0) {
+    note("cannot read the index, the list lacks its updaters: %s",
+         host_for_line(path_in(dir, kIndexName)).c_str());
+    ++w->left_out;
+  }
+  // The index in the entries' order, walked beside them (of two lines for
+  // one drawing the first counts).
+  std::vector<const IndexEntry*> by_name;
+  by_name.reserve(index.size());
+  for (const IndexEntry& e : index) by_name.push_back(&e);
+  std::stable_sort(by_name.begin(), by_name.end(),
+                   [](const IndexEntry* a, const IndexEntry* b) {
+                     return a->name < b->name;
+                   });
+  auto next_line = by_name.begin();
+  // Names can clash in case only where one of them has a lower-case
+  // letter: most folders have none, and are not checked name by name.
+  bool mixed_case = false;
+  for (const StoreEntry& e : entries)
+    if (sjis_case_key(e.name) != e.name) mixed_case = true;
 
   std::unordered_set<std::string> seen;
+  out.reserve(entries.size());
   for (const StoreEntry& e : entries) {
-    if (e.type != EntryType::kFile || e.name[0] == '$') continue;
-    std::string path = user_dir + "/" + e.host;
-    if (!listable_drawing(e.name)) {
-      note(
-          "drawing name too long (over 21 bytes), ending in a space or "
-          "unusable, left out: %s",
-          host_for_line(path).c_str());
-      ++*left_out;
+    if (e.name[0] == '$' || e.kind == EntryKind::kFolder) continue;
+    std::string path = path_in(dir, e.host);
+    if (e.kind == EntryKind::kLink) {
+      left_out(w, "a symbolic link, not followed", path);
       continue;
     }
-    if (!first_of_its_case(&seen, e.name, path, left_out)) continue;
-    int64_t mtime, size;
-    LocalDate date;
-    if (file_mtime(path, &mtime) != 0 || local_date_of(mtime, &date) != 0 ||
-        file_size(path, &size) != 0) {
-      note("cannot read the date of the drawing, left out: %s",
+    if (e.kind != EntryKind::kFile) {
+      left_out(w, "not a regular file", path);
+      continue;
+    }
+    if (!listable_drawing(e.name)) {
+      left_out(w,
+               "drawing name too long (over 21 bytes), ending in a space or "
+               "unusable",
+               path);
+      continue;
+    }
+    if (mixed_case && !first_of_its_case(&seen, e.name, path, &w->left_out))
+      continue;
+    int32_t serial = 0;
+    if (e.look_error != 0 || date_serial(e.mtime, &serial) != 0) {
+      note("cannot read the date of the drawing (%s), left out: %s",
+           e.look_error != 0 ? look_error_text(e.look_error).c_str()
+                             : "no local date",
            host_for_line(path).c_str());
-      ++*left_out;
+      ++w->left_out;
       continue;
     }
     ListedDrawing d;
     d.name = e.name;
-    d.date = date.year * 1000 + date.yday + 1;
-    d.size = static_cast<int64_t>(size);
-    auto it = by_name.find(e.name);
-    if (it != by_name.end()) {
-      d.updater = listable_id(it->second->updater, path);
-      d.second_id = listable_id(it->second->second_id, path);
+    d.date = serial;
+    d.size = e.size;
+    while (next_line != by_name.end() && (*next_line)->name < e.name)
+      ++next_line;
+    if (next_line != by_name.end() && (*next_line)->name == e.name) {
+      d.updater = listable_id((*next_line)->updater, path);
+      d.second_id = listable_id((*next_line)->second_id, path);
     }
-    out.push_back(d);
+    out.push_back(std::move(d));
   }
   return out;
+}
+
+void emit(Walk* w, const std::string& group, const std::string& user,
+          const StoreFolder& dir) {
+  ListedGroup listed;
+  listed.drive = w->drive;
+  listed.group = group;
+  listed.user = user;
+  listed.drawings = collect_drawings(dir, w);
+  if (w->sink_rc == 0) w->sink_rc = (*w->sink)(listed);
+}
+
+// Opens a folder found in parent; one that cannot be entered is told and
+// left out.
+bool enter(const StoreFolder& parent, const StoreEntry& e, StoreFolder* out,
+           Walk* w) {
+  std::string path = path_in(parent, e.host);
+  switch (open_subfolder(parent, e.host, out)) {
+    case FolderOpen::kOpened:
+      return true;
+    case FolderOpen::kMissing:
+      left_out(w, "gone while it was listed", path);
+      return false;
+    case FolderOpen::kNotAFolder:
+      left_out(w, "a symbolic link or no folder, not followed", path);
+      return false;
+    case FolderOpen::kFailed:
+      break;
+  }
+  note("cannot read the directory %s: %s", host_for_line(path).c_str(),
+       last_error_text().c_str());
+  ++w->left_out;
+  return false;
+}
+
+// The users of one group folder; whether the named user was found.
+bool walk_group(const StoreFolder& group_dir, const std::string& group,
+                const std::string& user, Walk* w) {
+  std::vector<StoreEntry> entries =
+      store_entries(group_dir, false, w, user == "*");
+  std::vector<const StoreEntry*> users;
+  if (user == "*") {
+    users = folders_of(group_dir, entries, w);
+  } else if (const StoreEntry* e = named_entry(entries, user)) {
+    if (e->kind == EntryKind::kFolder)
+      users.push_back(e);
+    else if (e->kind == EntryKind::kLink)
+      left_out(w, "a symbolic link, not followed", path_in(group_dir, e->host));
+  }
+  std::unordered_set<std::string> seen_users;
+  for (const StoreEntry* u : users) {
+    std::string path = path_in(group_dir, u->host);
+    if (!listable_user(u->name)) {
+      left_out(w, "user name too long (over 7 bytes) or unusable", path);
+      continue;
+    }
+    if (!first_of_its_case(&seen_users, u->name, path, &w->left_out)) continue;
+    StoreFolder dir;
+    if (!enter(group_dir, *u, &dir, w)) continue;
+    emit(w, group, u->name, dir);
+    close_folder(&dir);
+    if (w->sink_rc != 0) break;
+  }
+  return !users.empty();
+}
+
+void walk_location(const std::string& group, const std::string& user,
+                   Walk* w) {
+  StoreFolder drive_dir;
+  std::string drive_text = std::string(1, w->drive) + ":";
+  // A location that does not exist is left out whole: the list is
+  // written, without groups, and is not a complete one (a typo in FROM=
+  // must not pass for an empty location).
+  if (open_drive_folder(w->drive, &drive_dir) != FolderOpen::kOpened) {
+    note("no such drive: %s", drive_text.c_str());
+    ++w->left_out;
+    return;
+  }
+  std::vector<StoreEntry> entries =
+      store_entries(drive_dir, false, w, group == "*");
+  std::vector<const StoreEntry*> groups;
+  if (group == "*") {
+    groups = folders_of(drive_dir, entries, w);
+  } else {
+    const StoreEntry* e = named_entry(entries, group);
+    if (e != nullptr && e->kind == EntryKind::kFolder) {
+      groups.push_back(e);
+    } else if (e != nullptr && e->kind == EntryKind::kLink) {
+      left_out(w, "a symbolic link, not followed", path_in(drive_dir, e->host));
+    } else {
+      note("no such group: %s",
+           host_for_line(host_text(drive_text + group)).c_str());
+      ++w->left_out;
+    }
+  }
+  bool group_listed = false, user_found = false;
+  std::unordered_set<std::string> seen_groups;
+  for (const StoreEntry* g : groups) {
+    std::string path = path_in(drive_dir, g->host);
+    if (!listable_group(g->name)) {
+      left_out(w, "group name too long (over 4 bytes) or unusable", path);
+      continue;
+    }
+    if (!first_of_its_case(&seen_groups, g->name, path, &w->left_out)) continue;
+    group_listed = true;
+    StoreFolder group_dir;
+    if (!enter(drive_dir, *g, &group_dir, w)) continue;
+    if (walk_group(group_dir, g->name, user, w)) user_found = true;
+    close_folder(&group_dir);
+    if (w->sink_rc != 0) break;
+  }
+  close_folder(&drive_dir);
+  if (user != "*" && group_listed && !user_found) {
+    note("no such user: %s",
+         host_for_line(host_text(drive_text + group + "," + user)).c_str());
+    ++w->left_out;
+  }
 }
 
 }  // namespace
@@ -231,80 +408,25 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args) {
   return 0;
 }
 
+int walk_groups(char drive, const std::string& group, const std::string& user,
+                const GroupSink& sink, int* left_out) {
+  Walk w;
+  w.drive = drive;
+  w.sink = &sink;
+  walk_location(group, user, &w);
+  if (left_out != nullptr) *left_out = w.left_out;
+  return w.sink_rc;
+}
+
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
                                         const std::string& user,
                                         int* left_out) {
-  int ignored = 0;
-  if (left_out == nullptr) left_out = &ignored;
   std::vector<ListedGroup> out;
-  std::string drive_dir = location_dir(drive, "", "");
-  // A location that does not exist is left out whole: the list is
-  // written, without groups, and is not a complete one (a typo in FROM=
-  // must not pass for an empty location).
-  if (!is_dir(drive_dir)) {
-    note("no such drive: %s", (std::string(1, drive) + ":").c_str());
-    ++*left_out;
-    return out;
-  }
-  std::vector<std::string> groups;
-  if (group == "*") {
-    groups = subdirectories(drive_dir, left_out);
-  } else {
-    if (!is_dir(location_dir(drive, group, ""))) {
-      note("no such group: %s",
-           host_for_line(host_text(std::string(1, drive) + ":" + group))
-               .c_str());
-      ++*left_out;
-      return out;
-    }
-    groups.push_back(name_on_disk(drive_dir, group));
-  }
-
-  bool group_listed = false, user_found = false;
-  std::unordered_set<std::string> seen_groups;
-  for (const std::string& g : groups) {
-    if (!listable_group(g)) {
-      note("group name too long (over 4 bytes) or unusable, left out: %s",
-           host_for_line(location_dir(drive, g, "")).c_str());
-      ++*left_out;
-      continue;
-    }
-    if (!first_of_its_case(&seen_groups, g, location_dir(drive, g, ""),
-                           left_out))
-      continue;
-    group_listed = true;
-    std::string group_dir = location_dir(drive, g, "");
-    std::vector<std::string> users;
-    if (user == "*") {
-      users = subdirectories(group_dir, left_out);
-    } else if (is_dir(location_dir(drive, g, user))) {
-      users.push_back(name_on_disk(group_dir, user));
-    }
-    if (!users.empty()) user_found = true;
-    std::unordered_set<std::string> seen_users;
-    for (const std::string& u : users) {
-      std::string dir = location_dir(drive, g, u);
-      if (!listable_user(u)) {
-        note("user name too long (over 7 bytes) or unusable, left out: %s",
-             host_for_line(dir).c_str());
-        ++*left_out;
-        continue;
-      }
-      if (!first_of_its_case(&seen_users, u, dir, left_out)) continue;
-      ListedGroup listed;
-      listed.drive = drive;
-      listed.group = g;
-      listed.user = u;
-      listed.drawings = collect_drawings(dir, left_out);
-      out.push_back(listed);
-    }
-  }
-  if (user != "*" && group_listed && !user_found) {
-    note("no such user: %s", host_for_line(host_text(std::string(1, drive) +
-                                                     ":" + group + "," + user))
-                                 .c_str());
-    ++*left_out;
-  }
+  GroupSink keep = [&out](const ListedGroup& g) {
+    out.push_back(g);
+    return 0;
+  };
+  (void)walk_groups(drive, group, user, keep, left_out);
   return out;
 }
 
@@ -316,10 +438,19 @@ int run_vadozaz(int argc, char** argv) {
                  "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
     return kListerBadArguments;
   }
+  // Each group is written as soon as it is listed: a store of any size
+  // costs the memory of one folder.
+  ListFile list;
+  NewFile written = open_list_file(args.list_path.c_str(), args.source, &list);
   int left_out = 0;
-  std::vector<ListedGroup> groups =
-      collect_groups(args.drive, args.group, args.user, &left_out);
-  NewFile written = write_list_file(args.list_path.c_str(), args.source, groups);
+  if (written == NewFile::kCreated) {
+    GroupSink write = [&list](const ListedGroup& g) {
+      return write_listed_group(&list, g);
+    };
+    int walk_rc =
+        walk_groups(args.drive, args.group, args.user, write, &left_out);
+    written = close_list_file(&list, walk_rc == 0);
+  }
   if (written == NewFile::kNameTaken) {
     note("something not made by this run is there, left alone: %s",
          args.list_path.c_str());

@@ -1,6 +1,7 @@
 #ifndef BRELLAX_COMPANIONS_STORE_LISTER_H_
 #define BRELLAX_COMPANIONS_STORE_LISTER_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,18 @@ int parse_lister_args(int argc, char** argv, ListerArgs* args);
 // page 932, as the list carries them). A missing location gives none. It,
 // every directory that cannot be read, every directory or drawing whose
 // name cannot be listed (too long, or with no code page 932 form: host
-// names are UTF-8 on POSIX) and the later of two names that differ only in
-// case are reported on stderr and left out, and counted in *left_out when
-// given. An existing location that holds nothing leaves nothing out.
+// names are UTF-8 on POSIX), the later of two names that differ only in
+// case, every link below the drive (never followed) and every entry of a
+// user folder that is no regular file or folder, a drawing that cannot be
+// looked at and an index that exists and cannot be read are reported on
+// stderr and left out, and counted in *left_out when given. An existing
+// location that holds nothing leaves nothing out.
+// What takes each listed group as the walk goes: 0, or nonzero to stop.
+using GroupSink = std::function<int(const ListedGroup&)>;
+// Hands each group to sink as soon as it is listed (memory for one user
+// folder at a time), in the order above: the sink's first failure, or 0.
+int walk_groups(char drive, const std::string& group, const std::string& user,
+                const GroupSink& sink, int* left_out);
 std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
                                         const std::string& user,
                                         int* left_out = nullptr);

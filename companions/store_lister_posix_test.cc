@@ -1,6 +1,8 @@
 // The stand-in lister over UTF-8 names on disk, as POSIX file systems hold
 // them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <ctime>
@@ -65,3 +67,100 @@ TEST(StoreLister, HostNamesAreListedInCodePage932) {
   }
 }
 
+
+namespace {
+
+// Runs f with the effective ids of another user when the test runs as root
+// (who reads everything), else as it is: then the modes alone decide.
+template <typename F>
+void as_another_user(F f) {
+  if (geteuid() != 0) {
+    f();
+    return;
+  }
+  ASSERT_EQ(0, setegid(65534));
+  ASSERT_EQ(0, seteuid(65534));
+  f();
+  ASSERT_EQ(0, seteuid(0));
+  ASSERT_EQ(0, setegid(0));
+}
+
+std::vector<std::string> listed(const std::vector<ListedGroup>& groups) {
+  std::vector<std::string> out;
+  for (const ListedGroup& g : groups) {
+    out.push_back(g.group + "," + g.user);
+    for (const ListedDrawing& d : g.drawings)
+      out.push_back(d.name + "|" + d.updater);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Nothing below the drive is reached through a link, and nothing that is
+// not there to be read passes for a whole list: each is told, left out,
+// and makes the list incomplete. A missing index is no such thing.
+TEST(StoreLister, LinksAndWhatCannotBeReadAreLeftOutAndSaid) {
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& outside);
+    std::vector<std::string> want;
+    int left_out;
+  } const cases[] = {
+      {"nothing planted, no index", [](const std::string&) {},
+       {"G1,U1", "P-1|"}, 0},
+      {"a link to a file outside",
+       [](const std::string& o) {
+         ASSERT_EQ(0, symlink((o + "/secret").c_str(), "a:/G1/U1/S"));
+       },
+       {"G1,U1", "P-1|"}, 1},
+      {"a link to a file beside it",
+       [](const std::string&) { ASSERT_EQ(0, symlink("P-1", "a:/G1/U1/P-2")); },
+       {"G1,U1", "P-1|"}, 1},
+      {"a link where a user folder would be",
+       [](const std::string& o) { ASSERT_EQ(0, symlink(o.c_str(), "a:/G1/EVIL")); },
+       {"G1,U1", "P-1|"}, 1},
+      {"a link where a group folder would be",
+       [](const std::string& o) { ASSERT_EQ(0, symlink(o.c_str(), "a:/G2")); },
+       {"G1,U1", "P-1|"}, 1},
+      {"a FIFO", [](const std::string&) { mkfifo("a:/G1/U1/F", 0666); },
+       {"G1,U1", "P-1|"}, 1},
+      {"an index that is a link",
+       [](const std::string& o) {
+         ASSERT_EQ(0, symlink((o + "/index").c_str(), "a:/G1/U1/$INDEX.TXT"));
+       },
+       {"G1,U1", "P-1|"}, 1},
+      {"an index that cannot be read",
+       [](const std::string&) {
+         write_bytes("a:/G1/U1/$INDEX.TXT", "P-1\tKATO\t\r\n");
+         chmod("a:/G1/U1/$INDEX.TXT", 0600);
+       },
+       {"G1,U1", "P-1|"}, 1},
+      {"a readable index",
+       [](const std::string&) {
+         write_bytes("a:/G1/U1/$INDEX.TXT", "P-1\tKATO\t\r\n");
+       },
+       {"G1,U1", "P-1|KATO"}, 0},
+      // Read, not searched: the names are there, no drawing can be looked
+      // at (the index neither).
+      {"a drawing that cannot be looked at",
+       [](const std::string&) { chmod("a:/G1/U1", 0644); },
+       {"G1,U1"}, 2},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    // Another user must reach the store, and the temporary folder is 0700.
+    chmod(tmp.path().c_str(), 0755);
+    make_dir("outside");
+    write_bytes("outside/secret", "secret");
+    write_bytes("outside/index", "P-1\tSECRET\t\r\n");
+    drawing("a:/G1/U1", "P-1");
+    c.plant(tmp.path() + "/outside");
+    int left_out = -1;
+    std::vector<ListedGroup> groups;
+    as_another_user([&] { groups = collect_groups('A', "*", "*", &left_out); });
+    chmod("a:/G1/U1", 0755);
+    EXPECT_EQ(c.want, listed(groups)) << c.what;
+    EXPECT_EQ(c.left_out, left_out) << c.what;
+  }
+}

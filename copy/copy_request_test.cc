@@ -173,3 +173,22 @@ TEST(RunCopier, AnOldMessageFileNeverPassesForThisBatchs) {
     EXPECT_EQ(!report, file_exists("$dozazed.msg"));
   }
 }
+
+// A batch of no drawings, or of more than 25, is the caller's mistake: the
+// program stops there and says so, rather than failing the run as if a
+// file had failed. Nothing is written or started.
+TEST(RunCopierDeathTest, ABatchOutOfRangeIsABug) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir tmp;
+  CopierAlone alone(tmp, "exit 0\n");
+  CopyParams p = copy_test_params();
+  int request_no = 0;
+  for (int count : {0, 26}) {
+    EXPECT_DEATH((void)run_copier(p, numbered_batch(25), count, &request_no),
+                 "brellax: internal error: run_copier: a batch of " +
+                     std::to_string(count))
+        << count;
+  }
+  EXPECT_EQ(0u, alone.copier()->runs().size());
+  EXPECT_FALSE(file_exists("$pxr0000.prm"));
+}

@@ -7,46 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/list_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// List files are written here byte by byte, in the lister's layout, so
-// that the reader is checked against the layout and not against our writer.
+// List files are written byte by byte, in the lister's layout
+// (tests/support/list_file.h), so that the reader is checked against the
+// layout and not against our writer.
 
 std::string pad(const std::string& s, size_t width) {
   return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
 }
 
-std::string header_lines(const std::string& eol) {
-  std::string s;
-  for (int i = 1; i <= 11; ++i)
-    s += i == 6 ? eol : "LIST HEADER LINE " + std::to_string(i) + eol;
-  return s;
-}
-
-std::string group_lines(const std::string& header, const std::string& eol) {
-  return header + eol + "NAME                     SIZE" + eol +
-         "-------------------------------------------" + eol;
-}
-
-// The columns of a second entry line that a lister may write its own way:
-// the revision, and what follows the date up to the second id.
-struct Layout {
-  const char* revision;
-  const char* time;
-};
-const Layout kStandIn = {" 0001", " T10:42    "};
-
-// date_field is what stands between the revision and the time, spaces
-// included: " 126354" in the six-wide column, " 94060" in the old one.
-std::string entry_lines(const std::string& name, const std::string& updater,
-                        const std::string& date_field, const std::string& eol,
-                        const Layout& layout = kStandIn) {
-  return pad(name, 21) + "         1234" + eol + std::string(33, ' ') +
-         pad(updater, 6) + layout.revision + date_field + layout.time +
-         pad("CHK01", 6) + eol;
-}
 
 struct ReadEntry {
   std::string group;  // "drive:group,user"
@@ -126,12 +99,12 @@ TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
   for (const Case& c : cases) {
     TempDir tmp;
     std::string eol = c.eol;
-    write_list(header_lines(eol) + group_lines(c.group1, eol) +
-               entry_lines("P1-0001", "USER01", " 126354", eol) +
-               entry_lines("GEAR BOX A1", "KATO", "  94060", eol) +
-               entry_lines("OLD LAYOUT", "ABE", " 95366", eol) + eol +
-               group_lines(c.group2, eol) +
-               entry_lines("FRAME-01", "", " 100001", eol) + eol +
+    write_list(list_header_lines(eol) + list_group_lines(c.group1, eol) +
+               list_entry_lines("P1-0001", "USER01", " 126354", eol) +
+               list_entry_lines("GEAR BOX A1", "KATO", "  94060", eol) +
+               list_entry_lines("OLD LAYOUT", "ABE", " 95366", eol) + eol +
+               list_group_lines(c.group2, eol) +
+               list_entry_lines("FRAME-01", "", " 100001", eol) + eol +
                "*** END OF LIST ***" + eol);
     ReadResult r = read_list();
     SCOPED_TRACE(c.group1);
@@ -158,10 +131,10 @@ TEST(ListReader, ReadsGroupsAndEntriesWithEitherLineEndAndLabelSpacing) {
 
 TEST(ListReader, EndsAtOnceWithoutGroups) {
   const std::string cases[] = {
-      header_lines("\r\n"),
-      header_lines("\r\n") + "*** END OF LIST ***\r\n",
-      header_lines("\n") + "\n\n   \n",
-      header_lines("\n") + "DRIVE-X GROUP--G USER--U\n",  // tag too short
+      list_header_lines("\r\n"),
+      list_header_lines("\r\n") + "*** END OF LIST ***\r\n",
+      list_header_lines("\n") + "\n\n   \n",
+      list_header_lines("\n") + "DRIVE-X GROUP--G USER--U\n",  // tag too short
   };
   for (const std::string& bytes : cases) {
     TempDir tmp;
@@ -173,12 +146,12 @@ TEST(ListReader, EndsAtOnceWithoutGroups) {
   }
   // A tag and then the end of the file: a list cut short, not an empty one.
   TempDir tmp;
-  write_list(header_lines("\n") + "DRIVE--");
+  write_list(list_header_lines("\n") + "DRIVE--");
   EXPECT_EQ(ListRead::kFailed, read_list().rc);
 }
 
 TEST(ListReader, AListWithoutItsElevenHeaderLinesIsCutShort) {
-  const std::string eleven = header_lines("\r\n");
+  const std::string eleven = list_header_lines("\r\n");
   struct Case {
     const char* what;
     std::string bytes;
@@ -208,9 +181,9 @@ TEST(ListReader, OpensTheListOnTheWorkDrive) {
   EXPECT_EQ(-1, read_list().open_rc);
   make_dir("d:");
   write_bytes("d:/$vadozaz.tmp",
-              header_lines("\r\n") +
-                  group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
-                  entry_lines("X", "", " 126001", "\r\n"));
+              list_header_lines("\r\n") +
+                  list_group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
+                  list_entry_lines("X", "", " 126001", "\r\n"));
   EXPECT_EQ(-1, read_list().open_rc);  // not in the current drive's root
   ReadResult r = read_list('D');
   EXPECT_EQ(0, r.open_rc);
@@ -243,7 +216,7 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
   };
   for (const Case& c : cases) {
     TempDir tmp;
-    write_list(header_lines("\n") + group_lines(c.header, "\n") + "\n");
+    write_list(list_header_lines("\n") + list_group_lines(c.header, "\n") + "\n");
     GroupHeader h;
     h.group[0] = 'Z';
     CopyParams params{};
@@ -258,7 +231,7 @@ TEST(ListReader, RejectsGroupAndUserNamesItCannotHoldOrUseWhole) {
   // A NUL byte inside a name would end it early: rejected, not shortened.
   TempDir tmp;
   const char with_nul[] = "DRIVE--A GROUP--G\0X USER--U1\n";
-  write_list(header_lines("\n") + std::string(with_nul, sizeof with_nul - 1));
+  write_list(list_header_lines("\n") + std::string(with_nul, sizeof with_nul - 1));
   CopyParams params{};
   ListReader list;
   GroupHeader h;
@@ -284,9 +257,9 @@ TEST(ListReader, ListCutInsideTheGroupTagIsCutShort) {
   };
   for (const Case& c : cases) {
     TempDir tmp;
-    write_list(header_lines("\n") +
-               group_lines("DRIVE--A GROUP--G USER--U", "\n") +
-               entry_lines("P1-0001", "USER01", " 126001", "\n") + "\n" +
+    write_list(list_header_lines("\n") +
+               list_group_lines("DRIVE--A GROUP--G USER--U", "\n") +
+               list_entry_lines("P1-0001", "USER01", " 126001", "\n") + "\n" +
                c.end);
     ReadResult r = read_list();
     EXPECT_EQ(c.rc, r.rc) << c.end;
@@ -296,18 +269,18 @@ TEST(ListReader, ListCutInsideTheGroupTagIsCutShort) {
 
 TEST(ListReader, LowerCaseDriveIsTheDriveLetter) {
   TempDir tmp;
-  write_list(header_lines("\n") +
-             group_lines("DRIVE--c GROUP--G USER--U", "\n") + "\n");
+  write_list(list_header_lines("\n") +
+             list_group_lines("DRIVE--c GROUP--G USER--U", "\n") + "\n");
   ReadResult r = read_list();
   EXPECT_EQ(std::vector<std::string>{"C:G,U"}, r.groups);
 }
 
 TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {
   TempDir tmp;
-  write_list(header_lines("\n") +
-             group_lines("DRIVE--A GROUP--G USER--U", "\n") + "ABC\n" +
+  write_list(list_header_lines("\n") +
+             list_group_lines("DRIVE--A GROUP--G USER--U", "\n") + "ABC\n" +
              std::string(33, ' ') + "USER01 0001 126001 T10:42    CHK01 \n" +
-             entry_lines("P1-0002", "USER02", " 126002", "\n") + "\n" +
+             list_entry_lines("P1-0002", "USER02", " 126002", "\n") + "\n" +
              "*** END OF LIST ***\n");
   ReadResult r = read_list();
   EXPECT_FALSE(r.looped);
@@ -320,10 +293,10 @@ TEST(ListReader, ShortNameLineTakesItsLineEndAndFallsOutOfStep) {
 
 TEST(ListReader, UnreadableDateKeepsThePreviousEntrysDate) {
   TempDir tmp;
-  write_list(header_lines("\n") +
-             group_lines("DRIVE--A GROUP--G USER--U", "\n") +
-             entry_lines("P1-0001", "USER01", " 126100", "\n") +
-             entry_lines("P1-0002", "USER02", " ??????", "\n") + "\n");
+  write_list(list_header_lines("\n") +
+             list_group_lines("DRIVE--A GROUP--G USER--U", "\n") +
+             list_entry_lines("P1-0001", "USER01", " 126100", "\n") +
+             list_entry_lines("P1-0002", "USER02", " ??????", "\n") + "\n");
   ReadResult r = read_list();
   ASSERT_EQ(2u, r.entries.size());
   EXPECT_EQ("P1-0002              ", r.entries[1].name);
@@ -338,14 +311,14 @@ TEST(ListReader, UnreadableDateKeepsThePreviousEntrysDate) {
 // the header lines, or inside the word DRIVE--, is a cut list too).
 TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
   const std::string eol = "\r\n";
-  const std::string head = header_lines(eol);
+  const std::string head = list_header_lines(eol);
   const std::string group1 =
-      group_lines("DRIVE--A GROUP--GRP1 USER--USER01", eol) +
-      entry_lines("P1-0001", "USER01", " 126354", eol) +
-      entry_lines("P1-00012", "KATO", " 126035", eol) + eol;
+      list_group_lines("DRIVE--A GROUP--GRP1 USER--USER01", eol) +
+      list_entry_lines("P1-0001", "USER01", " 126354", eol) +
+      list_entry_lines("P1-00012", "KATO", " 126035", eol) + eol;
   const std::string group2 =
-      group_lines("DRIVE--A GROUP--GRP2 USER--USER012", eol) +
-      entry_lines("Q", "ABE", "  94060", eol) + eol;
+      list_group_lines("DRIVE--A GROUP--GRP2 USER--USER012", eol) +
+      list_entry_lines("Q", "ABE", "  94060", eol) + eol;
   const std::string full = head + group1 + group2 + "*** END OF LIST ***" + eol;
   const size_t group_starts[] = {head.size(), head.size() + group1.size()};
   const size_t list_end = head.size() + group1.size() + group2.size();
@@ -381,18 +354,18 @@ TEST(ListReader, TruncatedListGivesOnlyWholeGroupsAndEntries) {
 }
 
 TEST(ListReader, CtrlZEndsTheListAndNulNamesAreLeftOut) {
-  std::string start = header_lines("\r\n") +
-                      group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
-                      entry_lines("P1-0001", "USER01", " 126001", "\r\n");
+  std::string start = list_header_lines("\r\n") +
+                      list_group_lines("DRIVE--A GROUP--G USER--U", "\r\n") +
+                      list_entry_lines("P1-0001", "USER01", " 126001", "\r\n");
   TempDir tmp;
-  write_list(start + "\x1A" + entry_lines("P1-0002", "", " 126002", "\r\n"));
+  write_list(start + "\x1A" + list_entry_lines("P1-0002", "", " 126002", "\r\n"));
   ReadResult r = read_list();
   ASSERT_EQ(1u, r.entries.size());
   EXPECT_EQ("P1-0001              ", r.entries[0].name);
 
   write_list(start +
-             entry_lines(std::string("P1\0-0002", 8), "", " 126002", "\r\n") +
-             entry_lines("P1-0003", "", " 126003", "\r\n"));
+             list_entry_lines(std::string("P1\0-0002", 8), "", " 126002", "\r\n") +
+             list_entry_lines("P1-0003", "", " 126003", "\r\n"));
   r = read_list();
   ASSERT_EQ(2u, r.entries.size());
   EXPECT_EQ("P1-0003              ", r.entries[1].name);
@@ -400,29 +373,29 @@ TEST(ListReader, CtrlZEndsTheListAndNulNamesAreLeftOut) {
 }
 
 TEST(ListReader, SurvivesInputThatIsNoList) {
-  std::string group = group_lines("DRIVE--A GROUP--G USER--U", "\n");
-  std::string entry = entry_lines("P1-0001", "USER01", " 126001", "\n");
+  std::string group = list_group_lines("DRIVE--A GROUP--G USER--U", "\n");
+  std::string entry = list_entry_lines("P1-0001", "USER01", " 126001", "\n");
   std::string noise;
   uint32_t x = 12345;
   for (int i = 0; i < 20000; ++i) {
     x = x * 1103515245u + 12345u;
     noise += static_cast<char>(x >> 24);
   }
-  std::string cr_only = header_lines("\r") + "DRIVE--A GROUP--G USER--U\r\r\r" +
-                        entry_lines("P1-0001", "USER01", " 126001", "\r");
+  std::string cr_only = list_header_lines("\r") + "DRIVE--A GROUP--G USER--U\r\r\r" +
+                        list_entry_lines("P1-0001", "USER01", " 126001", "\r");
   const std::string cases[] = {
       noise,
-      header_lines("\n") + noise,
-      header_lines("\n") + group + noise,
-      header_lines("\n") + group + entry + noise,
-      header_lines("\n") + group + std::string(100000, 'A') + "\n" + entry,
-      header_lines("\n") + "DRIVE--A GROUP--" + std::string(100000, 'G') + "\n",
-      header_lines("\n") + std::string(5000, '\0') + group + entry,
-      header_lines("\n") + group + std::string(5000, '\0'),
+      list_header_lines("\n") + noise,
+      list_header_lines("\n") + group + noise,
+      list_header_lines("\n") + group + entry + noise,
+      list_header_lines("\n") + group + std::string(100000, 'A') + "\n" + entry,
+      list_header_lines("\n") + "DRIVE--A GROUP--" + std::string(100000, 'G') + "\n",
+      list_header_lines("\n") + std::string(5000, '\0') + group + entry,
+      list_header_lines("\n") + group + std::string(5000, '\0'),
       cr_only,
-      header_lines("\n") + group + entry + entry.substr(0, 40),
+      list_header_lines("\n") + group + entry + entry.substr(0, 40),
       std::string(50000, '\n'),
-      header_lines("\n") + group + std::string(3000, ' ') + "\n" + entry,
+      list_header_lines("\n") + group + std::string(3000, ' ') + "\n" + entry,
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     TempDir tmp;
@@ -436,10 +409,10 @@ TEST(ListReader, SurvivesInputThatIsNoList) {
 
 // Layouts other listers write, all read as the stand-in's: the revision
 // space-padded as "%4d" writes it, a date where the time was, tabs.
-const Layout kSpacedRevision = {"    7", " T10:42    "};
-const Layout kDateForTime = {" 0001", " Y94/04/01 "};
-const Layout kBoth = {"   12", " Y94/04/01 "};
-const Layout kTabs = {"\t0001", "\tT10:42    "};
+const ListLayout kSpacedRevision = {"    7", " T10:42    "};
+const ListLayout kDateForTime = {" 0001", " Y94/04/01 "};
+const ListLayout kBoth = {"   12", " Y94/04/01 "};
+const ListLayout kTabs = {"\t0001", "\tT10:42    "};
 
 // A drawing name in code page 932: 図面 and 表 (0x95 0x5C, whose second
 // byte is a backslash), padded with the single-byte digits.
@@ -454,26 +427,26 @@ std::string sjis_name(int i) {
 TEST(ListReader, LongListOfMixedEntryLayoutsIsReadInStep) {
   struct Variant {
     const char* name_eol;   // the first line's rest: size and line end
-    Layout layout;
+    ListLayout layout;
     const char* date_field; // between the revision and the time
     const char* eol;
     int32_t date;
   } const variants[] = {
-      {"         1234\r\n", kStandIn, " 126354", "\r\n", 126354},
-      {"         1234\r\n", kStandIn, "  95366", "\r\n", 95366},
-      {"         1234\r\n", kStandIn, " 95366", "\r\n", 95366},  // five wide
-      {"         1234\r\r\n", kStandIn, " 126001", "\r\n", 126001},
-      {"         1234\n", kStandIn, " 126002", "\n", 126002},
-      {"  1234\r\n", kStandIn, "   126003", "\r\n", 126003},  // moved
-      {"         1234\r\n", kStandIn, "       ", "\r\n", -1},  // kept
+      {"         1234\r\n", kStandInLayout, " 126354", "\r\n", 126354},
+      {"         1234\r\n", kStandInLayout, "  95366", "\r\n", 95366},
+      {"         1234\r\n", kStandInLayout, " 95366", "\r\n", 95366},  // five wide
+      {"         1234\r\r\n", kStandInLayout, " 126001", "\r\n", 126001},
+      {"         1234\n", kStandInLayout, " 126002", "\n", 126002},
+      {"  1234\r\n", kStandInLayout, "   126003", "\r\n", 126003},  // moved
+      {"         1234\r\n", kStandInLayout, "       ", "\r\n", -1},  // kept
       {"         1234\r\n", kSpacedRevision, " 126004", "\r\n", 126004},
       {"         1234\r\n", kDateForTime, " 126005", "\r\n", 126005},
       {"         1234\n", kBoth, "  95006", "\n", 95006},
       {"         1234\r\n", kTabs, "\t126007", "\r\n", 126007},
   };
   const size_t n_variants = sizeof variants / sizeof variants[0];
-  std::string bytes = header_lines("\r\n") +
-                      group_lines("DRIVE--A GROUP--G1 USER--U1", "\r\n");
+  std::string bytes = list_header_lines("\r\n") +
+                      list_group_lines("DRIVE--A GROUP--G1 USER--U1", "\r\n");
   struct Want {
     std::string name, updater;
     int32_t date;
@@ -550,19 +523,19 @@ TEST(ListReader, ReadsEndExactlyAtTheirBounds) {
   for (const char* eol : {"\r\n", "\n"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (eol[0] == '\r' ? ", CR LF" : ", LF"));
-      std::string head = header_lines(eol);
+      std::string head = list_header_lines(eol);
       if (c.header_line != 0) {
         size_t at = head.find("LIST HEADER LINE 3");
         head.replace(at, head.find(eol, at) - at,
                      std::string(c.header_line, '='));
       }
-      std::string group = group_lines("DRIVE--A GROUP--G USER--U", eol);
+      std::string group = list_group_lines("DRIVE--A GROUP--G USER--U", eol);
       if (c.group_line != 0) {
         size_t at = group.find("NAME");
         group.replace(at, group.find(eol, at) - at,
                       pad("NAME", c.group_line));
       }
-      std::string first = entry_lines("P1-0001", "USER01", " 126001", eol);
+      std::string first = list_entry_lines("P1-0001", "USER01", " 126001", eol);
       if (c.first_line != 0)
         first.replace(0, first.find(eol),
                       pad("P1-0001", c.first_line - 4) + "1234");
@@ -571,8 +544,8 @@ TEST(ListReader, ReadsEndExactlyAtTheirBounds) {
                      std::string(c.second_rest, 'R'));
       TempDir tmp;
       write_list(head + group + first +
-                 entry_lines("P1-0002", "USER02", " 126002", eol) +
-                 entry_lines("P1-0003", "USER03", " 126003", eol) + eol +
+                 list_entry_lines("P1-0002", "USER02", " 126002", eol) +
+                 list_entry_lines("P1-0003", "USER03", " 126003", eol) + eol +
                  "*** END OF LIST ***" + eol);
       ReadResult fast = read_list('\0', true);
       ReadResult slow = read_list('\0', false);
@@ -600,7 +573,7 @@ TEST(ListReader, ReadsEndExactlyAtTheirBounds) {
 // CRs, white space, digits, signs, NULs, a Ctrl-Z, code page 932 bytes),
 // read both ways.
 TEST(ListReader, InPlaceEntriesReadAsTheFieldReadsDo) {
-  const Layout layouts[] = {kStandIn, kSpacedRevision, kDateForTime, kBoth,
+  const ListLayout layouts[] = {kStandInLayout, kSpacedRevision, kDateForTime, kBoth,
                             kTabs};
   const char alphabet[] = {' ',  ' ',  '\r', '\n', '\t', '\v', '\f',
                            '0',  '7',  '+',  '-',  'A',  'T',  '/',
@@ -612,19 +585,19 @@ TEST(ListReader, InPlaceEntriesReadAsTheFieldReadsDo) {
   };
   TempDir tmp;
   for (const char* eol : {"\r\n", "\n"}) {
-    std::string base = header_lines(eol) +
-                       group_lines("DRIVE--A GROUP--G1 USER--U1", eol);
+    std::string base = list_header_lines(eol) +
+                       list_group_lines("DRIVE--A GROUP--G1 USER--U1", eol);
     for (int i = 0; i < 12; ++i) {
       std::string name = i % 4 == 1 ? sjis_name(i) : "DWG " + std::to_string(i);
-      base += entry_lines(name, "USER0" + std::to_string(i % 3),
+      base += list_entry_lines(name, "USER0" + std::to_string(i % 3),
                           " 1260" + std::to_string(10 + i), eol,
                           layouts[i % 5]);
     }
     base += std::string(eol) +
-            group_lines("DRIVE--B GROUP--G2 USER--U2", eol) +
-            entry_lines("LAST", "ABE", "  95001", eol, kBoth) + eol +
+            list_group_lines("DRIVE--B GROUP--G2 USER--U2", eol) +
+            list_entry_lines("LAST", "ABE", "  95001", eol, kBoth) + eol +
             "*** END OF LIST ***" + eol;
-    const size_t first_entry = header_lines(eol).size();
+    const size_t first_entry = list_header_lines(eol).size();
     for (int round = 0; round < 1000; ++round) {
       std::string bytes = base;
       for (uint32_t edits = 1 + next(3); edits > 0; --edits) {

@@ -4,15 +4,18 @@
 # each system call that a clean run makes, with that one call failing
 # (strace's fault injection). The call is the Nth of its kind in brellax
 # alone, or in one run of one companion alone (a wrapper on PATH runs the
-# real companion under strace). After every case:
+# real companion under strace). Three runs are swept (see scenario()):
+# from the command line, from a parameter file with a work drive, and over
+# an older backup. After every case:
 #   - status 0: the destination is exactly that of a clean run (names,
 #     bytes, modification times, the index), and so are the report and
 #     the standard output;
 #   - any other status: a "brellax: " line on the standard error (a loader
 #     failure before main says "error while loading shared libraries");
-#   - never a drawing under its own name with bytes of no source, an index
-#     line of no source, a request file left in the work root that the
-#     standard error does not name, or the ID password in any other file;
+#   - never a drawing under its own name with bytes of no source (nor of
+#     its older copy), an index line of no source, a request file left in
+#     the work root that the standard error does not name, or the ID
+#     password in any other file;
 #   - a rerun without faults ends 0 with everything copied, and leaves the
 #     work root as a clean run does.
 #
@@ -25,6 +28,7 @@
 # a CI run always tries the same cases. Expected failures, one glob over
 # case ids per line, are in scripts/ci-sweep.expected.
 set -uo pipefail
+umask 022  # a work root others can write is refused, rightly
 here=$(cd "$(dirname "$0")" && pwd)
 self=$here/$(basename "$0")
 
@@ -35,24 +39,31 @@ password=SECRET
 # The runs swept. main: the items on the command line, the temporary files
 # in the current folder. parm: FROM, TO and BY from a parameter file, the
 # temporary files on the work drive W: (brellax's own calls only: the
-# companions' are main's). Sets the run's items, the folder of its
-# temporary files and R, the prefix of its clean run's references.
+# companions' are main's). over: main's run over an older backup of the
+# same drawings (the copier's calls only), whose copies must be replaced
+# whole or left as they were. Sets the run's items, the folder of its
+# temporary files, R, the prefix of its clean run's references, and
+# allowed, the prefix of what a drawing or an index line may hold.
 scenario() {  # scenario NAME
+  allowed=$T/source
   case $1 in
-    main)
+    main | over)
       sweep_args=('FROM=A:*,*' TO=B:BACK,USER01 BY=GUD FD=2026-01-01 TD=2026-06-30
                   USER=GUEST MSG=REPORT.TXT ID=USR1,SECRET)
-      temp_dir=. ;;
+      temp_dir=.
+      [ "$1" = main ] || allowed=$T/older ;;
     parm)
       sweep_args=(P=RUN.PRM FD=2026-01-01 TD=2026-06-30 USER=GUEST MSG=REPORT.TXT
                   WORK=W ID=USR1,SECRET)
       temp_dir=w: ;;
   esac
   R=$T/clean-$1
+  scenario_name=$1
 }
 
 prepare_root() {  # prepare_root WORK: the drives, and what the run needs
   mkdir -p "$1/b:" && ln -s "$T/store/a:" "$1/a:"
+  [ "$scenario_name" = over ] && cp -a "$T/older-backup/." "$1/b:/"
   if [ "$temp_dir" != . ]; then
     mkdir "$1/$temp_dir"
     printf 'FROM=A:*,*\r\nTO=B:BACK,USER01\r\nBY=GUD\r\n' >"$1/RUN.PRM"
@@ -139,14 +150,14 @@ never_left() {  # never_left WORK PREFIX: why not, on stdout
   # (BY=GUD: the same group and user as its source; one the run leaves
   # out may still be copied by a run that fails, as a list without its
   # updaters does.)
-  line=$(grep -m1 -vxF -f "$T/source.sums" -- "$p.sums")
+  line=$(grep -m1 -vxF -f "$allowed.sums" -- "$p.sums")
   [ -z "$line" ] || { echo "drawing ${line#*  } holds bytes of no source"; return; }
   # An index holds only lines of its source's index.
   while read -r _ _ f; do
     case $f in */\$INDEX.TXT) ;; *) continue ;; esac
     f=${f#./}
-    [ -f "$T/store/a:/$f" ] || { echo "index $f where the source has none"; return; }
-    if grep -vxqF -f "$T/store/a:/$f" -- "$work/b:/$f"; then
+    [ -f "$allowed.idx/${f//\//_}" ] || { echo "index $f where the source has none"; return; }
+    if grep -vxqF -f "$allowed.idx/${f//\//_}" -- "$work/b:/$f"; then
       echo "index $f holds a line of no source"; return
     fi
   done <"$p.meta"
@@ -265,6 +276,10 @@ source_sums() { (cd "$T/store" && find . -printf '%y %T@ %s %p\n' | LC_ALL=C sor
 source_sums >"$T/store.sums"
 (cd "$T/store/a:" && find . -type f ! -name '$*' -exec md5sum {} + | LC_ALL=C sort -k2) \
   >"$T/source.sums"
+mkdir -p "$T/source.idx"
+(cd "$T/store/a:" && find . -type f -name '$INDEX.TXT' -printf '%P\n') | while IFS= read -r f; do
+  cp "$T/store/a:/$f" "$T/source.idx/${f//\//_}"
+done
 # The copier copies only a source that has held still for 200 ms: a store
 # that old copies at once, so every run makes the same calls.
 sleep 0.5
@@ -293,10 +308,35 @@ EOF
   chmod +x "$T/wrap/$p"
 done
 
+# An older backup of the drawings a clean run copies: other bytes, an
+# older time, index lines of another updater; and what a drawing or an
+# index line of a run over it may hold: the source's, or the older one's.
+make_older_backup() {
+  local f
+  mkdir -p "$T/older-backup" "$T/older.idx"
+  cp -a "$T/clean-main/b:/." "$T/older-backup/"
+  (cd "$T/older-backup" && find . -type f ! -name '$*' -print0 |
+     while IFS= read -r -d '' f; do
+       printf 'an older copy of %s\n' "$f" >"$f"
+       touch -d '2025-01-01 10:00' "$f"
+     done
+   find . -type f -name '$INDEX.TXT' -print0 |
+     while IFS= read -r -d '' f; do
+       sed -i 's/\t[^\t]*\t/\tOLDER\t/' "$f"
+     done)
+  (cd "$T/older-backup" && find . -type f ! -name '$*' -exec md5sum {} +) |
+    cat - "$T/source.sums" | LC_ALL=C sort -k2 >"$T/older.sums"
+  (cd "$T/store/a:" && find . -type f -name '$INDEX.TXT' -printf '%P\n') |
+    while IFS= read -r f; do
+      cat "$T/store/a:/$f" "$T/older-backup/$f" >"$T/older.idx/${f//\//_}" 2>/dev/null
+    done
+}
+
 # A clean run of each scenario, counting the calls of each process, and
 # the references the cases are compared with.
-for S in main parm; do
+for S in main parm over; do
   scenario "$S"
+  [ "$S" = over ] && make_older_backup
   C=$T/count-$S
   mkdir -p "$C"
   prepare_root "$R"
@@ -329,10 +369,13 @@ for S in main parm; do
     exit 1
   fi
 done
-if ! cmp -s "$T/clean-main.meta" "$T/clean-parm.meta"; then
-  echo "ci-sweep: the runs from a parameter file and from the command line differ" >&2
-  exit 1
-fi
+for S in parm over; do
+  if ! cmp -s "$T/clean-main.meta" "$T/clean-$S.meta" ||
+     ! cmp -s "$T/clean-main.sums" "$T/clean-$S.sums"; then
+    echo "ci-sweep: the clean runs main and $S leave different destinations" >&2
+    exit 1
+  fi
+done
 drawings=$(grep -vc '/\$' "$T/clean-main.meta")
 
 # The errno each kind of call is failed with: what the kernel gives it.
@@ -358,11 +401,17 @@ points=${SWEEP_POINTS:-12}  # otherwise about this many calls per errno
 
 cases=()
 untried=()
-for f in "$T"/count-main/*.count "$T"/count-parm/brellax.1.count; do
+for f in "$T"/count-main/*.count "$T"/count-parm/brellax.1.count \
+         "$T"/count-over/DOZAZED.EXE.[14].count; do
   x=${f##*/}; x=${x%.count}; prog=${x%.*}; run=${x##*.}
   id_prog=$prog
   [ "$prog" = brellax ] || id_prog="$prog#$run"
-  case $f in */count-parm/*) id_prog=parm:$id_prog ;; esac
+  case $f in */count-parm/* | */count-over/*) S=${f%/*}; id_prog=${S##*count-}:$id_prog ;; esac
+  # The run over an older backup repeats main's copier calls but for the
+  # replacing: half as many of them, in the first copier run (25 drawings
+  # into one folder) and the last (the Japanese name).
+  pts=$points all=$full
+  case $f in */count-over/*) pts=$(( (points + 1) / 2 )) all=$(( (full + 1) / 2 )) ;; esac
   # How often a process waits depends on timing (the wait for a companion
   # wakes in slices): those calls are tried once per program it starts,
   # each of which it waits for at least once, so the cases stay the same.
@@ -377,10 +426,10 @@ for f in "$T"/count-main/*.count "$T"/count-parm/brellax.1.count; do
     esac
     i=0
     for e in ${errnos[$call]}; do
-      if [ "$calls" -le "$full" ]; then
+      if [ "$calls" -le "$all" ]; then
         first=1 step=1
       else
-        step=$(( (calls + points - 1) / points ))
+        step=$(( (calls + pts - 1) / pts ))
         first=$(( 1 + i % step ))
       fi
       for ((n = first; n <= calls; n += step)); do

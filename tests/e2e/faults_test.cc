@@ -162,6 +162,14 @@ class Faults : public ::testing::Test {
     log_env_ = std::make_unique<ScopedEnv>("BRELLAX_STANDIN_LOG", log_.c_str());
   }
 
+  // Drives A: and B: empty again, for the next case.
+  void empty_drives() {
+    for (const char* drive : {"a:", "b:"}) {
+      remove_all(drive);
+      make_dir(drive);
+    }
+  }
+
   void use_standin(const char* name) {
     std::error_code ec;
     fs::remove(bin_ + "/" + name, ec);
@@ -531,10 +539,7 @@ TEST_F(Faults, DamagedAndUnusualLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    remove_all("a:");
-    remove_all("b:");
-    make_dir("a:");
-    make_dir("b:");
+    empty_drives();
     remove_all(log_);
     make_store(c.store);
     write_bytes("prepared.lst", c.list);
@@ -737,6 +742,26 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
        },
        true, false, 255, "brellax: VADOZAZ.EXE ended with status 3",
        [](const Drawing& d) { return d.group != "GRP2"; }, {}},
+      // Readable but not searchable: every drawing's look fails (EACCES),
+      // and each is left out and said, not taken for "not a file".
+      {"a folder whose drawings cannot be looked at", "FROM=A:*,*",
+       [] {
+         chmod("a:/GRP2/KATO", 0644);
+         chmod("b:", 0777);
+       },
+       true, false, 255, "brellax: VADOZAZ.EXE ended with status 3",
+       [](const Drawing& d) { return d.group != "GRP2"; }, {}},
+      // The list has blank updaters there (USER=GUEST cannot leave
+      // SHAFT-22 out) and says it is incomplete; the copier cannot read
+      // that index either and copies nothing of the folder.
+      {"an index the lister cannot read", "FROM=A:*,*",
+       [] {
+         chmod("a:/GRP1/USER02/$INDEX.TXT", 0);
+         chmod("b:", 0777);
+       },
+       true, false, 255, "brellax: VADOZAZ.EXE ended with status 3",
+       [](const Drawing& d) { return d.user != "USER02"; },
+       {"b:/GRP1/USER02/SHAFT-22"}},
       // Three batches: 25 and 5 of GRP1/USER01, 1 of GRP1/USER02.
       {"copier fails at the second of three batches", "FROM=A:GRP1,*",
        [this] {
@@ -887,10 +912,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
       cp932_dos("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    remove_all("a:");
-    remove_all("b:");
-    make_dir("a:");
-    make_dir("b:");
+    empty_drives();
     make_store(store);
     // (The lock file too: the cases run as two users, and each keeps its
     // own.)

@@ -159,6 +159,7 @@ TEST_F(SharedPlaces, SecondRunOnAWorkRootWaitsThenFailsTouchingNothing) {
 
     // Interrupted while it waits: it ends then, still touching nothing.
     Running waiting = start(items_for(l, "B"), false);
+    ASSERT_TRUE(wait_until_catching(waiting, SIGTERM, 30));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(waiting.pid, SIGTERM);
     Captured stopped = finish_captured(&waiting);
@@ -383,6 +384,7 @@ TEST_F(SharedPlaces, AnInterruptEndsTheRunWhateverItWaitsFor) {
         start(c.fifo ? std::vector<std::string>{"P=PARAMS.PRM"} : items, false);
     ASSERT_GT(running.pid, 0);
     // Until it waits: for the FIFO's writer, or for the copier.
+    ASSERT_TRUE(wait_until_catching(running, c.signal, 30));
     for (int i = 0; i < 400 && !c.fifo && !file_exists("$pxr0000.prm"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -934,5 +936,114 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
     if (a.check != nullptr) {
       EXPECT_EQ("", a.check());
     }
+  }
+}
+
+namespace {
+
+// What another user plants below the drives before a root run of
+// FROM=A:GRP1,* TO=B: B=GUD, and what must stay true after it. rootonly/
+// holds what only root may read: KEYS (a file the attacker would replace)
+// and secret (one the attacker would read from the backup).
+struct StoreAttack {
+  const char* what;
+  void (*plant)();
+  int status;
+  const char* line;  // on the standard error
+  const char* not_there;  // a path that must not exist after the run
+};
+
+const StoreAttack kStoreAttacks[] = {
+    {"a link where a destination user folder belongs",
+     [] {
+       make_dir("b:/GRP1");
+       give_away("b:/GRP1");
+       ASSERT_EQ(0, symlink("../../rootonly", "b:/GRP1/EVIL"));
+       give_away("b:/GRP1/EVIL");
+     },
+     255, "DOZAZED: a symbolic link or a file where a folder of B:GRP1,EVIL "
+          "belongs: nothing copied there",
+     nullptr},
+    {"a link to a root-only file in the attacker's store folder",
+     [] {
+       ASSERT_EQ(0, symlink("../../../rootonly/secret", "a:/GRP1/EVIL/S"));
+       give_away("a:/GRP1/EVIL/S");
+     },
+     255, "VADOZAZ: a symbolic link, not followed, left out: a:/GRP1/EVIL/S",
+     "b:/GRP1/EVIL/S"},
+    {"a link to a root-only folder as a user folder",
+     [] {
+       ASSERT_EQ(0, symlink("../../rootonly", "a:/GRP1/EVIL2"));
+       give_away("a:/GRP1/EVIL2");
+     },
+     255, "VADOZAZ: a symbolic link, not followed, left out: a:/GRP1/EVIL2",
+     "b:/GRP1/EVIL2"},
+    {"a FIFO as a drawing",
+     [] {
+       mkfifo("a:/GRP1/EVIL/F", 0666);
+       give_away("a:/GRP1/EVIL/F");
+     },
+     255, "VADOZAZ: not a regular file, left out: a:/GRP1/EVIL/F",
+     "b:/GRP1/EVIL/F"},
+    {"an aside file of an ended copier of the attacker's",
+     [] {
+       make_dir("b:/GRP1/USER01");
+       write_bytes("b:/GRP1/USER01/$DZ999999999-1.TMP", "attacker's");
+       give_away("b:/GRP1/USER01/$DZ999999999-1.TMP");
+       // ...and one of root's own, which the run removes.
+       write_bytes("b:/GRP1/USER01/$DZ999999998-1.TMP", "unfinished");
+     },
+     0, "", "b:/GRP1/USER01/$DZ999999998-1.TMP"},
+};
+
+}  // namespace
+
+// The stand-ins against another user's links, FIFOs and files planted in
+// the store and the destination (run as root, the attacker uid 65534):
+// nothing is followed, nothing is more readable than its source, and what
+// is left out is said.
+TEST_F(SharedPlaces, StandInsFollowNoLinkAnotherUserPlants) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant as another user";
+  const Location victim = {"GRP1", "USER01", 3};
+  const Location attacker = {"GRP1", "EVIL", 1};
+  for (const StoreAttack& a : kStoreAttacks) {
+    SCOPED_TRACE(a.what);
+    std::error_code ec;
+    for (const char* old : {"a:", "b:", "rootonly"}) fs::remove_all(old, ec);
+    make_dir("a:");
+    make_dir("b:");
+    make_dir("rootonly");
+    chmod("rootonly", 0700);
+    write_bytes("rootonly/KEYS", "root's keys");
+    write_bytes("rootonly/secret", "root's secret");
+    chmod("rootonly/secret", 0600);
+    make_store(victim, 100);
+    chmod("a:/GRP1/USER01/GRP1-0", 0600);  // a private drawing
+    make_store(attacker, 100);
+    add_drawing("a:/GRP1/EVIL", "KEYS", "attacker's keys",
+                local_noon(2026, 3, 10), "KATO");
+    for (const char* mine : {"a:/GRP1/EVIL", "a:/GRP1/EVIL/KEYS"})
+      give_away(mine);
+    a.plant();
+    mode_t old_mask = umask(0);
+    Captured r = run({"FROM=A:GRP1,*", "TO=B:", "B=GUD", "FD=2026-01-01",
+                      "TD=2026-06-30"});
+    umask(old_mask);
+    EXPECT_EQ(a.status, r.status) << r.err;
+    EXPECT_TRUE(contains(r.err, a.line)) << r.err;
+    EXPECT_EQ("root's keys", read_bytes("rootonly/KEYS"));
+    EXPECT_FALSE(file_exists("rootonly/GRP1-0"));
+    if (a.not_there != nullptr) {
+      struct stat st;
+      EXPECT_NE(0, lstat(a.not_there, &st)) << a.not_there;
+    }
+    // The victim's drawings are copied whatever the attacker did, the
+    // private one as private as it was.
+    EXPECT_EQ("", check_copies(victim, "b:", 100, false));
+    struct stat st;
+    ASSERT_EQ(0, stat("b:/GRP1/USER01/GRP1-0", &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    ASSERT_EQ(0, stat("b:/GRP1/USER01/GRP1-1", &st));
+    EXPECT_EQ(0u, st.st_mode & 0022) << "more writable than its source";
   }
 }

@@ -10,28 +10,44 @@ std::string padded(const std::string& s, size_t width) {
 
 }  // namespace
 
+const ListLayout kStandInLayout = {" 0001", " T10:42    "};
+
+std::string list_header_lines(const std::string& eol) {
+  std::string s;
+  for (int i = 1; i <= 11; ++i)
+    s += i == 6 ? eol : "LIST HEADER LINE " + std::to_string(i) + eol;
+  return s;
+}
+
+std::string list_group_lines(const std::string& header,
+                             const std::string& eol) {
+  return header + eol + "NAME                     SIZE" + eol +
+         "-------------------------------------------" + eol;
+}
+
+std::string list_entry_lines(const std::string& name,
+                             const std::string& updater,
+                             const std::string& date_field,
+                             const std::string& eol,
+                             const ListLayout& layout) {
+  return padded(name, 21) + "         1234" + eol + std::string(33, ' ') +
+         padded(updater, 6) + layout.revision + date_field + layout.time +
+         padded("CHK01", 6) + eol;
+}
+
 std::string list_bytes(const std::vector<TestGroup>& groups) {
-  std::string out;
-  for (int i = 0; i < 11; ++i) out += "LIST OF DRAWINGS  page header line " + std::to_string(i) + "\r\n";
-  char line[160];
+  const std::string eol = "\r\n";
+  std::string out = list_header_lines(eol);
+  char text[96];
   for (const TestGroup& g : groups) {
-    std::snprintf(line, sizeof line, "DRIVE--%c GROUP--%s USER--%s\r\n", g.drive,
+    std::snprintf(text, sizeof text, "DRIVE--%c GROUP--%s USER--%s", g.drive,
                   g.group.c_str(), g.user.c_str());
-    out += line;
-    out += "NAME                         SIZE   UPDATED\r\n";
-    out += "---------------------------------------------\r\n";
-    int rev = 0;
+    out += list_group_lines(text, eol);
     for (const TestDrawing& d : g.drawings) {
-      std::snprintf(line, sizeof line, "%s %12lld\r\n", padded(d.name, 21).c_str(),
-                    static_cast<long long>(d.name.size() * 1000));
-      out += line;
-      std::snprintf(line, sizeof line, "%33s%s %04d %6ld T%02d:%02d    %s\r\n", "",
-                    padded(d.updater, 6).c_str(), rev++ % 10000,
-                    static_cast<long>(d.date), 9, 30, padded("SECOND", 6).c_str());
-      out += line;
+      std::snprintf(text, sizeof text, " %6ld", static_cast<long>(d.date));
+      out += list_entry_lines(d.name, d.updater, text, eol);
     }
-    out += "\r\n";
+    out += eol;
   }
-  out += "*** END OF LIST ***\r\n";
-  return out;
+  return out + "*** END OF LIST ***" + eol;
 }

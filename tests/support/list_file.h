@@ -22,4 +22,27 @@ struct TestGroup {
 // blank line, then the end line; DOS line ends.
 std::string list_bytes(const std::vector<TestGroup>& groups);
 
+// The pieces, for lists a test lays out its own way (its line ends, label
+// spacing, another lister's columns).
+// Eleven header lines, the sixth of them blank.
+std::string list_header_lines(const std::string& eol);
+// A group's header line as given ("DRIVE--A GROUP--G USER--U"), then the
+// two column lines.
+std::string list_group_lines(const std::string& header, const std::string& eol);
+// The columns of a second entry line that a lister may write its own way:
+// the revision, and what follows the date up to the second id.
+struct ListLayout {
+  const char* revision;
+  const char* time;
+};
+extern const ListLayout kStandInLayout;  // " 0001", " T10:42    "
+// An entry's two lines. date_field is what stands between the revision and
+// the time, spaces included: " 126354" in the six-wide column, " 94060" in
+// the old one.
+std::string list_entry_lines(const std::string& name,
+                             const std::string& updater,
+                             const std::string& date_field,
+                             const std::string& eol,
+                             const ListLayout& layout = kStandInLayout);
+
 #endif  // BRELLAX_TESTS_SUPPORT_LIST_FILE_H_

@@ -31,6 +31,11 @@ Captured finish_captured(Running* running);
 // something that must end never hangs the suite.
 Captured finish_or_kill(Running* running, int seconds, bool* ended);
 
+// Waits at most seconds until the running program has a handler for
+// signal (the kernel's SigCgt mask), so that a signal sent then tests the
+// handler, not the default action of a program still starting up.
+bool wait_until_catching(const Running& running, int signal, int seconds);
+
 // Paths of what the build made, and of the converted fixtures.
 std::string built_program(const char* name);  // "brellax", "VADOZAZ.EXE", ...
 std::string fixture(const char* name);        // bytes of a fixture file

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
@@ -116,4 +120,20 @@ std::string built_program(const char* name) {
 
 std::string fixture(const char* name) {
   return read_bytes(std::string(BRELLAX_FIXTURE_DIR) + "/" + name);
+}
+
+bool wait_until_catching(const Running& running, int signal, int seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const std::string status = "/proc/" + std::to_string(running.pid) + "/status";
+  do {
+    std::ifstream in(status);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.compare(0, 7, "SigCgt:") != 0) continue;
+      unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      if (mask & (1ULL << (signal - 1))) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
 }

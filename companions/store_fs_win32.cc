@@ -1,0 +1,329 @@
+// Wide Win32 calls on host paths (code page 932 names, converted): a
+// reparse point (a symbolic link or a junction) below the drive is never
+// entered nor opened as what it points at.
+#include <windows.h>
+
+#include <string>
+
+#include "companions/store_fs.h"
+#include "platform/dos_path.h"
+#include "platform/encoding_win32.h"
+
+namespace {
+
+const int64_t kEpochTicks = 116444736000000000LL;
+const int64_t kTicksPerSecond = 10000000LL;
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int64_t ticks_of(const FILETIME& ft) {
+  return static_cast<int64_t>(
+      (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
+
+int64_t seconds_of(const FILETIME& ft) {
+  int64_t d = ticks_of(ft) - kEpochTicks;
+  int64_t s = d / kTicksPerSecond;
+  if (d % kTicksPerSecond < 0) --s;
+  return s;
+}
+
+std::wstring wide(const std::string& host) {
+  std::wstring w;
+  if (cp932_to_wide(host, &w) != 0) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::wstring();
+  }
+  return w;
+}
+
+HANDLE handle_of(const StoreFile& f) { return reinterpret_cast<HANDLE>(f.handle); }
+
+bool not_found(DWORD err) {
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+// A folder at a path: with follow, whatever it leads to; without, only
+// a folder that is no reparse point.
+FolderOpen folder_at(const std::string& host, bool follow, StoreFolder* out) {
+  std::wstring name = wide(host);
+  if (name.empty()) return FolderOpen::kFailed;
+  DWORD attr = GetFileAttributesW(name.c_str());
+  if (attr == INVALID_FILE_ATTRIBUTES)
+    return not_found(GetLastError()) ? FolderOpen::kMissing : FolderOpen::kFailed;
+  if (!follow && (attr & FILE_ATTRIBUTE_REPARSE_POINT))
+    return FolderOpen::kNotAFolder;
+  if (follow && (attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    HANDLE h = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FolderOpen::kFailed;
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok) return FolderOpen::kFailed;
+    attr = info.dwFileAttributes;
+  }
+  if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) return FolderOpen::kNotAFolder;
+  out->path = host;
+  out->handle = -1;
+  return FolderOpen::kOpened;
+}
+
+void fill_stamp(const BY_HANDLE_FILE_INFORMATION& info, FileStamp* out) {
+  *out = FileStamp();
+  out->size = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  out->mtime = seconds_of(info.ftLastWriteTime);
+  out->mtime_finer = ticks_of(info.ftLastWriteTime) % kTicksPerSecond;
+  out->file_id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                 info.nFileIndexLow;
+  out->volume = info.dwVolumeSerialNumber;
+}
+
+}  // namespace
+
+FolderOpen open_drive_folder(char drive, StoreFolder* out) {
+  return folder_at(host_path((std::string(1, drive) + ":\\").c_str()), true, out);
+}
+
+FolderOpen open_folder_at(const std::string& host, StoreFolder* out) {
+  return folder_at(host, true, out);
+}
+
+FolderOpen open_subfolder(const StoreFolder& parent,
+                          const std::string& host_name, StoreFolder* out) {
+  return folder_at(join_host_path(parent.path, host_name), false, out);
+}
+
+FolderOpen make_subfolder(const StoreFolder& parent,
+                          const std::string& host_name, unsigned perm,
+                          StoreFolder* out, bool* made) {
+  (void)perm;  // a new folder takes its parent's ACL
+  *made = false;
+  std::wstring name = wide(join_host_path(parent.path, host_name));
+  if (name.empty()) return FolderOpen::kFailed;
+  if (CreateDirectoryW(name.c_str(), nullptr))
+    *made = true;
+  else if (GetLastError() != ERROR_ALREADY_EXISTS)
+    return FolderOpen::kFailed;
+  return open_subfolder(parent, host_name, out);
+}
+
+void close_folder(StoreFolder* f) { f->handle = -1; }
+
+int folder_permissions(const StoreFolder& f, unsigned* perm) {
+  (void)f;
+  *perm = 0755;
+  return 0;
+}
+
+int sync_folder(const StoreFolder& f) {
+  // NTFS logs renames with its metadata; a folder handle cannot be
+  // flushed without rights a user rarely has.
+  (void)f;
+  return 0;
+}
+
+int read_folder(const StoreFolder& f, bool looks,
+                std::vector<FolderEntry>* out) {
+  (void)looks;  // the find data holds size and time for every entry
+  out->clear();
+  std::wstring pattern = wide(join_host_path(f.path, "*"));
+  if (pattern.empty()) return -1;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(pattern.c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
+  do {
+    std::wstring found = fd.cFileName;
+    if (found == L"." || found == L"..") continue;
+    FolderEntry e;
+    e.unconvertible = wide_to_cp932(found, &e.host) != 0;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      e.kind = EntryKind::kLink;
+    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      e.kind = EntryKind::kFolder;
+    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
+      e.kind = EntryKind::kOther;
+    else
+      e.kind = EntryKind::kFile;
+    e.size = static_cast<int64_t>(
+        (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);
+    e.mtime = seconds_of(fd.ftLastWriteTime);
+    out->push_back(e);
+  } while (FindNextFileW(h, &fd));
+  DWORD err = GetLastError();
+  FindClose(h);
+  if (err != ERROR_NO_MORE_FILES) {
+    out->clear();
+    return -1;
+  }
+  return 0;
+}
+
+std::string last_error_text() {
+  return "error " + std::to_string(GetLastError());
+}
+std::string look_error_text(int look_error) {
+  return "error " + std::to_string(look_error);
+}
+
+FileOpen open_store_file(const StoreFolder& dir, const std::string& host_name,
+                         StoreFile* out, FileStamp* stamp, unsigned* perm) {
+  std::string path = join_host_path(dir.path, host_name);
+  std::wstring name = wide(path);
+  if (name.empty()) return FileOpen::kFailed;
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr,
+                         OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return not_found(GetLastError()) ? FileOpen::kMissing : FileOpen::kFailed;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes &
+       (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+    CloseHandle(h);
+    return FileOpen::kNotAFile;
+  }
+  fill_stamp(info, stamp);
+  *perm = 0644;
+  out->path = path;
+  out->handle = reinterpret_cast<intptr_t>(h);
+  return FileOpen::kOpened;
+}
+
+void start_read_ahead(const StoreFile& f) { (void)f; }
+
+int64_t read_store_file(const StoreFile& f, char* buf, size_t n) {
+  DWORD want = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+  DWORD got = 0;
+  if (!ReadFile(handle_of(f), buf, want, &got, nullptr)) return -1;
+  return static_cast<int64_t>(got);
+}
+
+void done_reading(StoreFile* f) {
+  if (f->handle != -1) CloseHandle(handle_of(*f));
+  f->handle = -1;
+}
+
+int restamp_store_file(const StoreFile& f, FileStamp* stamp) {
+  // No change time here: a save that renamed a new file over the name
+  // shows as another file (or none) under it.
+  std::wstring name = wide(f.path);
+  HANDLE h = name.empty() ? INVALID_HANDLE_VALUE
+                          : CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                        kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!ok) return -1;
+  fill_stamp(info, stamp);
+  return 0;
+}
+
+int close_store_file(StoreFile* f) {
+  if (f->handle == -1) return 0;
+  BOOL ok = CloseHandle(handle_of(*f));
+  f->handle = -1;
+  return ok ? 0 : -1;
+}
+
+int create_store_file(const StoreFolder& dir, const std::string& host_name,
+                      StoreFile* out) {
+  std::string path = join_host_path(dir.path, host_name);
+  std::wstring name = wide(path);
+  if (name.empty()) return -1;
+  // CREATE_NEW fails on any name that is there, a link included.
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
+                         kShareAll, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? 1 : -1;
+  }
+  out->path = path;
+  out->handle = reinterpret_cast<intptr_t>(h);
+  return 0;
+}
+
+int write_store_file(const StoreFile& f, const char* buf, size_t n) {
+  while (n > 0) {
+    DWORD want = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+    DWORD put = 0;
+    if (!WriteFile(handle_of(f), buf, want, &put, nullptr) || put == 0) return -1;
+    buf += put;
+    n -= put;
+  }
+  return 0;
+}
+
+int finish_store_file(const StoreFile& f, const FileStamp& times,
+                      unsigned perm) {
+  (void)perm;  // the folder's ACL decides
+  uint64_t ticks = static_cast<uint64_t>(times.mtime * kTicksPerSecond +
+                                         kEpochTicks + times.mtime_finer);
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return SetFileTime(handle_of(f), nullptr, &ft, &ft) ? 0 : -1;
+}
+
+int set_store_file_permissions(const StoreFile& f, unsigned perm) {
+  (void)f;
+  (void)perm;
+  return 0;
+}
+
+unsigned usual_file_permissions() { return 0644; }
+
+void start_write_back(const StoreFile& f) { (void)f; }
+
+int sync_whole_file_system(const StoreFolder& dir) {
+  (void)dir;  // FlushFileBuffers per file: a volume flush needs rights
+  return 1;
+}
+
+int flush_store_file(const StoreFile& f) {
+  return FlushFileBuffers(handle_of(f)) ? 0 : -1;
+}
+
+int rename_in_folder(const StoreFolder& dir, const std::string& from,
+                     const std::string& to) {
+  std::wstring f = wide(join_host_path(dir.path, from));
+  std::wstring t = wide(join_host_path(dir.path, to));
+  if (f.empty() || t.empty()) return -1;
+  return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+
+int remove_in_folder(const StoreFolder& dir, const std::string& host_name) {
+  std::wstring name = wide(join_host_path(dir.path, host_name));
+  return !name.empty() && DeleteFileW(name.c_str()) ? 0 : -1;
+}
+
+bool entry_exists(const StoreFolder& dir, const std::string& host_name) {
+  std::wstring name = wide(join_host_path(dir.path, host_name));
+  return !name.empty() &&
+         GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool own_regular_file(const StoreFolder& dir, const std::string& host_name) {
+  // Owners are ACL business here: a file this user cannot delete stays.
+  std::wstring name = wide(join_host_path(dir.path, host_name));
+  if (name.empty()) return false;
+  DWORD attr = GetFileAttributesW(name.c_str());
+  return attr != INVALID_FILE_ATTRIBUTES &&
+         !(attr & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY |
+                   FILE_ATTRIBUTE_DEVICE));
+}
+
+bool process_running(unsigned long pid) {
+  if (pid == 0) return false;
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (h == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD wait = WaitForSingleObject(h, 0);
+  CloseHandle(h);
+  return wait != WAIT_OBJECT_0;
+}
