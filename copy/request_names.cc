@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/dos_path.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -120,9 +121,9 @@ std::string request_key(const char* name, char space_char) {
     i += width;
     if (!padding) kept = i;
   }
-  std::string key(name, kept);
-  upcase_cp932(&key[0], key.size());
-  return key;
+  // The host's own rule: on Windows ＡＢＣ and ａｂｃ from two groups are
+  // one file at a shared destination, as A and a are everywhere.
+  return name_case_key(std::string(name, kept));
 }
 
 size_t substituted_key(const char* name, size_t len, char space_char,

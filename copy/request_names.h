@@ -38,9 +38,10 @@ class PackedKeySet {
 };
 
 // The request name of a drawing as the copier matches it: the padding
-// (trailing substitutes) dropped, ASCII letters of their own in upper case
-// (the copier finds a name, and replaces one at the destination, without
-// regard to case). name is a request name as normalize_name made it.
+// (trailing substitutes) dropped, then the host's case key (name_case_key:
+// the copier finds a name, and replaces one at the destination, without
+// regard to case as the host's file system folds it). name is a request
+// name as normalize_name made it.
 std::string request_key(const char* name, char space_char);
 
 // The request names handed to the copier over a whole run, per destination

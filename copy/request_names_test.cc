@@ -6,27 +6,40 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos_path.h"
+
 TEST(RequestKey, AsTheCopierMatchesNames) {
+  // Pairs the copier takes for one name (same) or for two. The keys are
+  // compared, not spelled out: on Windows a key is the host's case form.
   const struct {
-    const char* name;
+    const char* a;
+    const char* b;
     char space_char;
-    const char* key;
+    bool same;
   } cases[] = {
-      {"P1-0001@@@@@@@@@@", '@', "P1-0001"},
-      {"p1-0001@@@@@@@@@@", '@', "P1-0001"},  // case is no difference
-      {"GEAR@BOX@A1@@@@@@", '@', "GEAR@BOX@A1"},
-      {"A", '@', "A"},
-      {"@@@", '@', "@"},  // the first character is never padding
-      {"AB##", '#', "AB"},
-      {"AB@@", '#', "AB@@"},
+      {"P1-0001@@@@@@@@@@", "P1-0001", '@', true},
+      {"p1-0001@@@@@@@@@@", "P1-0001", '@', true},  // case is no difference
+      {"GEAR@BOX@A1@@@@@@", "GEAR@BOX@A1", '@', true},
+      {"GEAR@BOX@A1", "GEAR@BOX", '@', false},
+      {"@@@", "@", '@', true},  // the first character is never padding
+      {"@@@", "", '@', false},
+      {"AB##", "AB", '#', true},
+      {"AB@@", "AB", '#', false},
       // ァ is 83 40: its second byte is '@', no padding. ヂ (83 61) keeps
-      // its second byte, which looks like 'a'.
-      {"\x83\x40", '@', "\x83\x40"},
-      {"\x83\x40@@", '@', "\x83\x40"},
-      {"x\x83\x61", '@', "X\x83\x61"},
+      // its second byte, which looks like 'a' (83 41 is ア).
+      {"\x83\x40", "\x83", '@', false},
+      {"\x83\x40@@", "\x83\x40", '@', true},
+      {"x\x83\x61", "X\x83\x61", '@', true},
+      {"x\x83\x61", "X\x83\x41", '@', false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.key, request_key(c.name, c.space_char)) << c.name;
+    EXPECT_EQ(c.same, request_key(c.a, c.space_char) ==
+                          request_key(c.b, c.space_char))
+        << c.a << " / " << c.b;
+  // Full-width Ａ (82 60) and ａ (82 81): one name exactly where the host's
+  // file system takes them for one (Windows), two elsewhere.
+  EXPECT_EQ(name_case_key("\x82\x60") == name_case_key("\x82\x81"),
+            request_key("\x82\x60@@", '@') == request_key("\x82\x81", '@'));
 }
 
 TEST(SubstitutedKey, OnlyNamesWhoseRequestHoldsTheSubstituteInside) {
