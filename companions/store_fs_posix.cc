@@ -231,16 +231,16 @@ int close_store_file(StoreFile* f) {
   return rc == 0 || errno == EINTR ? 0 : -1;
 }
 
-int create_store_file(const StoreFolder& dir, const std::string& host_name,
-                      StoreFile* out) {
+NewFile create_store_file(const StoreFolder& dir, const std::string& host_name,
+                          StoreFile* out) {
   // O_EXCL refuses any name that is there, a link included (never
   // followed); O_NOFOLLOW says so again for older kernels.
   int fd = openat(fd_of(dir), host_name.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? 1 : -1;
+  if (fd < 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
   out->path = join(dir.path, host_name);
   out->handle = fd;
-  return 0;
+  return NewFile::kCreated;
 }
 
 int write_store_file(const StoreFile& f, const char* buf, size_t n) {
@@ -299,13 +299,14 @@ static bool syncfs_tells_failures() {
 }
 #endif
 
-int sync_whole_file_system(const StoreFolder& dir) {
+FileSystemSync sync_whole_file_system(const StoreFolder& dir) {
 #if defined(__linux__)
-  if (!syncfs_tells_failures()) return 1;
-  return syncfs(fd_of(dir)) == 0 ? 0 : -1;
+  if (!syncfs_tells_failures()) return FileSystemSync::kNotTold;
+  return syncfs(fd_of(dir)) == 0 ? FileSystemSync::kSynced
+                                 : FileSystemSync::kFailed;
 #else
   (void)dir;
-  return 1;
+  return FileSystemSync::kNotTold;
 #endif
 }
 

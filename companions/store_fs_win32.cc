@@ -230,11 +230,11 @@ int close_store_file(StoreFile* f) {
   return ok ? 0 : -1;
 }
 
-int create_store_file(const StoreFolder& dir, const std::string& host_name,
-                      StoreFile* out) {
+NewFile create_store_file(const StoreFolder& dir, const std::string& host_name,
+                          StoreFile* out) {
   std::string path = join_host_path(dir.path, host_name);
   std::wstring name = wide(path);
-  if (name.empty()) return -1;
+  if (name.empty()) return NewFile::kFailed;
   // CREATE_NEW fails on any name that is there, a link included.
   HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
                          kShareAll, nullptr, CREATE_NEW,
@@ -242,11 +242,13 @@ int create_store_file(const StoreFolder& dir, const std::string& host_name,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? 1 : -1;
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS
+               ? NewFile::kNameTaken
+               : NewFile::kFailed;
   }
   out->path = path;
   out->handle = reinterpret_cast<intptr_t>(h);
-  return 0;
+  return NewFile::kCreated;
 }
 
 int write_store_file(const StoreFile& f, const char* buf, size_t n) {
@@ -281,9 +283,9 @@ unsigned usual_file_permissions() { return 0644; }
 
 void start_write_back(const StoreFile& f) { (void)f; }
 
-int sync_whole_file_system(const StoreFolder& dir) {
+FileSystemSync sync_whole_file_system(const StoreFolder& dir) {
   (void)dir;  // FlushFileBuffers per file: a volume flush needs rights
-  return 1;
+  return FileSystemSync::kNotTold;
 }
 
 int flush_store_file(const StoreFile& f) {
