@@ -6,7 +6,8 @@
 #   batch overhead  a run that selects every drawing with a no-op copier,
 #                   against a bare loop that starts the same no-op once per
 #                   batch;
-#   memory          peak resident memory of those runs;
+#   memory          peak resident memory of those runs (the batch run's
+#                   growth per selected drawing);
 #   growth          time per drawing as the list grows;
 #   other layouts   the list scan of the largest list written in the
 #                   columns of other listers, against `wc -l`;
@@ -382,6 +383,10 @@ done
 second=${sizes[1]}
 scan_mem_delta=$(( R[$large,scan_kib] - R[$small,scan_kib] ))
 batch_mem_delta=$(( R[$large,batch_kib] - R[$small,batch_kib] ))
+# The batch run selects every drawing, and keeps each one's request name
+# for the run (two drawings of one name at one destination would be copied
+# one over the other): its memory may grow by 64 bytes a selected drawing.
+batch_bytes_per_drawing=$(calc "$batch_mem_delta * 1024 / ($large - $small)")
 verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISS\" }"; }
 # "  x.xx" for the earlier build's scan against wc -l, when one was built.
 before_vs_wc() {
@@ -447,9 +452,11 @@ cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null ||
     printf "  %9d drawings %8d KiB %8d KiB\n" \
       "$n" "${R[$n,scan_kib]}" "${R[$n,batch_kib]}"
   done
-  printf "  %d vs %d drawings: scan %+d KiB %s, batch %+d KiB %s (target: within 1 MiB)\n" \
-    "$large" "$small" "$scan_mem_delta" "$(within_mib "$scan_mem_delta")" \
-    "$batch_mem_delta" "$(within_mib "$batch_mem_delta")"
+  printf "  %d vs %d drawings: scan %+d KiB %s (target: within 1 MiB)\n" \
+    "$large" "$small" "$scan_mem_delta" "$(within_mib "$scan_mem_delta")"
+  printf "  batch %+d KiB, %.1f bytes a selected drawing %s (target: at most 64)\n" \
+    "$batch_mem_delta" "$batch_bytes_per_drawing" \
+    "$(verdict "$batch_bytes_per_drawing <= 64")"
   echo
   echo "4. Growth, ns per drawing        scan   scan slope   batch (x of $small)"
   for n in "${sizes[@]}"; do
@@ -497,6 +504,7 @@ json=$build/results.json
     "$runs" "${cpu//\"/}" "$(nproc)" "$(uname -sr)"
   printf '  "memory_delta_kib": {"scan": %d, "batch": %d},\n' \
     "$scan_mem_delta" "$batch_mem_delta"
+  printf '  "batch_bytes_per_selected_drawing": %s,\n' "$batch_bytes_per_drawing"
   printf '  "sizes": ['
   sep=""
   for n in "${sizes[@]}"; do

@@ -504,9 +504,18 @@ CopyOutcome check_requested(const CopyRequest& request,
     return CopyOutcome::kBadName;
   if (src.failure != CopyOutcome::kCopied) return src.failure;
   // The name with its spaces back, else with the substitute characters
-  // inside it taken as they are.
+  // inside it taken as they are. When both are there the request could
+  // mean either: copying one would pass the other off as copied.
   const StoreEntry* e = find_entry(src.entries, name);
-  if (e == nullptr) e = find_entry(src.entries, literal);
+  const StoreEntry* as_is = find_entry(src.entries, literal);
+  if (e != nullptr && as_is != nullptr && e != as_is) {
+    note("%s names both %s and %s of %s: neither is copied (choose a DM= "
+         "character no drawing name holds)",
+         drawing.item, e->name.c_str(), as_is->name.c_str(),
+         request.from_item);
+    return CopyOutcome::kAmbiguous;
+  }
+  if (e == nullptr) e = as_is;
   if (e == nullptr) return CopyOutcome::kNotFound;
   std::strcpy(result->name, e->name.c_str());
   if (!dest->tried) prepare(request.to, src, dest);

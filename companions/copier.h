@@ -19,6 +19,7 @@ enum class CopyOutcome {
   kWriteFailed,    // the copy could not be written or put in place
   kIndexFailed,    // copied, but the destination index was not updated
   kKeptChanging,   // rewritten during each of kCopyTries copies
+  kAmbiguous,      // names two drawings (A B, and A@B as it is): neither
 };
 
 // How many times in all a drawing is copied when it changes while it is

@@ -229,6 +229,42 @@ TEST(Copier, RequestsThatCopyNothing) {
   }
 }
 
+TEST(Copier, ARequestThatCouldMeanTwoDrawingsCopiesNeither) {
+  // DW=ABC@1 is ABC 1 with its space back, or ABC@1 as it is: with both
+  // in the folder, copying either would pass the other off as copied.
+  // gear@box@a1 differs from GEAR BOX A1 in case too, which the copier
+  // does not tell apart either.
+  TempDir tmp;
+  make_store();
+  write_bytes(kSrc + "/ABC 1", "abc space");
+  write_bytes(kSrc + "/gear@box@a1", "gear at");
+  std::string err;
+  testing::internal::CaptureStderr();
+  int rc = run_copier(std::string(kRequestHead) +
+                      "DW=ABC@1@@@@@@@@@@@@\nDW=GEAR@BOX@A1@@@@@@\n"
+                      "DW=P1-0001@@@@@@@@@@\n");
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(kCopierSomeNotCopied, rc);
+  EXPECT_EQ((std::vector<std::string>{"$INDEX.TXT", "P1-0001"}), names_in(kDst));
+  EXPECT_NE(std::string::npos,
+            err.find(": ABC@1@@@@@@@@@@@@ names both ABC 1 and ABC@1 of "
+                     "F=A:GRP1,USER01: neither is copied"))
+      << err;
+  EXPECT_NE(std::string::npos,
+            err.find(": not copied from F=A:GRP1,USER01 to "
+                     "TO=B:GRP2,USER02: GEAR BOX A1: it names two drawings: "
+                     "neither is copied"))
+      << err;
+  // "図面名が一つに決まりません" in the message file, for the report.
+  const std::string reason =
+      "\x90\x7d\x96\xca\x96\xbc\x82\xaa\x88\xea\x82\xc2\x82\xc9\x8c\x88"
+      "\x82\xdc\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
+  const std::string messages = read_bytes("$dozazed.msg");
+  size_t first = messages.find(reason);
+  EXPECT_NE(std::string::npos, first);
+  EXPECT_NE(std::string::npos, messages.find(reason, first + 1));
+}
+
 TEST(Copier, ArgumentsAndRequestFile) {
   TempDir tmp;
   make_store();

@@ -86,6 +86,10 @@ const char* reason(CopyOutcome outcome) {
       // "複写中に変更されました" (it changed while it was being copied)
       return "\x95\xa1\x8e\xca\x92\x86\x82\xc9\x95\xcf\x8d\x58\x82\xb3\x82\xea"
              "\x82\xdc\x82\xb5\x82\xbd";
+    case CopyOutcome::kAmbiguous:
+      // "図面名が一つに決まりません" (the name does not decide one drawing)
+      return "\x90\x7d\x96\xca\x96\xbc\x82\xaa\x88\xea\x82\xc2\x82\xc9\x8c\x88"
+             "\x82\xdc\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
   }
   return "";
 }

@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 #include "copy/dry_run.h"
 #include "copy/progress.h"
+#include "copy/request_names.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
+#include "platform/encoding.h"
+#include "platform/interrupt.h"
 #include "platform/os_error.h"
+#include "platform/temp_file.h"
 #include "report/run_report.h"
 
 // A rewritten item that does not fit is never cut: a destination cut short
@@ -19,7 +22,8 @@ static void copy_field(char* field, const char* text) {
   std::memcpy(field, text, std::strlen(text) + 1);
 }
 
-int rewrite_specs(CopyParams* params, const GroupHeader& header) {
+int rewrite_specs(CopyParams* params, const GroupHeader& header,
+                  std::string* too_long) {
   char from[64], to[64];
   std::snprintf(from, sizeof from, "F=%c:%s,%s", header.drive, header.group,
                 header.user);
@@ -37,7 +41,20 @@ int rewrite_specs(CopyParams* params, const GroupHeader& header) {
     std::snprintf(to, sizeof to, "%s", params->to_spec);
   }
   // Both or neither: the record never holds a half-rewritten pair.
-  if (!fits(from, kFromSpecCap) || !fits(to, kToSpecCap)) return -1;
+  const bool from_fits = fits(from, kFromSpecCap);
+  if (!from_fits || !fits(to, kToSpecCap)) {
+    if (too_long != nullptr) {
+      const char* item = from_fits ? to : from;
+      char why[128];
+      std::snprintf(why, sizeof why,
+                    "the %s item %s would be %d characters, longer than its %d",
+                    from_fits ? "destination" : "source", item,
+                    static_cast<int>(std::strlen(item)),
+                    from_fits ? kToSpecCap : kFromSpecCap);
+      *too_long = why;
+    }
+    return -1;
+  }
   copy_field(params->from_spec, from);
   copy_field(params->to_spec, to);
   return 0;
@@ -105,10 +122,13 @@ struct CopyLoop {
   int request_no = 0;
   long group_selected = 0;  // drawings of the group handed on (a dry run)
   BatchTable batch;
-  // The request names given to the copier for the current group: two
-  // drawings whose names normalize alike ("A" and "A@" under DM=@) would
-  // reach it as one, copied twice while the other is never copied.
-  std::unordered_set<std::string> group_names;
+  // The request names given to the copier, per destination over the run:
+  // two drawings whose names normalize alike ("A" and "A@" under DM=@),
+  // or two groups' drawings of one name sent to one place, would reach it
+  // as one, one copied over the other.
+  RequestNames request_names;
+  // The group's listed names whose request holds the substitute inside.
+  SubstitutedNames substituted;
   Progress progress;
 };
 
@@ -144,6 +164,7 @@ static int run_batch(CopyLoop* loop, int count) {
       return -1;
     loop->header_done = true;
   }
+  if (loop->have_report) flush_report(&loop->report);
   if (end == CopierEnd::kNotAllCopied) loop->failed = true;
   return 0;
 }
@@ -155,13 +176,67 @@ static std::string listed_name(const char* field) {
   return s;
 }
 
-// Selects the entry into the batch, unless its request name was already
-// given for this group: the count of the batch.
+// Whether the name ends in the substitute as a character of its own:
+// the copier takes trailing substitutes for padding, so no request can
+// name it.
+static bool ends_in_substitute(const std::string& name, char space_char) {
+  size_t last = 0, width = 0;
+  for (size_t i = 0; i < name.size(); i += width) {
+    last = i;
+    width = is_cp932_lead(static_cast<unsigned char>(name[i])) &&
+                    i + 1 < name.size()
+                ? 2
+                : 1;
+  }
+  return width == 1 && last > 0 && name[last] == space_char;
+}
+
+// Why a selected drawing cannot be sent to the copier unambiguously, told
+// on the standard error; false when it can.
+static bool refused(CopyLoop* loop, const char* listed, const char* name,
+                    const std::string* twin) {
+  const CopyParams& params = *loop->params;
+  const char dm = params.space_char;
+  const std::string shown = listed_name(listed);
+  if (ends_in_substitute(shown, dm)) {
+    note("group %s: drawing \"%s\" ends in the DM= character %c, which the "
+         "copier takes as padding, and is not copied; choose a DM= character "
+         "no drawing name holds",
+         group_shown(params), shown.c_str(), dm);
+    return true;
+  }
+  if (twin != nullptr) {
+    note("group %s: drawing \"%s\" is requested as %s, which the copier also "
+         "reads as \"%s\" of the same folder, and is not copied",
+         group_shown(params), shown.c_str(), name, twin->c_str());
+    return true;
+  }
+  switch (loop->request_names.add(name, dm)) {
+    case RequestNames::Added::kNew:
+      return false;
+    case RequestNames::Added::kSameGroup:
+      note("group %s: drawing \"%s\" becomes the request name %s of an "
+           "earlier drawing, and is not copied",
+           group_shown(params), shown.c_str(), name);
+      return true;
+    case RequestNames::Added::kEarlierGroup:
+      note("group %s: drawing \"%s\" would reach %s under the request name "
+           "%s of a drawing of an earlier group, and is not copied",
+           group_shown(params), shown.c_str(), item_value(params.to_spec),
+           name);
+      return true;
+  }
+  return true;
+}
+
+// Selects the entry into the batch, unless it cannot be requested apart
+// from another drawing: the count of the batch.
 static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
-  // The name as listed, before select_entry normalizes it in place (kept
-  // in a plain array: a list of a million drawings passes through here).
-  char listed[sizeof entry->name];
-  std::memcpy(listed, entry->name, sizeof listed);
+  // Every listed name counts here, selected or not: an old A B is what
+  // the copier would copy for a selected A@B.
+  std::string twin;
+  const bool has_twin =
+      loop->substituted.add(entry->name, loop->params->space_char, &twin);
   RunCounts& counts = loop->progress.counts;
   switch (choose_entry(*loop->params, *entry, loop->user_filter)) {
     case EntryChoice::kSelected:
@@ -173,21 +248,50 @@ static int take_entry(CopyLoop* loop, ListEntry* entry, int count) {
       ++counts.left_out_by_user;
       return count;
   }
+  // The name as listed, before add_entry normalizes it in place.
+  char listed[sizeof entry->name];
+  std::memcpy(listed, entry->name, sizeof listed);
   int now = add_entry(*loop->params, entry, &loop->batch, count);
-  const char* name = loop->batch.names[count];
-  if (loop->group_names.insert(name).second) {
+  if (!refused(loop, listed, loop->batch.names[count],
+               has_twin ? &twin : nullptr)) {
     if (loop->mode.dry_run) {
       show_drawing(*loop->params, listed_name(listed).c_str(), *entry);
       ++loop->group_selected;
     }
     return now;
   }
-  note("group %s: drawing \"%s\" becomes the request name %s of an earlier "
-       "drawing, and is not copied",
-       group_shown(*loop->params), listed_name(listed).c_str(), name);
   ++counts.not_copied;
   loop->failed = true;
   return count;
+}
+
+// A group whose items do not fit their fields cannot be copied: its
+// entries are read past, and when any was selected the run fails after
+// the other groups. kItem, or kFailed when the list is cut short.
+static ListRead skip_group(CopyLoop* loop, const GroupHeader& header,
+                           const std::string& too_long) {
+  ListEntry entry;
+  long lost = 0;
+  ListRead rc;
+  while ((rc = read_entry(&loop->list, &entry)) == ListRead::kItem) {
+    ++loop->progress.counts.listed;
+    if (choose_entry(*loop->params, entry, loop->user_filter) ==
+        EntryChoice::kSelected)
+      ++lost;
+  }
+  loop->progress.counts.not_copied += lost;
+  if (lost > 0) {
+    note("group %c:%s,%s: %s: its %ld selected drawing%s not copied",
+         header.drive, header.group, header.user, too_long.c_str(), lost,
+         lost == 1 ? " is" : "s are");
+    loop->failed = true;
+  }
+  if (rc == ListRead::kFailed) {
+    note("the list is cut short in group %c:%s,%s", header.drive,
+         header.group, header.user);
+    return ListRead::kFailed;
+  }
+  return ListRead::kItem;
 }
 
 // One group: kItem when it was copied, kEnd when no group follows, kFailed
@@ -196,16 +300,14 @@ static ListRead copy_group(CopyLoop* loop) {
   GroupHeader header;
   ListRead rc = read_group_header(&loop->list, &header);
   if (rc != ListRead::kItem) return rc;
-  if (rewrite_specs(loop->params, header) != 0) {
-    note("group %c:%s,%s: the source or destination item would not fit its "
-         "field",
-         header.drive, header.group, header.user);
-    return ListRead::kFailed;
-  }
+  std::string too_long;
+  if (rewrite_specs(loop->params, header, &too_long) != 0)
+    return skip_group(loop, header, too_long);
   progress_group(&loop->progress);
   // Every group's first extract carries the batch header lines.
   loop->header_done = false;
-  loop->group_names.clear();
+  loop->request_names.begin_group(item_value(loop->params->to_spec));
+  loop->substituted.clear();
   loop->group_selected = 0;
   ListEntry entry;
   int count = 0;
@@ -230,8 +332,19 @@ static ListRead copy_group(CopyLoop* loop) {
   return ListRead::kItem;
 }
 
+// The report of a run being interrupted: closed with the failure line, so
+// that it shows what was copied before the interrupt.
+static RunReport* report_to_close = nullptr;
+static void close_interrupted_report() {
+  if (report_to_close != nullptr) (void)finish_report(report_to_close, -1);
+  report_to_close = nullptr;
+}
+
 int copy_updated(CopyParams* params, bool list_incomplete,
                  const CopyMode& mode, RunCounts* counts) {
+  // The driver holds the work root's lock: what request files lie there
+  // are an earlier run's (a dry run leaves the root as it is).
+  if (!mode.dry_run) remove_old_requests(params->work_drive);
   CopyLoop loop;
   loop.params = params;
   loop.mode = mode;
@@ -246,6 +359,11 @@ int copy_updated(CopyParams* params, bool list_incomplete,
                 params->report_path, os_error_text(err).c_str());
   }
   loop.user_filter = params->user[0] != '\0';
+  if (loop.have_report) {
+    flush_report(&loop.report);  // the header, whatever follows
+    report_to_close = &loop.report;
+    set_interrupt_cleanup(close_interrupted_report);
+  }
 
   progress_start(&loop.progress);
   ListRead read;
@@ -266,6 +384,8 @@ int copy_updated(CopyParams* params, bool list_incomplete,
   }
 
   close_list(&loop.list);
+  set_interrupt_cleanup(nullptr);
+  report_to_close = nullptr;
   // A report asked for and not written whole (a full disk) is a failure.
   if (loop.have_report && finish_report(&loop.report, rc) != 0) {
     int err = last_os_error();

@@ -1,6 +1,8 @@
 #ifndef BRELLAX_COPY_COPY_UPDATED_H_
 #define BRELLAX_COPY_COPY_UPDATED_H_
 
+#include <string>
+
 #include "copy/copy_request.h"
 #include "copy/progress.h"
 #include "list/list_reader.h"
@@ -9,8 +11,9 @@
 // The copy step: walks the list group by group and copies the drawings
 // updated in the date range in batches of at most 25. 0 when every
 // selected drawing was copied; -1 otherwise. A batch the copier did not
-// copy whole, or a drawing left out, does not stop the step: the rest is
-// copied, then it fails. list_incomplete (the lister said so) makes it fail
+// copy whole, a drawing that cannot be requested apart from another, or a
+// group whose items would not fit their fields, does not stop the step:
+// the rest is copied, then it fails. list_incomplete (the lister said so) makes it fail
 // after copying what the list names. The report, when one is written, is
 // closed with the result.
 //
@@ -27,8 +30,10 @@ struct CopyMode {
                                const CopyMode& mode = CopyMode(),
                                RunCounts* counts = nullptr);
 // Points from_spec and to_spec at one group under the BY mode: 0, or -1
-// when the rewritten text would not fit its field.
-[[nodiscard]] int rewrite_specs(CopyParams* params, const GroupHeader& header);
+// when the rewritten text would not fit its field (*too_long, when given,
+// then names the item and its limit; the record is left as it was).
+[[nodiscard]] int rewrite_specs(CopyParams* params, const GroupHeader& header,
+                                std::string* too_long = nullptr);
 // Whether an entry of the list is selected, and when not, why.
 enum class EntryChoice { kSelected, kOutsideDates, kUpdaterLeftOut };
 EntryChoice choose_entry(const CopyParams& params, const ListEntry& entry,

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "fuzz/fuzz_check.h"
 #include "params/copy_params.h"
@@ -17,8 +18,27 @@ inline bool one_of(const char* s, const char* const* values) {
   return false;
 }
 
-inline void check_no_lower(const char* s) {
-  for (; *s != '\0'; ++s) FUZZ_CHECK(!(*s >= 'a' && *s <= 'z'));
+// No lower-case ASCII letter of its own in s: the second byte of a
+// double-byte character (lead 81-9F, E0-FC) may look like one and stays
+// as it was typed. byte_wise: no such byte at all (a password).
+inline void check_no_lower(const char* s, bool byte_wise = false) {
+  for (; *s != '\0'; ++s) {
+    unsigned char c = static_cast<unsigned char>(*s);
+    if (!byte_wise && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) {
+      if (s[1] == '\0') return;
+      ++s;
+      continue;
+    }
+    FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+  }
+}
+
+// The ID item: its user id as a name, its password byte by byte.
+inline void check_id_case(const char* id) {
+  const char* comma = std::strchr(id, ',');
+  std::string user(id, comma != nullptr ? comma : id + std::strlen(id));
+  check_no_lower(user.c_str());
+  if (comma != nullptr) check_no_lower(comma + 1, true);
 }
 
 // What the rest of the run takes for granted about a record that came out
@@ -66,8 +86,13 @@ inline void check_params(const CopyParams& p, bool rewritten = false) {
     check_no_lower(p.from_spec);
     check_no_lower(p.to_spec);
   }
-  for (const char* s : {p.id_spec, p.report_path, p.to_group, p.user})
-    check_no_lower(s);
+  check_id_case(p.id_spec);
+  for (const char* s : {p.report_path, p.user}) check_no_lower(s);
+  // The group begins where a character begins only after a drive letter
+  // and a colon (TO=B\x83g... puts the second byte of \x83g first).
+  const char* to = std::strchr(p.to_spec, '=');
+  if (to != nullptr && to[1] >= 'A' && to[1] <= 'Z' && to[2] == ':')
+    check_no_lower(p.to_group);
 }
 
 // A fresh record as the driver makes it, every byte defined first so that

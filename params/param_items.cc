@@ -116,23 +116,53 @@ int refuse_date(const DateYmd& date, bool scanned, std::string* why) {
   return refuse(why, "day %d", date.day);
 }
 
+// Says how a date item was read when that is not all it says: batch files
+// rely on the reading (FD=01-12-2026 is 2001-12-20), but an operator who
+// typed it should learn it. fields: how many of year, month and day the
+// scan reached; rest: what it left unread.
+void tell_date_reading(const char* item, const DateYmd& date, int fields,
+                       const char* rest) {
+  std::string how;
+  const char* end = rest + std::strlen(rest);
+  while (end > rest && is_ascii_space(end[-1])) --end;
+  if (end > rest) how += "; \"" + std::string(rest, end) + "\" ignored";
+  if (fields < 3) {
+    const DateYmd today = today_serial();
+    bool from_today = date.day == today.day &&
+                      (fields == 2 || date.month == today.month) &&
+                      (fields >= 1 || date.year == today.year);
+    static const char* const kKept[] = {"; the date", "; the month and day",
+                                        "; the day"};
+    how += kKept[fields];
+    how += from_today ? " taken from today" : " kept from an earlier item";
+  }
+  if (how.empty()) return;
+  note("%s: read as %04d-%02d-%02d%s", item, 1900 + date.year, date.month,
+       date.day, how.c_str());
+}
+
 // "%*Ns%2d%*c%2d%*c%2d": any separators, and the fields the scan does not
 // reach keep their values (TD=95 moves only the year of today's date).
 int apply_date(DateYmd* date, const char* item, int skip, std::string* why) {
   ItemScan s{item};
   long value = 0;
-  bool scanned = false;
+  int fields = 0;
   if (scan_skip_word(&s, skip) && scan_year(&s, &value)) {
-    scanned = true;
+    fields = 1;
     date->year = static_cast<int16_t>(value);
     if (scan_skip_char(&s) && scan_number(&s, 2, &value)) {
+      fields = 2;
       date->month = static_cast<int16_t>(value);
-      if (scan_skip_char(&s) && scan_number(&s, 2, &value))
+      if (scan_skip_char(&s) && scan_number(&s, 2, &value)) {
+        fields = 3;
         date->day = static_cast<int16_t>(value);
+      }
     }
   }
   date->serial = date_serial(date->year, date->month, date->day);
-  return date->serial == -1 ? refuse_date(*date, scanned, why) : kParamOk;
+  if (date->serial == -1) return refuse_date(*date, fields > 0, why);
+  tell_date_reading(item, *date, fields, s.pos);
+  return kParamOk;
 }
 
 int apply_from_date(CopyParams* p, const char* item, int skip,
@@ -289,8 +319,22 @@ std::string item_problem(const char* item, const std::string& why) {
   return item[0] == '\0' ? why : std::string(item) + ": " + why;
 }
 
+// Upper-cases an item the way DOS reads names: ASCII letters that are
+// characters of their own, never the second byte of a double-byte one
+// (FROM=A:設計,鈴木 must reach the lister as typed). The password of an
+// ID item is upper-cased byte by byte, as it always was: the copier
+// compares it as it was stored.
+void upcase_item(char* item) {
+  size_t n = std::strlen(item);
+  upcase_cp932(item, n);
+  for (const char* key : {"ID=", "I="}) {
+    if (std::strncmp(item, key, std::strlen(key)) != 0) continue;
+    if (char* comma = std::strchr(item, ',')) upcase_ascii(comma + 1);
+  }
+}
+
 int apply_item(CopyParams* params, char* item, std::string* why) {
-  upcase_ascii(item);
+  upcase_item(item);
   if (item[0] == '\0') return refuse(why, "an empty item");
   // Line ends and Ctrl-Z mean something in the DOS text files the items
   // are copied into (the copier's request file); only a command line can
@@ -329,6 +373,35 @@ int apply_line(CopyParams* params, const char* file_name, int line_no,
   if (apply_item(params, line, &why) == kParamOk) return kParamOk;
   return fail(kParamError, "%s line %d: %s", file_name, line_no,
               item_problem(line, why).c_str());
+}
+
+// What the TO item lacks for the run's mapping to make a destination of it
+// for every group, or nullptr. Every request is built from it, so a run
+// that cannot use it is refused before the lister starts, not batch by
+// batch in the copier.
+const char* to_item_lacks(const CopyParams& p) {
+  const char* eq = std::strchr(p.to_spec, '=');
+  const char* v = eq != nullptr ? eq + 1 : p.to_spec;
+  if (!is_ascii_letter(v[0]) || v[1] != ':')
+    return "a drive letter and a colon";
+  switch (p.by_mode) {
+    case ByMode::kGroupUserDrive:  // each group's own group and user
+      return nullptr;
+    case ByMode::kGroupDrive:
+      if (p.to_group[0] == '\0') return "a group";
+      if (std::strpbrk(p.to_group, "*?") != nullptr)
+        return "a group without a wildcard";
+      return nullptr;
+    case ByMode::kUserDrive:
+      break;
+  }
+  const char* group = v + 2;
+  const char* comma = std::strchr(group, ',');
+  if (comma == nullptr || comma == group || comma[1] == '\0')
+    return "a group and a user (drive:group,user)";
+  if (std::strpbrk(group, "*?") != nullptr)
+    return "a group and a user without a wildcard";
+  return nullptr;
 }
 
 }  // namespace
@@ -383,5 +456,8 @@ int load_params(int argc, char** argv, CopyParams* params) {
   if (params->to_spec[0] == '\0') return fail(kParamError, "TO= not given");
   if (params->from_date.serial == 0)
     return fail(kParamError, "FDATE= not given");
+  if (const char* lacks = to_item_lacks(*params))
+    return fail(kParamError, "%s: no destination under %s: it lacks %s",
+                params->to_spec, params->by_spec, lacks);
   return kParamOk;
 }

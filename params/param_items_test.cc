@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/encoding.h"
 #include "platform/local_date.h"
 #include "tests/support/temp_dir.h"
 
@@ -143,6 +145,15 @@ TEST(ApplyParam, ItemsSetTheirFields) {
       {{"W=d"}, kWork, "D"},
       {{"WORK=E:"}, kWork, "E"},
       {{"W=E", "W="}, kWork, ""},  // back to the current drive
+      // Only letters of their own are upper-cased: the second bytes of
+      // 設計 (90 DD 8C 76), 田中 (93 63 92 86) and 電気 (93 64 8B 43) look
+      // like 'v', 'c' and 'd' and stay, so the names reach the store as
+      // typed. A password stays upper-cased byte by byte.
+      {{"from=a:\x90\xdd\x8c\x76,u1"}, kFrom, "FROM=A:\x90\xdd\x8c\x76,U1"},
+      {{"to=b:\x90\xdd\x8c\x76,u1"}, kToGroup, "\x90\xdd\x8c\x76"},
+      {{"user=\x93\x63\x92\x86"}, kUser, "\x93\x63\x92\x86  "},
+      {{"msg=\x93\x64\x8b\x43.txt"}, kReport, "\x93\x64\x8b\x43.TXT"},
+      {{"id=\x93\x63x,p\x83\x61"}, kId, "ID=\x93\x63X,P\x83\x41"},
   };
   for (const ItemCase& c : cases) {
     CopyParams params;
@@ -209,6 +220,60 @@ TEST(UpcaseAscii, ChangesOnlyAsciiLetters) {
   char text[] = "ab\x83\x61\x90\x7dz{@";
   upcase_ascii(text);
   EXPECT_STREQ("AB\x83\x41\x90\x7dZ{@", text);
+}
+
+TEST(UpcaseCp932, LettersOfTheirOwnOnly) {
+  // ヂ (83 61) and 計 (8C 76) keep their second bytes; a lead byte at the
+  // end has none, and the letter after a whole character is one again.
+  char text[] = "ab\x83\x61z\x8c\x76v\x83";
+  upcase_cp932(text, std::strlen(text));
+  EXPECT_STREQ("AB\x83\x61Z\x8c\x76V\x83", text);
+}
+
+// The standard-error line of one item, or of a whole load_params.
+std::string said_by(const std::function<void()>& act) {
+  testing::internal::CaptureStderr();
+  act();
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(ApplyParam, DatesReadOtherwiseThanTypedAreTold) {
+  // The reading stays (batch files rely on it); the line says it.
+  CopyParams fresh;
+  set_defaults(&fresh);
+  const DateYmd today = fresh.to_date;
+  char today_md[16];
+  std::snprintf(today_md, sizeof today_md, "%02d-%02d", today.month, today.day);
+  char today_d[16];
+  std::snprintf(today_d, sizeof today_d, "%02d", today.day);
+  const struct {
+    std::vector<std::string> items;
+    std::string err;
+  } cases[] = {
+      {{"FD=01-12-2026"},
+       "brellax: FD=01-12-2026: read as 2001-12-20; \"26\" ignored\n"},
+      {{"TD=31/12/2026"},
+       "brellax: TD=31/12/2026: read as 2031-12-20; \"26\" ignored\n"},
+      {{"TD=95"}, "brellax: TD=95: read as 1995-" + std::string(today_md) +
+                      "; the month and day taken from today\n"},
+      {{"TD=95-01"}, "brellax: TD=95-01: read as 1995-01-" +
+                         std::string(today_d) + "; the day taken from today\n"},
+      {{"FD=94-04-01", "FD=95"},
+       "brellax: FD=95: read as 1995-04-01; the month and day kept from an "
+       "earlier item\n"},
+      {{"FD=2026-01-15X"},
+       "brellax: FD=2026-01-15X: read as 2026-01-15; \"X\" ignored\n"},
+      // Read whole: nothing to say.
+      {{"FD=2026-01-15", "FD=26/1/5", "FD= 94 04 01", "FD=94-04-01 "}, ""},
+  };
+  for (const auto& c : cases) {
+    CopyParams params;
+    set_defaults(&params);
+    std::string err = said_by([&] {
+      for (const std::string& item : c.items) EXPECT_EQ(kParamOk, apply(&params, item));
+    });
+    EXPECT_EQ(c.err, err) << c.items.back();
+  }
 }
 
 struct Rejection {
@@ -303,6 +368,53 @@ TEST(LoadParams, NeedsFromToAndFromDate) {
     CopyParams params;
     set_defaults(&params);
     EXPECT_EQ(c.rc, load_params(c.args.argc(), c.args.argv(), &params));
+  }
+}
+
+TEST(LoadParams, ATOItemNoRequestCanUseIsRefused) {
+  // Every request is built from the TO item: one the mapping cannot turn
+  // into a destination is refused before anything starts.
+  const struct {
+    std::vector<std::string> args;
+    const char* err;  // "": accepted
+  } cases[] = {
+      {{"T=B"}, "brellax: T=B: no destination under B=UD: it lacks a drive "
+                "letter and a colon\n"},
+      {{"T=B", "BY=GUD"}, "brellax: T=B: no destination under BY=GUD: it "
+                          "lacks a drive letter and a colon\n"},
+      {{"TO=B:MECH"}, "brellax: TO=B:MECH: no destination under B=UD: it "
+                      "lacks a group and a user (drive:group,user)\n"},
+      {{"TO=B:MECH,"}, "brellax: TO=B:MECH,: no destination under B=UD: it "
+                       "lacks a group and a user (drive:group,user)\n"},
+      {{"TO=B:*,*"}, "brellax: TO=B:*,*: no destination under B=UD: it lacks "
+                     "a group and a user without a wildcard\n"},
+      {{"TO=B:", "BY=GD"}, "brellax: TO=B:: no destination under BY=GD: it "
+                           "lacks a group\n"},
+      {{"TO=B:G?", "BY=GD"}, "brellax: TO=B:G?: no destination under BY=GD: "
+                             "it lacks a group without a wildcard\n"},
+      {{"TO=1:G,U"}, "brellax: TO=1:G,U: no destination under B=UD: it lacks "
+                     "a drive letter and a colon\n"},
+      // What works keeps working.
+      {{"TO=B:", "BY=GUD"}, ""},
+      {{"TO=B:*,*", "BY=GUD"}, ""},
+      {{"TO=B:MECH", "BY=GD"}, ""},
+      {{"TO=B:MECH,*", "BY=GD"}, ""},
+      {{"TO=B:MECH,U1"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> items = {"BRELLAX", "FROM=A:G1,U1", "FD=94-01-01"};
+    items.insert(items.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& item : items) argv.push_back(&item[0]);
+    argv.push_back(nullptr);
+    CopyParams params;
+    set_defaults(&params);
+    int rc = kParamOk;
+    std::string err = said_by([&] {
+      rc = load_params(static_cast<int>(items.size()), argv.data(), &params);
+    });
+    EXPECT_EQ(c.err[0] == '\0' ? kParamOk : kParamError, rc) << items.back();
+    EXPECT_EQ(c.err, err) << items.back();
   }
 }
 

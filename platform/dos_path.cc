@@ -28,11 +28,6 @@ std::string temp_host_path(char work_drive, const char* name) {
 
 std::string ascii_case_key(const std::string& cp932) {
   std::string key = cp932;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (is_cp932_lead(static_cast<unsigned char>(key[i])))
-      ++i;
-    else
-      key[i] = ascii_upper(key[i]);
-  }
+  upcase_cp932(&key[0], key.size());
   return key;
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/ascii.h"
+
 // Code page 932 (Shift-JIS) inside, the host's own encoding at every edge.
 // Every text the program and its companions exchange (items, list, request
 // and message files, the report, a redirected standard output) stays code
@@ -20,6 +22,20 @@
 // never to be taken as a backslash or a letter.
 inline bool is_cp932_lead(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// 'a'-'z' to upper case in place where they are characters of their own,
+// over n bytes: the second byte of a double-byte character (計 is 8C 76,
+// 76 being 'v') is part of it and stays, so that a name typed as the
+// store shows it reaches the store as it was typed. DOS tells names apart
+// by this rule too.
+inline void upcase_cp932(char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (is_cp932_lead(static_cast<unsigned char>(text[i])))
+      ++i;
+    else
+      text[i] = ascii_upper(text[i]);
+  }
 }
 
 // A byte that can follow a lead byte as its second.

@@ -10,6 +10,7 @@ namespace {
 // A batch has two files at a time; room for a few more.
 const int kTracked = 4;
 std::string tracked[kTracked];
+void (*interrupt_cleanup)() = nullptr;
 
 }  // namespace
 
@@ -26,6 +27,8 @@ void untrack_temp_file(const std::string& host) {
     if (slot == host) slot.clear();
 }
 
+void set_interrupt_cleanup(void (*cleanup)()) { interrupt_cleanup = cleanup; }
+
 void leave_if_interrupted() {
   int signal = interruption();
   if (signal == 0) return;
@@ -36,6 +39,10 @@ void leave_if_interrupted() {
       note("cannot remove the temporary file %s: %s",
            host_for_line(slot).c_str(), reason.c_str());
     slot.clear();
+  }
+  if (void (*cleanup)() = interrupt_cleanup) {
+    interrupt_cleanup = nullptr;  // once, whatever it calls
+    cleanup();
   }
   note("interrupted (signal %d): the run did not finish", signal);
   std::fflush(nullptr);

@@ -28,6 +28,11 @@ void untrack_temp_file(const std::string& host);
 // interrupted.
 void leave_if_interrupted();
 
+// Called by leave_if_interrupted after the tracked files are gone, before
+// the process ends (the copy step closes the run report with its failure
+// line); nullptr: none.
+void set_interrupt_cleanup(void (*cleanup)());
+
 // For run_program: the companion being waited for (0: none).
 void set_interruptible_child(long pid);
 // The host half of leave_if_interrupted: ends the process.

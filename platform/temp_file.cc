@@ -1,9 +1,11 @@
 #include "platform/temp_file.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
@@ -21,19 +23,43 @@ std::string request_file_name(int request_no) {
   return kRequestPrefix + std::string(digits) + kRequestSuffix;
 }
 
-bool is_temp_file_name(const std::string& name) {
-  for (const char* fixed : {kListFileName, kMessageFileName, kWorkLockName})
-    if (ascii_equal_ignoring_case(name.c_str(), fixed)) return true;
-  // At least four digits between the prefix and the suffix.
+// The prefix, at least four digits, the suffix: in either case, or
+// exactly as the run writes them.
+static bool request_form(const std::string& name, bool any_case) {
+  const auto same = [any_case](const char* a, const char* b) {
+    return any_case ? ascii_equal_ignoring_case(a, b, kAffix)
+                    : std::memcmp(a, b, kAffix) == 0;
+  };
   const size_t n = name.size();
-  if (n < 2 * kAffix + 4 ||
-      !ascii_equal_ignoring_case(name.data(), kRequestPrefix, kAffix) ||
-      !ascii_equal_ignoring_case(name.data() + n - kAffix, kRequestSuffix,
-                                 kAffix))
+  if (n < 2 * kAffix + 4 || !same(name.data(), kRequestPrefix) ||
+      !same(name.data() + n - kAffix, kRequestSuffix))
     return false;
   for (size_t i = kAffix; i < n - kAffix; ++i)
     if (!is_ascii_digit(name[i])) return false;
   return true;
+}
+
+bool is_temp_file_name(const std::string& name) {
+  for (const char* fixed : {kListFileName, kMessageFileName, kWorkLockName})
+    if (ascii_equal_ignoring_case(name.c_str(), fixed)) return true;
+  return request_form(name, true);
+}
+
+bool is_request_file_name(const std::string& name) {
+  return request_form(name, false);
+}
+
+void remove_old_requests(char work_drive) {
+  const std::string root = work_root_host_path(work_drive);
+  std::vector<DirEntry> entries;
+  if (list_directory(root, &entries) != 0) {
+    note("cannot look for old request files in the work root %s",
+         root.c_str());
+    return;
+  }
+  for (const DirEntry& e : entries)
+    if (is_request_file_name(e.name))
+      (void)remove_old_temp(temp_host_path(work_drive, e.name.c_str()));
 }
 
 void remove_done_temp(const std::string& host) {

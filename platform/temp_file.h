@@ -36,6 +36,16 @@ std::string request_file_name(int request_no);
 // .prm, the lock file.
 bool is_temp_file_name(const std::string& name);
 
+// Whether a name is one the run gives its request files, exactly:
+// "$pxr", four or more digits, ".prm".
+bool is_request_file_name(const std::string& name);
+// Removes every request file in the work root: a run that
+// was killed leaves its requests, and the ID password in them, and a later
+// run with fewer batches would never replace them. Only while holding the
+// work root's lock. One that cannot be removed (another user's in a
+// sticky root) is told on the standard error and left.
+void remove_old_requests(char work_drive);
+
 // Removes an old file of that name (an earlier run's, or one planted
 // there): 0 when none is left, -1 when one is there and cannot be removed.
 [[nodiscard]] int remove_old_temp(const std::string& host);

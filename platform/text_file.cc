@@ -254,6 +254,13 @@ int text_printf(TextFile* f, const char* format, ...) {
   return text_write(f, big.data(), static_cast<size_t>(n));
 }
 
+int text_flush(TextFile* f) {
+  if (f == nullptr || !f->writing) return 0;
+  flush_buffer(f);
+  if (fflush(f->fp) != 0) f->error = true;
+  return f->error ? -1 : 0;
+}
+
 int text_stamp(TextFile* f, FileStamp* out) {
   return open_file_stamp(f->fp, out);
 }

@@ -57,6 +57,9 @@ bool text_over_limit(const TextFile* f);
                                             FileMode mode, TextFile** out);
 // 0, or -1 when any write, the final flush or the close failed.
 int text_close(TextFile* f);
+// Hands what was written so far to the system, so that a run ended by a
+// signal leaves it in the file: 0, or -1 (also remembered for the close).
+int text_flush(TextFile* f);
 // The stamp of the open file (open_file_stamp): 0, or -1.
 int text_stamp(TextFile* f, FileStamp* out);
 

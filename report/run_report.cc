@@ -177,6 +177,10 @@ Extract append_batch_messages(const CopyParams& params, RunReport* report,
   return rc;
 }
 
+void flush_report(RunReport* report) {
+  if (report->file != nullptr) (void)text_flush(report->file);
+}
+
 int finish_report(RunReport* report, int result) {
   expect_open(*report, "finish_report");
   if (result == 0)

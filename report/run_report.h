@@ -31,5 +31,9 @@ enum class Extract {
 // Writes the closing line for the run result and closes the report: 0, or
 // -1 when the report could not be written whole.
 int finish_report(RunReport* report, int result);
+// Puts what the report holds so far into its file (after each batch's
+// extract): an interrupted run's report shows what was copied before. A
+// failure is remembered, and finish_report tells it.
+void flush_report(RunReport* report);
 
 #endif  // BRELLAX_REPORT_RUN_REPORT_H_

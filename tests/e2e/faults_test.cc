@@ -676,6 +676,19 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
   const std::vector<Drawing> store = standard_store();
   auto none = [](const Drawing&) { return false; };
   auto all = [](const Drawing&) { return true; };
+  // Where a drawing goes under BY=UD and BY=GD with TO=B:BACK,USER01.
+  auto to_back = [](const Drawing& d) { return "b:/BACK/USER01/" + d.name; };
+  auto to_back_user = [](const Drawing& d) {
+    return "b:/BACK/" + d.user + "/" + d.name;
+  };
+  auto extra = [](const char* dir, const char* name, int year, int month,
+                  const char* updater = "USER01") {
+    add_drawing(std::string("a:/") + dir, name,
+                std::string("extra ") + name + " of " + dir + "\n",
+                noon(year, month, 3), updater);
+  };
+  // The items of names typed in UTF-8 reach the program so (LC_ALL below).
+  const std::string jp_group = "設計", jp_user = "鈴木";
   struct Case {
     const char* what;
     const char* from;              // the FROM item of the run
@@ -683,31 +696,37 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
     bool other_user;               // run as uid 65534 (modes count)
     bool full_destination;         // b: is a small file system, filled
     int status;
-    const char* err;               // a line of the standard error
+    std::string err;               // a line of the standard error ("": none)
     std::function<bool(const Drawing&)> copied;  // of the selected ones
-    const char* not_there;         // a file on b: that must not be there
+    std::vector<std::string> not_there;  // files on b: that must not be
     bool report_made = true;       // false: the run ended before it
+    std::vector<std::string> more = {};  // items after the usual ones
+    // Where a drawing of the store goes (nullptr: its own group and user).
+    std::function<std::string(const Drawing&)> dest = nullptr;
+    std::vector<std::string> there = {};  // files on b: that must be
+    const char* report = "REPORT.TXT";
+    bool interrupted = false;      // ends by the signal it was sent
   } const cases[] = {
       {"destination drive missing", "FROM=A:*,*", [] { remove_all("b:"); },
        false, false, 255,
        "brellax: DOZAZED.EXE ended with status 1: request \\$pxr0000.prm, "
        "group A:GRP1,USER01, drawings P1-0001 to P1-0025",
-       none, nullptr},
+       none, {}},
       {"destination not writable", "FROM=A:*,*", [] { chmod("b:", 0755); },
        true, false, 255,
        "brellax: DOZAZED.EXE ended with status 1: request \\$pxr0000.prm, "
        "group A:GRP1,USER01, drawings P1-0001 to P1-0025",
-       none, nullptr},
+       none, {}},
       {"destination disk full", "FROM=A:*,*", [] {}, false, true, 255,
        "brellax: DOZAZED.EXE ended with status 1: request \\$pxr0000.prm, "
        "group A:GRP1,USER01, drawings P1-0001 to P1-0025",
-       none, nullptr},
+       none, {}},
       {"source drive missing", "FROM=Q:*,*", [] {}, false, false, 255,
-       "brellax: VADOZAZ.EXE ended with status 3", none, nullptr},
+       "brellax: VADOZAZ.EXE ended with status 3", none, {}},
       {"source group missing", "FROM=A:NONE,*", [] {}, false, false, 255,
-       "brellax: VADOZAZ.EXE ended with status 3", none, nullptr},
+       "brellax: VADOZAZ.EXE ended with status 3", none, {}},
       {"source user missing", "FROM=A:GRP1,NOBODY", [] {}, false, false, 255,
-       "brellax: VADOZAZ.EXE ended with status 3", none, nullptr},
+       "brellax: VADOZAZ.EXE ended with status 3", none, {}},
       // 22 bytes: the list has no room for the name; the rest is copied.
       {"a drawing the lister cannot list", "FROM=A:*,*",
        [] {
@@ -715,14 +734,34 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
                      noon(2026, 3, 10), "USER01");
        },
        false, false, 255, "brellax: VADOZAZ.EXE ended with status 3", all,
-       "b:/GRP1/USER01/NAME-OF-22-BYTES-LONG!"},
+       {"b:/GRP1/USER01/NAME-OF-22-BYTES-LONG!"}},
       {"a folder the lister cannot read", "FROM=A:*,*",
        [] {
          chmod("a:/GRP2/KATO", 0);
          chmod("b:", 0777);
        },
        true, false, 255, "brellax: VADOZAZ.EXE ended with status 3",
-       [](const Drawing& d) { return d.group != "GRP2"; }, nullptr},
+       [](const Drawing& d) { return d.group != "GRP2"; }, {}},
+      // Readable but not searchable: every drawing's look fails (EACCES),
+      // and each is left out and said, not taken for "not a file".
+      {"a folder whose drawings cannot be looked at", "FROM=A:*,*",
+       [] {
+         chmod("a:/GRP2/KATO", 0644);
+         chmod("b:", 0777);
+       },
+       true, false, 255, "brellax: VADOZAZ.EXE ended with status 3",
+       [](const Drawing& d) { return d.group != "GRP2"; }, {}},
+      // The list has blank updaters there (USER=GUEST cannot leave
+      // SHAFT-22 out) and says it is incomplete; the copier cannot read
+      // that index either and copies nothing of the folder.
+      {"an index the lister cannot read", "FROM=A:*,*",
+       [] {
+         chmod("a:/GRP1/USER02/$INDEX.TXT", 0);
+         chmod("b:", 0777);
+       },
+       true, false, 255, "brellax: VADOZAZ.EXE ended with status 3",
+       [](const Drawing& d) { return d.user != "USER02"; },
+       {"b:/GRP1/USER02/SHAFT-22"}},
       // Three batches: 25 and 5 of GRP1/USER01, 1 of GRP1/USER02.
       {"copier fails at the second of three batches", "FROM=A:GRP1,*",
        [this] {
@@ -735,33 +774,140 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
        [](const Drawing& d) {
          return d.group == "GRP1" && (d.user != "USER01" || d.name < "P1-0026");
        },
-       nullptr},
+       {}},
       {"lister fails after writing a whole list", "FROM=A:*,*",
        [this] { fake("VADOZAZ.EXE", "\"$REAL\" \"$@\"\nexit 1\n"); }, false,
-       false, 255, "brellax: VADOZAZ.EXE ended with status 1", all, nullptr},
+       false, 255, "brellax: VADOZAZ.EXE ended with status 1", all, {}},
       {"a list of one line of error text", "FROM=A:*,*",
        [this] {
          fake("VADOZAZ.EXE", "echo 'disk error' > '$vadozaz.tmp'\n");
        },
-       false, false, 255, "is cut short in its header lines", none, nullptr,
-       false},
-      // Both become GEAR@BOX@A1@@@@@@: the copier would copy the first twice.
-      {"two drawings that become one request name", "FROM=A:*,*",
-       [] {
-         add_drawing("a:/GRP1/USER02", "GEAR@BOX@A1", "other\n",
-                     noon(2026, 4, 2), "USER02");
-       },
        false, false, 255,
-       "brellax: group A:GRP1,USER02: drawing \"GEAR@BOX@A1\" becomes the "
-       "request name GEAR@BOX@A1@@@@@@ of an earlier drawing, and is not "
-       "copied",
-       all, "b:/GRP1/USER02/GEAR@BOX@A1"},
+       "brellax: the list file ./$vadozaz.tmp is cut short in its header lines",
+       none, {}, false},
+      // Both are requested as GEAR@BOX@A1@@@@@@: the copier, seeing both in
+      // the folder, copies neither, and brellax does not send the second.
+      {"two drawings that become one request name", "FROM=A:*,*",
+       [extra] { extra("GRP1/USER02", "GEAR@BOX@A1", 2026, 4); }, false,
+       false, 255,
+       "brellax: group A:GRP1,USER02: drawing \"GEAR@BOX@A1\" is requested as "
+       "GEAR@BOX@A1@@@@@@, which the copier also reads as \"GEAR BOX A1\" of "
+       "the same folder, and is not copied",
+       [](const Drawing& d) { return d.name != "GEAR BOX A1"; },
+       {"b:/GRP1/USER02/GEAR@BOX@A1"}},
       // An empty location is no failure, but it is said.
       {"a location that holds no drawing", "FROM=A:GRP3,EMPTY",
        [] { make_dir("a:/GRP3/EMPTY"); }, false, false, 0,
-       "brellax: the list names no drawing (FROM=A:GRP3,EMPTY)", none,
-       nullptr},
+       "brellax: the list names no drawing (FROM=A:GRP3,EMPTY)", none, {}},
+      // Two groups sent to one place: the second P1-0001 would overwrite
+      // the first, both reported copied.
+      {"two groups' drawings of one name sent to one place (BY=UD)",
+       "FROM=A:*,*", [extra] { extra("GRP2/KATO", "P1-0001", 2026, 3); },
+       false, false, 255,
+       "brellax: group A:GRP2,KATO: drawing \"P1-0001\" would reach "
+       "B:BACK,USER01 under the request name P1-0001@@@@@@@@@@ of a drawing "
+       "of an earlier group, and is not copied",
+       all, {}, true, {"BY=UD"}, to_back},
+      // The same under BY=GD, the names differing in case only.
+      {"two groups' drawings of one name but for case (BY=GD)", "FROM=A:*,*",
+       [extra] { extra("GRP2/USER01", "p1-0002", 2026, 3); }, false, false,
+       255,
+       "brellax: group A:GRP2,USER01: drawing \"p1-0002\" would reach "
+       "B:BACK,USER01 under the request name p1-0002@@@@@@@@@@ of a drawing "
+       "of an earlier group, and is not copied",
+       all, {"b:/BACK/USER01/p1-0002"}, true, {"BY=GD"}, to_back_user},
+      // DW=ABC@ would be taken as ABC and copy the old drawing in its place.
+      {"a name ending in the DM character", "FROM=A:*,*",
+       [extra] {
+         extra("GRP1/USER02", "ABC", 2025, 1);
+         extra("GRP1/USER02", "ABC@", 2026, 4);
+       },
+       false, false, 255,
+       "brellax: group A:GRP1,USER02: drawing \"ABC@\" ends in the DM= "
+       "character @, which the copier takes as padding, and is not copied; "
+       "choose a DM= character no drawing name holds",
+       all, {"b:/GRP1/USER02/ABC", "b:/GRP1/USER02/ABC@"}},
+      // A@B would be copied as the old A B, listed before it.
+      {"a name holding the DM character, an old name reading the same",
+       "FROM=A:*,*",
+       [extra] {
+         extra("GRP1/USER02", "A B", 2025, 1);
+         extra("GRP1/USER02", "A@B", 2026, 4);
+       },
+       false, false, 255,
+       "brellax: group A:GRP1,USER02: drawing \"A@B\" is requested as "
+       "A@B@@@@@@@@@@@@@@, which the copier also reads as \"A B\" of the same "
+       "folder, and is not copied",
+       all, {"b:/GRP1/USER02/A B", "b:/GRP1/USER02/A@B"}},
+      // Listed after A@B, a b is unknown to brellax when it sends A@B: the
+      // copier sees both in the folder and copies neither.
+      {"the same, the old name listed after it", "FROM=A:*,*",
+       [extra] {
+         extra("GRP1/USER02", "a b", 2025, 1);
+         extra("GRP1/USER02", "A@B", 2026, 4);
+       },
+       false, false, 255,
+       "DOZAZED: A@B@@@@@@@@@@@@@@ names both a b and A@B of F=A:GRP1,USER02: "
+       "neither is copied (choose a DM= character no drawing name holds)",
+       all, {"b:/GRP1/USER02/a b", "b:/GRP1/USER02/A@B"}},
+      // 設計 and 鈴木 hold second bytes that look like letters (8C 76 'v');
+      // upper-cased byte by byte they named 設祁, which no store holds, and
+      // USER=田中 left nothing out.
+      {"Japanese group, user, updater and report names", "FROM=A:設計,鈴木",
+       [extra] {
+         extra("設計/鈴木", "Z-1", 2026, 3, "鈴木");
+         extra("設計/鈴木", "Z-2", 2026, 3, "田中");
+       },
+       false, false, 0, "", none, {"b:/設計/USER01/Z-2"}, true,
+       {"TO=B:設計,USER01", "BY=UD", "USER=田中", "MSG=電気.TXT"}, nullptr,
+       {"b:/設計/USER01/Z-1"}, "電気.TXT"},
+      // The lister lists users of up to 7 bytes; TO=B:GRP1,AUSER01 does
+      // not fit. That group is left out, every other one copied.
+      {"a group whose destination does not fit its field", "FROM=A:*,*",
+       [extra] { extra("GRP1/AUSER01", "Z-1", 2026, 3); }, false, false, 255,
+       "brellax: group A:GRP1,AUSER01: the destination item TO=B:GRP1,AUSER01 "
+       "would be 17 characters, longer than its 16: its 1 selected drawing is "
+       "not copied",
+       all, {"b:/GRP1/AUSER01/Z-1"}},
+      // Ctrl-C (here SIGTERM to brellax) in the second batch: the report
+      // shows the first batch and ends with the failure line.
+      {"interrupted in the second batch", "FROM=A:*,*",
+       [this] {
+         fake("DOZAZED.EXE",
+              "case \"$1\" in *0001.prm) kill -TERM $PPID; sleep 5; exit 1;; "
+              "esac\nexec \"$REAL\" \"$@\"\n");
+       },
+       false, false, -1,  // ended by SIGTERM, as a shell sees 143
+       "brellax: interrupted (signal 15): the run did not finish",
+       [](const Drawing& d) { return d.user == "USER01" && d.name < "P1-0026"; },
+       {}, true, {}, nullptr, {}, "REPORT.TXT", true},
+      // A killed run's request, holding its password, is not left behind
+      // by a run with fewer batches.
+      {"a request file left by a killed run", "FROM=A:*,*",
+       [] {
+         write_bytes("$pxr0007.prm",
+                     "F=A:GRP1,USER01\r\nTO=B:GRP1,USER01\r\nOP=1\r\n"
+                     "ID=USERID,OLDPW\r\nDM=@\r\nDW=P1-0001\r\n");
+       },
+       false, false, 0, "", all, {}},
+      // Read as typed before: 2026-06-30, the 99 ignored, now said.
+      {"a date read otherwise than typed", "FROM=A:*,*", [] {}, false, false,
+       0, "brellax: TD=26-06-3099: read as 2026-06-30; \"99\" ignored", all,
+       {}, true, {"TD=26-06-3099"}},
+      // Every request would have failed in the copier.
+      {"a TO item with wildcards under BY=UD", "FROM=A:*,*", [] {}, false,
+       false, 100,
+       "brellax: TO=B:*,*: no destination under BY=UD: it lacks a group and a "
+       "user without a wildcard",
+       none, {}, false, {"TO=B:*,*", "BY=UD"}},
+      {"a TO item without a colon", "FROM=A:*,*", [] {}, false, false, 100,
+       "brellax: T=B: no destination under BY=GUD: it lacks a drive letter "
+       "and a colon",
+       none, {}, false, {"T=B"}},
   };
+  // Names typed in UTF-8 are converted to code page 932 under a UTF-8
+  // locale, whatever the machine's.
+  ScopedEnv locale("LC_ALL", "C.UTF-8");
   const std::string closing =
       cp932_dos("\n処 理 を 終 了 し ま し た （ リタ－ンコ－ド :   -1 ）\n");
   for (const Case& c : cases) {
@@ -772,6 +918,7 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
     // own.)
     for (const char* old : {"$vadozaz.tmp", "REPORT.TXT", "$brellax.lck"})
       remove_all(old);
+    remove_all(c.report);
     std::unique_ptr<SmallDisk> disk;
     if (c.full_destination) {
       remove_all("b:");
@@ -793,31 +940,59 @@ TEST_F(Faults, EveryCauseOfAnUncopiedDrawingFailsTheRunAndSaysWhy) {
                                       "BY=GUD",        "FD=2026-01-01",
                                       "TD=2026-06-30", "USER=GUEST",
                                       "MSG=REPORT.TXT"};
+    items.insert(items.end(), c.more.begin(), c.more.end());
     Captured r = c.other_user ? run_as_other_user(items) : run(items);
     chmod("a:/GRP2/KATO", 0755);
     use_standin("VADOZAZ.EXE");
     use_standin("DOZAZED.EXE");
-    EXPECT_FALSE(r.signalled);
+    EXPECT_EQ(c.interrupted, r.signalled);
     EXPECT_EQ(c.status, r.status);
-    EXPECT_EQ(fixture("banner.cp932") + (c.status == 0 ? kNormalEnd : kFailureEnd),
-              r.out);
-    EXPECT_NE(std::string::npos, r.err.find(std::string(c.err) + "\n")) << r.err;
+    if (c.status == 100) {
+      EXPECT_EQ(fixture("usage.cp932"), r.out);
+    } else {
+      EXPECT_EQ(fixture("banner.cp932") +
+                    (c.interrupted ? "" : c.status == 0 ? kNormalEnd : kFailureEnd),
+                r.out);
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ("", r.err);
+    } else {
+      EXPECT_NE(std::string::npos, r.err.find(c.err + "\n")) << r.err;
+    }
+    // Each selected drawing is at its place with its own bytes, or not
+    // there at all.
     for (const Drawing& d : store) {
       if (!d.selected) continue;
-      std::string path = "b:/" + d.group + "/" + d.user + "/" + d.name;
+      std::string path =
+          c.dest ? c.dest(d) : "b:/" + d.group + "/" + d.user + "/" + d.name;
       EXPECT_EQ(c.copied(d), file_exists(path)) << path;
+      if (c.copied(d) && file_exists(path)) {
+        EXPECT_EQ(content_of(d), read_bytes(path)) << path;
+      }
     }
-    if (c.not_there != nullptr) {
-      EXPECT_FALSE(file_exists(c.not_there)) << c.not_there;
+    for (const std::string& path : c.there) {
+      EXPECT_TRUE(file_exists(path)) << path;
     }
-    // A failed run closes its report with -1 and keeps its list.
-    EXPECT_EQ(c.report_made, file_exists("REPORT.TXT"));
+    for (const std::string& path : c.not_there) {
+      EXPECT_FALSE(file_exists(path)) << path;
+    }
+    // No request file, nor its password, is left in the work root.
+    for (const std::string& name : dollar_files(".")) {
+      EXPECT_EQ(std::string::npos, name.find("$pxr")) << name;
+    }
+    // A failed run closes its report with -1 and keeps its list; an
+    // interrupted one too, after the extracts of the batches it finished.
+    EXPECT_EQ(c.report_made, file_exists(c.report));
     if (c.status != 0 && c.report_made) {
-      std::string report = read_bytes("REPORT.TXT");
+      std::string report = read_bytes(c.report);
       EXPECT_EQ(closing, report.substr(report.size() - std::min(report.size(),
                                                                 closing.size())));
+      if (c.interrupted) {
+        EXPECT_NE(std::string::npos, report.find("P1-0025"));
+        EXPECT_EQ(std::string::npos, report.find("P1-0026"));
+      }
     }
-    if (c.status != 0) {
+    if (c.status != 0 && c.status != 100) {
       EXPECT_TRUE(file_exists("$vadozaz.tmp"));
     }
   }

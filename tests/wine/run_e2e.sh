@@ -204,6 +204,14 @@ drawing a/GRP3/U1 P-3 2026-03-01 U1
 drawing a/GRP3/U1 NAME-OF-22-BYTES-LONG! 2026-03-01 U1
 drawing a/GRP4/U1 'GEAR BOX' 2026-03-01 U1
 drawing a/GRP4/U1 'GEAR@BOX' 2026-03-01 U1
+drawing a/GRP5/U1 P-5 2026-03-01 U1
+drawing a/GRP5/U2 P-5 2026-03-02 U2
+drawing a/GRP6/U1 ABC 2025-03-01 U1
+drawing a/GRP6/U1 'ABC@' 2026-03-01 U1
+drawing a/GRP7/U1 'A B' 2025-03-01 U1
+drawing a/GRP7/U1 'A@B' 2026-03-01 U1
+drawing a/GRP8/AUSER01 Z-1 2026-03-01 U1
+drawing a/GRP8/U1 Z-2 2026-03-01 U1
 exe=$(winpath "$bin/BRELLAX.EXE")
 causes=(
   'whole F=A:GRP1,USER01 T=B:SAVE,U1'
@@ -213,6 +221,10 @@ causes=(
   'source-user-missing F=A:GRP1,NOBODY T=B:SAVE,U2'
   'unlistable-drawing F=A:GRP3,U1 T=B:SAVE,U3'
   'one-request-name F=A:GRP4,U1 T=B:SAVE,U4'
+  'two-groups-one-place F=A:GRP5,* T=B:SAVE,U5'
+  'ends-in-dm F=A:GRP6,U1 T=B:SAVE,U6'
+  'dm-inside F=A:GRP7,U1 T=B:SAVE,U7'
+  'group-too-long F=A:GRP8,* TO=B: B=GUD'
 )
 {
   echo '@echo off'
@@ -241,13 +253,47 @@ for line in \
     'brellax: the list names no drawing (F=Q:GRP1,USER01)' \
     'brellax: the list names no drawing (F=A:NONE,USER01)' \
     'brellax: the list names no drawing (F=A:GRP1,NOBODY)' \
-    'brellax: group A:GRP4,U1: drawing "GEAR@BOX" becomes the request name GEAR@BOX@@@@@@@@@ of an earlier drawing, and is not copied'; do
+    'brellax: group A:GRP4,U1: drawing "GEAR@BOX" is requested as GEAR@BOX@@@@@@@@@, which the copier also reads as "GEAR BOX" of the same folder, and is not copied' \
+    'brellax: group A:GRP5,U2: drawing "P-5" would reach B:SAVE,U5 under the request name P-5@@@@@@@@@@@@@@ of a drawing of an earlier group, and is not copied' \
+    'brellax: group A:GRP6,U1: drawing "ABC@" ends in the DM= character @, which the copier takes as padding, and is not copied; choose a DM= character no drawing name holds' \
+    'brellax: group A:GRP7,U1: drawing "A@B" is requested as A@B@@@@@@@@@@@@@@, which the copier also reads as "A B" of the same folder, and is not copied' \
+    'brellax: group A:GRP8,AUSER01: the destination item TO=B:GRP8,AUSER01 would be 17 characters, longer than its 16: its 1 selected drawing is not copied'; do
   check "said: $line" said "$line"
 done
 check "P-3 still copied" same_bytes "$work/a/GRP3/U1/P-3" "$work/b/SAVE/U3/P-3"
 check "the long name not copied" no_file "$work/b/SAVE/U3/NAME-OF-22-BYTES-LONG!"
-check "GEAR BOX copied" same_bytes "$work/a/GRP4/U1/GEAR BOX" "$work/b/SAVE/U4/GEAR BOX"
+# The copier sees both GEAR BOX and GEAR@BOX for DW=GEAR@BOX: neither.
+check "GEAR BOX not copied" no_file "$work/b/SAVE/U4/GEAR BOX"
 check "GEAR@BOX not copied" no_file "$work/b/SAVE/U4/GEAR@BOX"
+check "the first P-5 copied" same_bytes "$work/a/GRP5/U1/P-5" "$work/b/SAVE/U5/P-5"
+check "ABC not copied for ABC@" no_file "$work/b/SAVE/U6/ABC"
+check "A B not copied for A@B" no_file "$work/b/SAVE/U7/A B"
+check "A@B not copied" no_file "$work/b/SAVE/U7/A@B"
+check "the group that fits copied" same_bytes "$work/a/GRP8/U1/Z-2" "$work/b/GRP8/U1/Z-2"
+check "the group too long not copied" no_file "$work/b/GRP8/AUSER01/Z-1"
+
+echo "== causes that end otherwise: a TO item no request can use, a date read otherwise, an old request"
+rm -rf "$work/root/"*
+run 'T:\' F=A:GRP1,USER01 T=B FD=2026-01-01
+check "T=B: status 100" is_status 100
+check "T=B: said" grep -qxF 'brellax: T=B: no destination under B=UD: it lacks a drive letter and a colon' <(tr -d '\r' < "$work/err")
+check "T=B: the lister never ran" no_file "$log"
+printf 'F=A:GRP1,USER01\r\nTO=B:SAVE,U9\r\nOP=1\r\nID=USERID,OLDPW\r\nDM=@\r\n' > "$work/root/\$pxr0007.prm"
+run 'T:\' F=A:GRP1,USER01 T=B:SAVE,U9 FD=26-01-0199
+check "a date read otherwise: status 0" is_status 0
+check "a date read otherwise: said" grep -qxF 'brellax: FD=26-01-0199: read as 2026-01-01; "99" ignored' <(tr -d '\r' < "$work/err")
+check "an old request removed" no_file "$work/root/\$pxr0007.prm"
+check "P-1 copied" same_bytes "$work/a/GRP1/USER01/P-1" "$work/b/SAVE/U9/P-1"
+
+echo "== Japanese group, user, updater and report names reach the store as typed"
+rm -rf "$work/root/"*
+drawing a/設計/鈴木 Z-1 2026-03-01 鈴木
+drawing a/設計/鈴木 Z-2 2026-03-01 田中
+run 'T:\' FROM=A:設計,鈴木 TO=B:設計,USER01 FD=2026-01-01 USER=田中 MSG=電気.TXT
+check "status 0" is_status 0
+check "Z-1 copied" same_bytes "$work/a/設計/鈴木/Z-1" "$work/b/設計/USER01/Z-1"
+check "Z-2 of 田中 left out" no_file "$work/b/設計/USER01/Z-2"
+check "report 電気.TXT" is_file "$work/root/電気.TXT"
 
 # The same store and runs as the Linux build's, in code pages 932 and 1252.
 . "$here/text_model_cases.sh"
