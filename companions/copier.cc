@@ -437,7 +437,7 @@ void commit_batch(const Source& src, Destination* dest,
   const size_t batch = pending->size();
   // Every flush before the first rename: a rename joins the file system's
   // running transaction, and a flush after it would commit that again.
-  bool whole = sync_whole_file_system(dest->dir) == 0;
+  bool whole = sync_whole_file_system(dest->dir) == FileSystemSync::kSynced;
   std::vector<Pending> flushed, placed;
   for (Pending& p : *pending) {
     if (flush_aside(&p.aside, whole) == 0)

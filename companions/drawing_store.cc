@@ -229,9 +229,9 @@ int create_aside(const StoreFolder& dir, AsideFile* out) {
   for (int i = 0; i < kAsideNameTries; ++i) {
     out->name = "$DZ" + std::to_string(process_id()) + "-" +
                 std::to_string(++counter) + ".TMP";
-    int rc = create_store_file(dir, out->name, &out->file);
-    if (rc == 0) return 0;
-    if (rc != 1) break;  // a taken name is someone else's: left alone
+    NewFile rc = create_store_file(dir, out->name, &out->file);
+    if (rc == NewFile::kCreated) return 0;
+    if (rc != NewFile::kNameTaken) break;  // a taken name is someone else's
   }
   return -1;
 }

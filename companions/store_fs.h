@@ -115,12 +115,12 @@ void done_reading(StoreFile* f);
 // write).
 int close_store_file(StoreFile* f);
 
-// Makes a new file in dir under a name nothing holds, never through a
-// link, readable and writable by its owner only: 0, 1 when the name is
-// taken (by anything), -1.
-[[nodiscard]] int create_store_file(const StoreFolder& dir,
-                                    const std::string& host_name,
-                                    StoreFile* out);
+// Makes a new file in dir under a name nothing holds (kNameTaken when
+// anything does), never through a link, readable and writable by its
+// owner only.
+[[nodiscard]] NewFile create_store_file(const StoreFolder& dir,
+                                        const std::string& host_name,
+                                        StoreFile* out);
 // All n bytes: 0, or -1.
 [[nodiscard]] int write_store_file(const StoreFile& f, const char* buf,
                                    size_t n);
@@ -138,12 +138,17 @@ unsigned usual_file_permissions();
 // Starts writing the file's data to the disk without waiting (Linux
 // sync_file_range), so that the flush that follows waits less.
 void start_write_back(const StoreFile& f);
+// What a flush of a whole file system gave.
+enum class FileSystemSync {
+  kSynced,   // and it would have told any write-back that failed on that
+             // file system since dir was opened (Linux 5.8 and later)
+  kFailed,
+  kNotTold,  // no such call tells failures reliably here
+};
 // Writes everything written to the file system that holds dir to the
-// disk at once (Linux syncfs), for a batch of files: 0 when it did and
-// would have told any write-back that failed on that file system since dir
-// was opened (Linux 5.8 and later); -1 when it failed, and 1 where no
-// such call tells failures reliably: then each file is flushed on its own.
-[[nodiscard]] int sync_whole_file_system(const StoreFolder& dir);
+// disk at once (Linux syncfs), for a batch of files; unless kSynced, each
+// file is flushed on its own.
+[[nodiscard]] FileSystemSync sync_whole_file_system(const StoreFolder& dir);
 // Waits until the file's data is on the disk: 0, or -1. A failed
 // write-back is told reliably only here, on the descriptor that wrote.
 [[nodiscard]] int flush_store_file(const StoreFile& f);

@@ -11,6 +11,7 @@
 
 #include "companions/store_fs.h"
 #include "platform/dos_path.h"
+#include "platform/file_system_posix.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ int fd_of(const StoreFile& f) { return static_cast<int>(f.handle); }
 
 std::string join(const std::string& dir, const std::string& name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-void fill_stamp(const struct stat& st, FileStamp* out) {
-  out->size = static_cast<int64_t>(st.st_size);
-  out->mtime = static_cast<int64_t>(st.st_mtim.tv_sec);
-  out->mtime_finer = static_cast<int64_t>(st.st_mtim.tv_nsec);
-  out->ctime = static_cast<int64_t>(st.st_ctim.tv_sec);
-  out->ctime_finer = static_cast<int64_t>(st.st_ctim.tv_nsec);
-  out->file_id = static_cast<uint64_t>(st.st_ino);
-  out->volume = static_cast<uint64_t>(st.st_dev);
 }
 
 FolderOpen folder_of(int fd, const std::string& path, StoreFolder* out) {
@@ -190,7 +181,7 @@ FileOpen open_store_file(const StoreFolder& dir, const std::string& host_name,
     close(fd);
     return FileOpen::kNotAFile;
   }
-  fill_stamp(st, stamp);
+  stamp_of_stat(st, stamp);
   *perm = static_cast<unsigned>(st.st_mode & 0777);
   out->path = join(dir.path, host_name);
   out->handle = fd;
@@ -219,7 +210,7 @@ void done_reading(StoreFile* f) { (void)f; }
 int restamp_store_file(const StoreFile& f, FileStamp* stamp) {
   struct stat st;
   if (fstat(fd_of(f), &st) != 0) return -1;
-  fill_stamp(st, stamp);
+  stamp_of_stat(st, stamp);
   return 0;
 }
 
@@ -231,16 +222,16 @@ int close_store_file(StoreFile* f) {
   return rc == 0 || errno == EINTR ? 0 : -1;
 }
 
-int create_store_file(const StoreFolder& dir, const std::string& host_name,
-                      StoreFile* out) {
+NewFile create_store_file(const StoreFolder& dir, const std::string& host_name,
+                          StoreFile* out) {
   // O_EXCL refuses any name that is there, a link included (never
   // followed); O_NOFOLLOW says so again for older kernels.
   int fd = openat(fd_of(dir), host_name.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? 1 : -1;
+  if (fd < 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
   out->path = join(dir.path, host_name);
   out->handle = fd;
-  return 0;
+  return NewFile::kCreated;
 }
 
 int write_store_file(const StoreFile& f, const char* buf, size_t n) {
@@ -299,13 +290,14 @@ static bool syncfs_tells_failures() {
 }
 #endif
 
-int sync_whole_file_system(const StoreFolder& dir) {
+FileSystemSync sync_whole_file_system(const StoreFolder& dir) {
 #if defined(__linux__)
-  if (!syncfs_tells_failures()) return 1;
-  return syncfs(fd_of(dir)) == 0 ? 0 : -1;
+  if (!syncfs_tells_failures()) return FileSystemSync::kNotTold;
+  return syncfs(fd_of(dir)) == 0 ? FileSystemSync::kSynced
+                                 : FileSystemSync::kFailed;
 #else
   (void)dir;
-  return 1;
+  return FileSystemSync::kNotTold;
 #endif
 }
 

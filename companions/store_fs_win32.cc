@@ -8,48 +8,22 @@
 #include "companions/store_fs.h"
 #include "platform/dos_path.h"
 #include "platform/encoding_win32.h"
+#include "platform/file_system_win32.h"
 
 namespace {
 
-const int64_t kEpochTicks = 116444736000000000LL;
-const int64_t kTicksPerSecond = 10000000LL;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-int64_t ticks_of(const FILETIME& ft) {
-  return static_cast<int64_t>(
-      (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
-}
-
-int64_t seconds_of(const FILETIME& ft) {
-  int64_t d = ticks_of(ft) - kEpochTicks;
-  int64_t s = d / kTicksPerSecond;
-  if (d % kTicksPerSecond < 0) --s;
-  return s;
-}
-
-std::wstring wide(const std::string& host) {
-  std::wstring w;
-  if (cp932_to_wide(host, &w) != 0) {
-    SetLastError(ERROR_INVALID_NAME);
-    return std::wstring();
-  }
-  return w;
-}
-
 HANDLE handle_of(const StoreFile& f) { return reinterpret_cast<HANDLE>(f.handle); }
-
-bool not_found(DWORD err) {
-  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
-}
 
 // A folder at a path: with follow, whatever it leads to; without, only
 // a folder that is no reparse point.
 FolderOpen folder_at(const std::string& host, bool follow, StoreFolder* out) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (name.empty()) return FolderOpen::kFailed;
   DWORD attr = GetFileAttributesW(name.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES)
-    return not_found(GetLastError()) ? FolderOpen::kMissing : FolderOpen::kFailed;
+    return is_not_found_error(GetLastError()) ? FolderOpen::kMissing : FolderOpen::kFailed;
   if (!follow && (attr & FILE_ATTRIBUTE_REPARSE_POINT))
     return FolderOpen::kNotAFolder;
   if (follow && (attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -66,17 +40,6 @@ FolderOpen folder_at(const std::string& host, bool follow, StoreFolder* out) {
   out->path = host;
   out->handle = -1;
   return FolderOpen::kOpened;
-}
-
-void fill_stamp(const BY_HANDLE_FILE_INFORMATION& info, FileStamp* out) {
-  *out = FileStamp();
-  out->size = static_cast<int64_t>(
-      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-  out->mtime = seconds_of(info.ftLastWriteTime);
-  out->mtime_finer = ticks_of(info.ftLastWriteTime) % kTicksPerSecond;
-  out->file_id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                 info.nFileIndexLow;
-  out->volume = info.dwVolumeSerialNumber;
 }
 
 }  // namespace
@@ -99,7 +62,7 @@ FolderOpen make_subfolder(const StoreFolder& parent,
                           StoreFolder* out, bool* made) {
   (void)perm;  // a new folder takes its parent's ACL
   *made = false;
-  std::wstring name = wide(join_host_path(parent.path, host_name));
+  std::wstring name = wide_host_name(join_host_path(parent.path, host_name));
   if (name.empty()) return FolderOpen::kFailed;
   if (CreateDirectoryW(name.c_str(), nullptr))
     *made = true;
@@ -127,7 +90,7 @@ int read_folder(const StoreFolder& f, bool looks,
                 std::vector<FolderEntry>* out) {
   (void)looks;  // the find data holds size and time for every entry
   out->clear();
-  std::wstring pattern = wide(join_host_path(f.path, "*"));
+  std::wstring pattern = wide_host_name(join_host_path(f.path, "*"));
   if (pattern.empty()) return -1;
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW(pattern.c_str(), &fd);
@@ -148,7 +111,7 @@ int read_folder(const StoreFolder& f, bool looks,
       e.kind = EntryKind::kFile;
     e.size = static_cast<int64_t>(
         (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);
-    e.mtime = seconds_of(fd.ftLastWriteTime);
+    e.mtime = filetime_seconds(fd.ftLastWriteTime);
     out->push_back(e);
   } while (FindNextFileW(h, &fd));
   DWORD err = GetLastError();
@@ -170,14 +133,14 @@ std::string look_error_text(int look_error) {
 FileOpen open_store_file(const StoreFolder& dir, const std::string& host_name,
                          StoreFile* out, FileStamp* stamp, unsigned* perm) {
   std::string path = join_host_path(dir.path, host_name);
-  std::wstring name = wide(path);
+  std::wstring name = wide_host_name(path);
   if (name.empty()) return FileOpen::kFailed;
   HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr,
                          OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE)
-    return not_found(GetLastError()) ? FileOpen::kMissing : FileOpen::kFailed;
+    return is_not_found_error(GetLastError()) ? FileOpen::kMissing : FileOpen::kFailed;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
       (info.dwFileAttributes &
@@ -185,7 +148,7 @@ FileOpen open_store_file(const StoreFolder& dir, const std::string& host_name,
     CloseHandle(h);
     return FileOpen::kNotAFile;
   }
-  fill_stamp(info, stamp);
+  stamp_of_info(info, stamp);
   *perm = 0644;
   out->path = path;
   out->handle = reinterpret_cast<intptr_t>(h);
@@ -209,7 +172,7 @@ void done_reading(StoreFile* f) {
 int restamp_store_file(const StoreFile& f, FileStamp* stamp) {
   // No change time here: a save that renamed a new file over the name
   // shows as another file (or none) under it.
-  std::wstring name = wide(f.path);
+  std::wstring name = wide_host_name(f.path);
   HANDLE h = name.empty() ? INVALID_HANDLE_VALUE
                           : CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                         kShareAll, nullptr, OPEN_EXISTING,
@@ -219,7 +182,7 @@ int restamp_store_file(const StoreFile& f, FileStamp* stamp) {
   BOOL ok = GetFileInformationByHandle(h, &info);
   CloseHandle(h);
   if (!ok) return -1;
-  fill_stamp(info, stamp);
+  stamp_of_info(info, stamp);
   return 0;
 }
 
@@ -230,11 +193,11 @@ int close_store_file(StoreFile* f) {
   return ok ? 0 : -1;
 }
 
-int create_store_file(const StoreFolder& dir, const std::string& host_name,
-                      StoreFile* out) {
+NewFile create_store_file(const StoreFolder& dir, const std::string& host_name,
+                          StoreFile* out) {
   std::string path = join_host_path(dir.path, host_name);
-  std::wstring name = wide(path);
-  if (name.empty()) return -1;
+  std::wstring name = wide_host_name(path);
+  if (name.empty()) return NewFile::kFailed;
   // CREATE_NEW fails on any name that is there, a link included.
   HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
                          kShareAll, nullptr, CREATE_NEW,
@@ -242,11 +205,13 @@ int create_store_file(const StoreFolder& dir, const std::string& host_name,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? 1 : -1;
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS
+               ? NewFile::kNameTaken
+               : NewFile::kFailed;
   }
   out->path = path;
   out->handle = reinterpret_cast<intptr_t>(h);
-  return 0;
+  return NewFile::kCreated;
 }
 
 int write_store_file(const StoreFile& f, const char* buf, size_t n) {
@@ -263,11 +228,7 @@ int write_store_file(const StoreFile& f, const char* buf, size_t n) {
 int finish_store_file(const StoreFile& f, const FileStamp& times,
                       unsigned perm) {
   (void)perm;  // the folder's ACL decides
-  uint64_t ticks = static_cast<uint64_t>(times.mtime * kTicksPerSecond +
-                                         kEpochTicks + times.mtime_finer);
-  FILETIME ft;
-  ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
-  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  FILETIME ft = filetime_of(times.mtime, times.mtime_finer);
   return SetFileTime(handle_of(f), nullptr, &ft, &ft) ? 0 : -1;
 }
 
@@ -281,9 +242,9 @@ unsigned usual_file_permissions() { return 0644; }
 
 void start_write_back(const StoreFile& f) { (void)f; }
 
-int sync_whole_file_system(const StoreFolder& dir) {
+FileSystemSync sync_whole_file_system(const StoreFolder& dir) {
   (void)dir;  // FlushFileBuffers per file: a volume flush needs rights
-  return 1;
+  return FileSystemSync::kNotTold;
 }
 
 int flush_store_file(const StoreFile& f) {
@@ -292,26 +253,26 @@ int flush_store_file(const StoreFile& f) {
 
 int rename_in_folder(const StoreFolder& dir, const std::string& from,
                      const std::string& to) {
-  std::wstring f = wide(join_host_path(dir.path, from));
-  std::wstring t = wide(join_host_path(dir.path, to));
+  std::wstring f = wide_host_name(join_host_path(dir.path, from));
+  std::wstring t = wide_host_name(join_host_path(dir.path, to));
   if (f.empty() || t.empty()) return -1;
   return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
 }
 
 int remove_in_folder(const StoreFolder& dir, const std::string& host_name) {
-  std::wstring name = wide(join_host_path(dir.path, host_name));
+  std::wstring name = wide_host_name(join_host_path(dir.path, host_name));
   return !name.empty() && DeleteFileW(name.c_str()) ? 0 : -1;
 }
 
 bool entry_exists(const StoreFolder& dir, const std::string& host_name) {
-  std::wstring name = wide(join_host_path(dir.path, host_name));
+  std::wstring name = wide_host_name(join_host_path(dir.path, host_name));
   return !name.empty() &&
          GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool own_regular_file(const StoreFolder& dir, const std::string& host_name) {
   // Owners are ACL business here: a file this user cannot delete stays.
-  std::wstring name = wide(join_host_path(dir.path, host_name));
+  std::wstring name = wide_host_name(join_host_path(dir.path, host_name));
   if (name.empty()) return false;
   DWORD attr = GetFileAttributesW(name.c_str());
   return attr != INVALID_FILE_ATTRIBUTES &&

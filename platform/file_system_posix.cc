@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 #include "platform/owner_posix.h"
 #include "platform/text_file.h"
 
@@ -199,7 +200,7 @@ int file_size(const std::string& host, int64_t* bytes) {
   return 0;
 }
 
-static void fill_stamp(const struct stat& st, FileStamp* out) {
+void stamp_of_stat(const struct stat& st, FileStamp* out) {
   out->size = static_cast<int64_t>(st.st_size);
   out->mtime = static_cast<int64_t>(st.st_mtim.tv_sec);
   out->mtime_finer = static_cast<int64_t>(st.st_mtim.tv_nsec);
@@ -212,14 +213,14 @@ static void fill_stamp(const struct stat& st, FileStamp* out) {
 int file_stamp(const std::string& host, FileStamp* out) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return -1;
-  fill_stamp(st, out);
+  stamp_of_stat(st, out);
   return 0;
 }
 
 int open_file_stamp(FILE* fp, FileStamp* out) {
   struct stat st;
   if (fstat(fileno(fp), &st) != 0) return -1;
-  fill_stamp(st, out);
+  stamp_of_stat(st, out);
   return 0;
 }
 

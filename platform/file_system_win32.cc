@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/encoding_win32.h"
+#include "platform/file_system_win32.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
@@ -17,26 +18,6 @@ namespace {
 const int64_t kEpochTicks = 116444736000000000LL;
 const int64_t kTicksPerSecond = 10000000LL;
 
-int64_t seconds_of(const FILETIME& ft) {
-  int64_t ticks = static_cast<int64_t>(
-      (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
-  int64_t d = ticks - kEpochTicks;
-  // Whole seconds, rounded down as stat() gives them (also before 1970).
-  int64_t s = d / kTicksPerSecond;
-  if (d % kTicksPerSecond < 0) --s;
-  return s;
-}
-
-// The whole 100 ns tick count: a copy keeps its source's time exactly.
-FILETIME filetime_of(int64_t seconds, int64_t ticks_past) {
-  uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond +
-                                         kEpochTicks + ticks_past);
-  FILETIME ft;
-  ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
-  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-  return ft;
-}
-
 // Our handles are never inherited: a companion started while the list and
 // the report are open must not keep them open (or locked) after we close.
 SECURITY_ATTRIBUTES no_inherit() {
@@ -44,21 +25,6 @@ SECURITY_ATTRIBUTES no_inherit() {
   sa.nLength = sizeof sa;
   sa.bInheritHandle = FALSE;
   return sa;
-}
-
-bool not_found(DWORD err) {
-  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
-}
-
-// The UTF-16 form of a host name; a name that is not code page 932 names
-// no file (the call that follows fails with ERROR_INVALID_NAME).
-std::wstring wide(const std::string& host) {
-  std::wstring w;
-  if (cp932_to_wide(host, &w) != 0) {
-    SetLastError(ERROR_INVALID_NAME);
-    return std::wstring();
-  }
-  return w;
 }
 
 bool valid(const std::wstring& w) { return !w.empty(); }
@@ -89,7 +55,7 @@ HANDLE handle_of(FILE* fp) {
 // CreateFileW opens it; nullptr on failure.
 FILE* open_stream(const char* host, DWORD access, DWORD disposition,
                   const char* how) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (!valid(name)) return nullptr;
   SECURITY_ATTRIBUTES sa = no_inherit();
   HANDLE h = CreateFileW(name.c_str(), access, kShareAll, &sa, disposition,
@@ -99,6 +65,51 @@ FILE* open_stream(const char* host, DWORD access, DWORD disposition,
 }
 
 }  // namespace
+
+std::wstring wide_host_name(const std::string& host) {
+  std::wstring w;
+  if (cp932_to_wide(host, &w) != 0) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::wstring();
+  }
+  return w;
+}
+
+bool is_not_found_error(DWORD err) {
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+int64_t filetime_ticks(const FILETIME& ft) {
+  return static_cast<int64_t>(
+      (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
+
+int64_t filetime_seconds(const FILETIME& ft) {
+  int64_t d = filetime_ticks(ft) - kEpochTicks;
+  int64_t s = d / kTicksPerSecond;
+  if (d % kTicksPerSecond < 0) --s;
+  return s;
+}
+
+FILETIME filetime_of(int64_t seconds, int64_t ticks_past) {
+  uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond +
+                                         kEpochTicks + ticks_past);
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return ft;
+}
+
+void stamp_of_info(const BY_HANDLE_FILE_INFORMATION& info, FileStamp* out) {
+  *out = FileStamp();
+  out->size = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  out->mtime = filetime_seconds(info.ftLastWriteTime);
+  out->mtime_finer = filetime_ticks(info.ftLastWriteTime) % kTicksPerSecond;
+  out->file_id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                 info.nFileIndexLow;
+  out->volume = info.dwVolumeSerialNumber;
+}
 
 FILE* open_named_host_file(const char* host) {
   return open_stream(host, GENERIC_READ, OPEN_EXISTING, "rb");
@@ -114,7 +125,7 @@ FILE* create_host_file(const char* host, FileMode mode) {
 }
 
 FILE* open_own_host_file(const char* host, std::string* reason) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (!valid(name)) {
     *reason = "the name is not code page 932 text";
     return nullptr;
@@ -127,7 +138,7 @@ FILE* open_own_host_file(const char* host, std::string* reason) {
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    *reason = not_found(err) ? "" : "it cannot be opened (error " +
+    *reason = is_not_found_error(err) ? "" : "it cannot be opened (error " +
                                         std::to_string(err) + ")";
     return nullptr;
   }
@@ -155,7 +166,7 @@ FILE* open_own_host_file(const char* host, std::string* reason) {
 NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
   (void)mode;  // the directory's ACL, as for open_host_file
   *out = nullptr;
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (!valid(name)) return NewFile::kFailed;
   SECURITY_ATTRIBUTES sa = no_inherit();
   // CREATE_NEW fails on any name that is there, a link included; a link is
@@ -189,7 +200,7 @@ static bool plain_disk_file(HANDLE h) {
 // (a link or junction is never what the name gives), or nullptr.
 static FILE* open_plain_disk_file(const char* host, DWORD access,
                                   DWORD disposition, const char* how) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (!valid(name)) return nullptr;
   SECURITY_ATTRIBUTES sa = no_inherit();
   HANDLE h = CreateFileW(name.c_str(), access, kShareAll, &sa, disposition,
@@ -214,7 +225,7 @@ FILE* append_host_file(const char* host, FileMode mode) {
 }
 
 EntryType entry_type(const std::string& host) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (!valid(name)) return EntryType::kOther;
   DWORD attr = GetFileAttributesW(name.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES) return EntryType::kOther;
@@ -238,7 +249,7 @@ EntryType entry_type(const std::string& host) {
 
 int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
   out->clear();
-  std::wstring pattern = wide(join_host_path(host_dir, "*"));
+  std::wstring pattern = wide_host_name(join_host_path(host_dir, "*"));
   if (!valid(pattern)) return -1;
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW(pattern.c_str(), &fd);
@@ -271,7 +282,7 @@ int list_directory(const std::string& host_dir, std::vector<DirEntry>* out) {
 }
 
 int make_directory(const std::string& host_dir) {
-  std::wstring name = wide(host_dir);
+  std::wstring name = wide_host_name(host_dir);
   if (!valid(name)) return -1;
   if (CreateDirectoryW(name.c_str(), nullptr)) return 0;
   if (GetLastError() == ERROR_ALREADY_EXISTS &&
@@ -283,7 +294,7 @@ int make_directory(const std::string& host_dir) {
 namespace {
 
 bool attributes_of(const std::string& host, WIN32_FILE_ATTRIBUTE_DATA* data) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   return valid(name) &&
          GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, data);
 }
@@ -293,7 +304,7 @@ bool attributes_of(const std::string& host, WIN32_FILE_ATTRIBUTE_DATA* data) {
 int file_mtime(const std::string& host, int64_t* seconds) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!attributes_of(host, &data)) return -1;
-  *seconds = seconds_of(data.ftLastWriteTime);
+  *seconds = filetime_seconds(data.ftLastWriteTime);
   return 0;
 }
 
@@ -305,23 +316,8 @@ int file_size(const std::string& host, int64_t* bytes) {
   return 0;
 }
 
-static void fill_stamp(const BY_HANDLE_FILE_INFORMATION& info,
-                       FileStamp* out) {
-  *out = FileStamp();
-  out->size = static_cast<int64_t>(
-      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-  int64_t ticks = static_cast<int64_t>(
-      (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-      info.ftLastWriteTime.dwLowDateTime);
-  out->mtime = seconds_of(info.ftLastWriteTime);
-  out->mtime_finer = ticks % kTicksPerSecond;
-  out->file_id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                 info.nFileIndexLow;
-  out->volume = info.dwVolumeSerialNumber;
-}
-
 int file_stamp(const std::string& host, FileStamp* out) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (!valid(name)) return -1;
   HANDLE h = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
@@ -331,14 +327,14 @@ int file_stamp(const std::string& host, FileStamp* out) {
   BOOL ok = GetFileInformationByHandle(h, &info);
   CloseHandle(h);
   if (!ok) return -1;
-  fill_stamp(info, out);
+  stamp_of_info(info, out);
   return 0;
 }
 
 int open_file_stamp(FILE* fp, FileStamp* out) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle_of(fp), &info)) return -1;
-  fill_stamp(info, out);
+  stamp_of_info(info, out);
   return 0;
 }
 
@@ -374,7 +370,7 @@ int sync_directory(const std::string& host_dir) {
 
 int rename_file(const std::string& from, const std::string& to) {
   // rename() refuses an existing target on Windows; the index is replaced.
-  std::wstring f = wide(from), t = wide(to);
+  std::wstring f = wide_host_name(from), t = wide_host_name(to);
   if (!valid(f) || !valid(t)) return -1;
   return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
 }
@@ -384,7 +380,7 @@ namespace {
 // The volume and file index of a directory: what tells two names of one
 // directory apart from two directories (XP has no file-name query).
 bool directory_id(const std::string& host, BY_HANDLE_FILE_INFORMATION* info) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (!valid(name)) return false;
   HANDLE h = CreateFileW(name.c_str(), 0,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -408,16 +404,16 @@ bool same_directory(const std::string& a, const std::string& b) {
 }
 
 RemoveResult remove_host_entry(const std::string& host, std::string* reason) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   if (valid(name) && DeleteFileW(name.c_str())) return RemoveResult::kRemoved;
   DWORD err = GetLastError();
-  if (valid(name) && not_found(err)) return RemoveResult::kNothingThere;
+  if (valid(name) && is_not_found_error(err)) return RemoveResult::kNothingThere;
   *reason = "error " + std::to_string(err);
   return RemoveResult::kFailed;
 }
 
 int remove_host_file(const std::string& host) {
-  std::wstring name = wide(host);
+  std::wstring name = wide_host_name(host);
   return valid(name) && DeleteFileW(name.c_str()) ? 0 : -1;
 }
 
