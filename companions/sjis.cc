@@ -7,11 +7,9 @@
 size_t sjis_copy_cut(char* dst, size_t size, const char* src) {
   if (size == 0) return 0;
   size_t n = 0;
-  while (src[n] != '\0') {
-    size_t width =
-        is_cp932_lead(static_cast<unsigned char>(src[n])) && src[n + 1] != '\0'
-            ? 2
-            : 1;
+  const size_t len = std::strlen(src);
+  while (n < len) {
+    size_t width = cp932_step(src, n, len);
     if (n + width > size - 1) break;
     for (size_t i = 0; i < width; ++i, ++n) dst[n] = src[n];
   }

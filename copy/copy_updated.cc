@@ -183,10 +183,7 @@ static bool ends_in_substitute(const std::string& name, char space_char) {
   size_t last = 0, width = 0;
   for (size_t i = 0; i < name.size(); i += width) {
     last = i;
-    width = is_cp932_lead(static_cast<unsigned char>(name[i])) &&
-                    i + 1 < name.size()
-                ? 2
-                : 1;
+    width = cp932_step(name.data(), i, name.size());
   }
   return width == 1 && last > 0 && name[last] == space_char;
 }

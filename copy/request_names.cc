@@ -113,9 +113,9 @@ std::string request_key(const char* name, char space_char) {
   // The copier drops trailing substitutes (and spaces) as padding; the
   // first character never is, nor a second byte of a double-byte one.
   size_t kept = 0;
-  for (size_t i = 0; name[i] != '\0';) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const size_t width = is_cp932_lead(c) && name[i + 1] != '\0' ? 2 : 1;
+  const size_t len = std::strlen(name);
+  for (size_t i = 0; i < len;) {
+    const size_t width = cp932_step(name, i, len);
     const bool padding =
         width == 1 && i > 0 && (name[i] == space_char || name[i] == ' ');
     i += width;
@@ -133,8 +133,7 @@ size_t substituted_key(const char* name, size_t len, char space_char,
   size_t kept = 0;  // the key's length: up to the last character not padding
   bool inner = false;
   for (size_t i = 0; i < len;) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const size_t width = is_cp932_lead(c) && i + 1 < len ? 2 : 1;
+    const size_t width = cp932_step(name, i, len);
     const bool sub =
         width == 1 && i > 0 && (name[i] == ' ' || name[i] == space_char);
     if (width == 2) {

@@ -24,6 +24,14 @@ inline bool is_cp932_lead(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// The bytes of the character at text[i] of a text of n bytes, as a walk
+// over a name steps: 2 for a lead byte with a byte after it, else 1 (a
+// lead byte at the end stands alone).
+inline size_t cp932_step(const char* text, size_t i, size_t n) {
+  return is_cp932_lead(static_cast<unsigned char>(text[i])) && i + 1 < n ? 2
+                                                                         : 1;
+}
+
 // 'a'-'z' to upper case in place where they are characters of their own,
 // over n bytes: the second byte of a double-byte character (計 is 8C 76,
 // 76 being 'v') is part of it and stays, so that a name typed as the

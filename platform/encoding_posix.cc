@@ -127,8 +127,7 @@ std::string for_terminal(const char* text, size_t n) {
     while (end < n && static_cast<unsigned char>(text[end]) < 0x80) ++end;
     out.append(text + start, end - start);
     if (end == n) break;
-    unsigned char c = static_cast<unsigned char>(text[end]);
-    size_t width = is_cp932_lead(c) && end + 1 < n ? 2 : 1;
+    size_t width = cp932_step(text, end, n);
     if (convert(to_utf8(), text + end, width, &piece) == 0)
       out += piece;
     else
