@@ -54,10 +54,6 @@ bool starts_with(const std::string& s, const std::string& prefix) {
 
 // Whether a line of the standard error begins with prefix (the companions'
 // own lines come first, on the same standard error).
-bool has_line(const std::string& err, const std::string& prefix) {
-  return starts_with(err, prefix) || err.find("\n" + prefix) != std::string::npos;
-}
-
 // A drawing's own bytes, of a size of its own, so that a copy holding
 // another's bytes, or cut short, shows.
 std::string content_of(const std::string& name, int i) {

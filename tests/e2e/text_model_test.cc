@@ -313,15 +313,6 @@ std::string escaped(const std::string& bytes) {
 
 // The line of the standard error that begins with the program's prefix
 // and holds the text.
-bool has_line(const std::string& err, const std::string& prefix,
-              const std::string& text) {
-  std::istringstream in(err);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(prefix, 0) == 0 && line.find(text) != std::string::npos)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 // One run in which each program names ソケット: the lister a group folder

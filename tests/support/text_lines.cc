@@ -23,6 +23,21 @@ std::vector<std::string> crlf_lines(const std::string& bytes,
   return split(bytes, "\r\n", rest);
 }
 
+bool has_line(const std::string& text, const std::string& prefix,
+              const std::string& part) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.compare(0, prefix.size(), prefix) == 0 &&
+        line.find(part) != std::string::npos)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 std::string crlf_text(const std::string& text) {
   std::string out;
   for (char c : text) {

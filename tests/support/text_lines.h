@@ -14,6 +14,11 @@ inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Whether a line of text (lines end at "\n") begins with prefix and holds
+// part.
+bool has_line(const std::string& text, const std::string& prefix,
+              const std::string& part = "");
+
 // Text typed with "\n" line ends as a DOS text file holds it: each "\n"
 // as CR LF.
 std::string crlf_text(const std::string& text);
