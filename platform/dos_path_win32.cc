@@ -42,8 +42,13 @@ std::string name_case_key(const std::string& cp932) {
   if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), n,
                    &upper[0], n) != n)
     return ascii_case_key(cp932);
-  return std::string(reinterpret_cast<const char*>(upper.data()),
-                     upper.size() * sizeof(wchar_t));
+  // Kept as short as the name itself: the copy step holds a key for every
+  // drawing it requests. An upper case that code page 932 lacks stays
+  // UTF-16, after a byte no code page 932 text holds.
+  std::string key;
+  if (wide_to_cp932(upper, &key) == 0) return key;
+  return "\xFF" + std::string(reinterpret_cast<const char*>(upper.data()),
+                              upper.size() * sizeof(wchar_t));
 }
 
 namespace {
