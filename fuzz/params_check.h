@@ -90,9 +90,16 @@ inline void check_params(const CopyParams& p, bool rewritten = false) {
   for (const char* s : {p.report_path, p.user}) check_no_lower(s);
   // The group begins where a character begins only after a drive letter
   // and a colon (TO=B\x83g... puts the second byte of \x83g first).
+  // A TO item that names no group ("T=B:") keeps the group of an earlier
+  // one, which may not have had a drive letter: only a group this item
+  // gave is checked.
   const char* to = std::strchr(p.to_spec, '=');
-  if (to != nullptr && to[1] >= 'A' && to[1] <= 'Z' && to[2] == ':')
-    check_no_lower(p.to_group);
+  if (to != nullptr && to[1] >= 'A' && to[1] <= 'Z' && to[2] == ':') {
+    const char* group = to + 3;
+    while (*group == ' ' || *group == '\t') ++group;
+    if (std::strncmp(group, p.to_group, std::strlen(p.to_group)) == 0)
+      check_no_lower(p.to_group);
+  }
 }
 
 // A fresh record as the driver makes it, every byte defined first so that
