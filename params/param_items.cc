@@ -446,6 +446,9 @@ int load_params(int argc, char** argv, CopyParams* params) {
   }
   for (int i = 1; i < argc; ++i) {
     if (parm_key_length(argv[i]) != 0) continue;  // only the first is read
+    // Its line was written when it was read: its place holder is nothing
+    // the user typed.
+    if (std::strcmp(argv[i], kUnconvertibleArgument) == 0) return kParamError;
     std::string why;
     if (apply_item(params, argv[i], &why) != kParamOk)
       return fail(kParamError, "%s", item_problem(argv[i], why).c_str());
