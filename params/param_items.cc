@@ -106,14 +106,18 @@ bool scan_year(ItemScan* s, long* year) {
   return true;
 }
 
-// Which part of a date date_serial refused.
-int refuse_date(const DateYmd& date, bool scanned, std::string* why) {
-  if (!scanned) return refuse(why, "not a date (year-month-day)");
+// Which part of a date date_serial refused. fields: how many of year,
+// month and day the item gave; a field it left out is kept, and only
+// FDATE, which has no value before its item, can keep an invalid one.
+int refuse_date(const DateYmd& date, int fields, std::string* why) {
+  if (fields == 0) return refuse(why, "not a date (year-month-day)");
   if (date.year < 70 || date.year > 199)
     return refuse(why, "year %d (1970 to 2099)", 1900 + date.year);
   if (date.month < 1 || date.month > 12)
-    return refuse(why, "month %d", date.month);
-  return refuse(why, "day %d", date.day);
+    return fields < 2 ? refuse(why, "no month given (year-month-day)")
+                      : refuse(why, "month %d", date.month);
+  return fields < 3 ? refuse(why, "no day given (year-month-day)")
+                    : refuse(why, "day %d", date.day);
 }
 
 // Says how a date item was read when that is not all it says: batch files
@@ -160,7 +164,7 @@ int apply_date(DateYmd* date, const char* item, int skip, std::string* why) {
     }
   }
   date->serial = date_serial(date->year, date->month, date->day);
-  if (date->serial == -1) return refuse_date(*date, fields > 0, why);
+  if (date->serial == -1) return refuse_date(*date, fields, why);
   tell_date_reading(item, *date, fields, s.pos);
   return kParamOk;
 }
@@ -446,6 +450,9 @@ int load_params(int argc, char** argv, CopyParams* params) {
   }
   for (int i = 1; i < argc; ++i) {
     if (parm_key_length(argv[i]) != 0) continue;  // only the first is read
+    // Its line was written when it was read: its place holder is nothing
+    // the user typed.
+    if (std::strcmp(argv[i], kUnconvertibleArgument) == 0) return kParamError;
     std::string why;
     if (apply_item(params, argv[i], &why) != kParamOk)
       return fail(kParamError, "%s", item_problem(argv[i], why).c_str());
