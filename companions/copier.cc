@@ -10,6 +10,7 @@
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 
 namespace {
 
@@ -110,17 +111,27 @@ void prepare(const Location& to, const Source& src, Destination* dest) {
   dest->tried = true;
   dest->failure = CopyOutcome::kNoDestination;
   FolderOpen rc = open_drive_folder(to.drive, &dest->drive);
-  if (rc == FolderOpen::kOpened)
+  const bool have_drive = rc == FolderOpen::kOpened;
+  if (have_drive)
     rc = make_named_subfolder(dest->drive, to.group, src.group_perm,
                               &dest->group, &dest->made_group);
   if (rc == FolderOpen::kOpened)
     rc = make_named_subfolder(dest->group, to.user, src.user_perm, &dest->dir,
                               &dest->made_user);
   if (rc != FolderOpen::kOpened) {
+    // Read before anything else can change it.
+    const int err = last_os_error();
+    // Said once, with the reason, for the drawing lines that follow.
     if (rc == FolderOpen::kNotAFolder)
       note("a symbolic link or a file where a folder of %s belongs: nothing "
            "copied there",
            location_text(to).c_str());
+    else if (!have_drive && rc == FolderOpen::kMissing)
+      note("no such drive: %c: (nothing copied to %s)", to.drive,
+           location_text(to).c_str());
+    else
+      note("cannot make the folder of %s (%s): nothing copied there",
+           location_text(to).c_str(), os_error_text(err).c_str());
     return;
   }
   // An index that cannot be read must not be replaced by one that lacks
