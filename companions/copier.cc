@@ -14,11 +14,6 @@
 
 namespace {
 
-// A save in progress has quiet moments too (between emptying a drawing and
-// writing it again): a copy is kept only of a source that has not changed
-// for this long, watched from before it was read.
-const int kSettleMs = 200;
-
 // Drawings copied as one batch, at most: their sources and copies are held
 // open together until they are flushed and put in place, and a request of
 // 999 drawings stays within the descriptors a process has.
