@@ -16,6 +16,7 @@
 #include "companions/drawing_store.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -402,4 +403,19 @@ TEST(CopierPosix, ADestinationThatCannotBeMadeIsSaidWithItsReason) {
               err.find("P1-0001: the destination cannot be made"))
         << c.what << "\n" << err;
   }
+}
+
+// A copy the disk has no room for is told with the system's reason.
+TEST(CopierPosix, AWriteThatFailsIsToldWithItsReason) {
+  TempDir tmp;
+  SmallDisk disk(tmp.path() + "/b:");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system";
+  make_dir("a:/GRP1/USER01");
+  write_bytes("a:/GRP1/USER01/P1-0001", std::string(100 * 1024, 'x'));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kCopierSomeNotCopied, run_copier());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos,
+            err.find("P1-0001: writing failed (No space left on device)\n"))
+      << err;
 }
