@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
+#include "platform/interrupt.h"
 #include "platform/os_error.h"
 #include "platform/text_file.h"
 
@@ -417,9 +418,14 @@ int apply_param(CopyParams* params, char* item) {
 
 int read_param_file(CopyParams* params, const char* file_name) {
   TextFile* f = text_open_named(file_name);
-  if (f == nullptr)
+  if (f == nullptr) {
+    int err = last_os_error();
+    // A signal ended the wait for a FIFO's writer: the run ends as
+    // interrupted, and says so, not as a file that cannot be opened.
+    if (interruption() != 0) return kParamFileMissing;
     return fail(kParamFileMissing, "cannot open the parameter file %s: %s",
-                file_name, os_error_text(last_os_error()).c_str());
+                file_name, os_error_text(err).c_str());
+  }
   // One byte beyond the longest line with its line end shows a longer one.
   char line[kParamLineCap + 2];
   int rc = kParamOk;
@@ -432,9 +438,13 @@ int read_param_file(CopyParams* params, const char* file_name) {
     rc = apply_line(params, file_name, line_no, line, n);
     if (rc != kParamOk || !ended) break;  // no line end: the last line
   }
-  if (rc == kParamOk && text_error(f))
-    rc = fail(kParamFileMissing, "cannot read the parameter file %s: %s",
-              file_name, os_error_text(last_os_error()).c_str());
+  if (rc == kParamOk && text_error(f)) {
+    int err = last_os_error();
+    rc = interruption() != 0
+             ? kParamFileMissing  // as above
+             : fail(kParamFileMissing, "cannot read the parameter file %s: %s",
+                    file_name, os_error_text(err).c_str());
+  }
   text_close(f);
   return rc;
 }
