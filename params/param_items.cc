@@ -229,11 +229,27 @@ int apply_by(CopyParams* p, const char* item, int key_len, std::string* why) {
   return refuse(why, "not GUD, GD or UD");
 }
 
+// A value ends at its first blank, as it always did; words after it were
+// meant to be part of it ("MSG=RUN 1.TXT" names the report RUN), so they
+// are said, as a date's unread rest is. Blanks at the end say nothing.
+void tell_words_after(const char* item, const char* value, size_t len) {
+  const char* rest = value + len;
+  while (is_ascii_space(*rest)) ++rest;
+  const char* end = rest + std::strlen(rest);
+  while (end > rest && is_ascii_space(end[-1])) --end;
+  if (end == rest) return;
+  note("%s: read as %.*s; \"%.*s\" ignored", item, static_cast<int>(len),
+       value, static_cast<int>(end - rest), rest);
+}
+
 int apply_report(CopyParams* p, const char* item, int skip, std::string* why) {
   const char* path = nullptr;
   size_t len = 0;
   if (!scan_value(item, skip, &path, &len)) return kParamOk;  // bare MSG=
-  return store_text(p->report_path, path, len, why);
+  if (store_text(p->report_path, path, len, why) != kParamOk)
+    return kParamError;
+  tell_words_after(item, path, len);
+  return kParamOk;
 }
 
 int apply_status(CopyParams* p, const char* item, int skip, std::string* why) {
@@ -256,6 +272,7 @@ int apply_user(CopyParams* p, const char* item, int skip, std::string* why) {
     return refuse(why, "longer than %d characters", kUserCap);
   // Compared with the six-byte updater field of the list, spaces and all.
   std::snprintf(p->user, sizeof p->user, "%-6.*s", static_cast<int>(len), id);
+  tell_words_after(item, id, len);
   return kParamOk;
 }
 
@@ -361,6 +378,7 @@ int read_named_file(CopyParams* params, const char* arg, int key_len) {
   std::string why;
   if (store_text(file_name, name, len, &why) != kParamOk)
     return fail(kParamError, "%s: the file name is %s", arg, why.c_str());
+  tell_words_after(arg, name, len);
   return read_param_file(params, file_name);
 }
 
