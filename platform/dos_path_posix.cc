@@ -79,6 +79,12 @@ std::string host_path_exact_name(const char* dos_path) {
   return dir + name;
 }
 
+bool is_unmapped_host_path(const char* host) {
+  const size_t n = sizeof kNoHostPath - 1;
+  return std::strncmp(host, kNoHostPath, n) == 0 &&
+         (host[n] == '\0' || host[n] == '/');
+}
+
 std::string host_dir_of(const std::string& host) {
   size_t cut = host.rfind('/');
   return cut == std::string::npos ? "." : host.substr(0, cut + 1);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/dos_path.h"
@@ -92,12 +93,18 @@ TEST(HostPath, PathThatIsNotCodePage932FailsVisibly) {
   make_dir("d:");
   for (const char* dos : {"\\A\x83", "D:\\\x83\x0a\\R.TXT", "\\\x85\x40"}) {
     testing::internal::CaptureStderr();
+    errno = 0;
     EXPECT_EQ(nullptr, text_create(dos, FileMode::kShared)) << dos;
+    // A caller's line gives this reason, not the ENOTDIR of a path below
+    // /dev/null.
+    EXPECT_EQ(EILSEQ, errno) << dos;
     std::string err = testing::internal::GetCapturedStderr();
     // One ASCII line: the bytes that have no form are shown as \xNN.
     EXPECT_NE(std::string::npos, err.find("not code page 932")) << err;
     EXPECT_NE(std::string::npos, err.find("\\x8")) << err;
+    errno = 0;
     EXPECT_EQ(nullptr, text_open_named(dos)) << dos;
+    EXPECT_EQ(EILSEQ, errno) << dos;
     std::string joined = host_path(dos) + "/x";
     EXPECT_NE(0, mkdir(joined.c_str(), 0777)) << dos;
   }
