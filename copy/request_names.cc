@@ -163,12 +163,20 @@ static_assert(kField >= 16 && kField < 32, "one mask bit a byte");
 void byte_masks(const char (&field)[kField], char space_char,
                 uint32_t* spaces, uint32_t* subs, uint32_t* ends) {
 #if defined(__SSE2__)
+  // Read as the list reader stores the field (bytes 0-15, 16-19, 20-21):
+  // a read spanning two of its stores would wait for both to reach the
+  // cache. The bytes past the field read as NULs, ends past its end.
+  static_assert(kField == 22, "16 + 4 + 2 bytes");
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+  uint32_t mid;
+  uint16_t tail;
+  std::memcpy(&mid, field + 16, sizeof mid);
+  std::memcpy(&tail, field + 20, sizeof tail);
   const __m128i hi =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + kField - 16));
+      _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int>(mid)), tail, 2);
   const auto bits = [](__m128i eq_lo, __m128i eq_hi) {
     return static_cast<uint32_t>(_mm_movemask_epi8(eq_lo)) |
-           static_cast<uint32_t>(_mm_movemask_epi8(eq_hi)) << (kField - 16);
+           static_cast<uint32_t>(_mm_movemask_epi8(eq_hi)) << 16;
   };
   const __m128i space = _mm_set1_epi8(' '), sub = _mm_set1_epi8(space_char);
   const __m128i nul = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'),
