@@ -210,9 +210,15 @@ void SubstitutedNames::clear() {
   indexed_ = false;
 }
 
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void SubstitutedNames::grow_names() {
+  names_.resize(names_.empty() ? 64 * kStride : names_.size() * 2);
+}
+
 void SubstitutedNames::keep(const char (&field)[kField], size_t len) {
-  if (names_used_ + kStride > names_.size())
-    names_.resize(names_.empty() ? 64 * kStride : names_.size() * 2);
+  if (names_used_ + kStride > names_.size()) grow_names();
   char* e = names_.data() + names_used_;
   e[0] = static_cast<char>(len);
   std::memcpy(e + 1, field, kField);
@@ -295,6 +301,16 @@ bool SubstitutedNames::add(const char (&field)[kField], char space_char,
     keep(field, len);
     return false;
   }
+  return add_indexed(field, len, space_char, twin);
+}
+
+// Out of the way of the names that are only kept, the common case: what
+// this needs saved and restored would weigh on every entry of the list.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool SubstitutedNames::add_indexed(const char (&field)[kField], size_t len,
+                                   char space_char, std::string* twin) {
   if (!indexed_) {
     indexed_ = true;
     for (size_t at = 0; at < names_used_; at += kStride)

@@ -315,10 +315,9 @@ bool usual_date(LineBytes* b, int32_t* date) {
   if ((blanks & (kBlanks | 1u << 13)) != kBlanks ||
       (digits & kDigits) != kDigits)
     return false;
-  long value = 0;
-  for (const char* d = b->at + 6; d < b->at + 12; ++d)
-    value = value * 10 + (*d - '0');
-  *date = static_cast<int32_t>(value);
+  const auto digit = [b](int i) { return b->at[6 + i] - '0'; };
+  *date = ((((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3)) *
+               10 + digit(4)) * 10 + digit(5);
   b->at += kUsualDate;
   return true;
 }
@@ -409,10 +408,19 @@ bool scanned_lines(const char* p, size_t avail, EntryLines* lines) {
   return lines->len >= 0;
 }
 
-// Whether the 21 bytes of a name hold no NUL (tested eight bytes at a
-// time, the last eight overlapping).
+// Whether the 21 bytes of a name hold no NUL: sixteen bytes at a time
+// where the compiler offers SSE2 (the last sixteen overlapping), else
+// eight.
 bool nul_free_name(const char* p) {
-  static_assert(kDrawingNameCap > 16 && kDrawingNameCap <= 24, "three words");
+  static_assert(kDrawingNameCap > 16 && kDrawingNameCap <= 24, "two, three");
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hi = _mm_loadu_si128(
+      reinterpret_cast<const __m128i*>(p + kDrawingNameCap - 16));
+  return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(lo, zero),
+                                        _mm_cmpeq_epi8(hi, zero))) == 0;
+#else
   const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
   for (size_t at : {0, 8, kDrawingNameCap - 8}) {
     uint64_t v;
@@ -420,6 +428,7 @@ bool nul_free_name(const char* p) {
     if (((v - ones) & ~v & highs) != 0) return false;
   }
   return true;
+#endif
 }
 
 // The name field of the entry, from the name's 21 bytes at p: stored as
@@ -476,11 +485,24 @@ EntryRead read_plain_entry(const char* p, size_t avail, ListEntry* entry,
   return EntryRead::kEntry;
 }
 
+// Hands the bytes taken from the window back to the file: before any
+// other read of it.
+void close_window(ListReader* list) {
+  text_skip(list->file, list->window_taken);
+  list->window = nullptr;
+  list->window_len = list->window_taken = 0;
+}
+
 // The entry from the buffered bytes, consumed; EntryRead::kNotWhole (nothing
-// consumed) when it runs past them.
-EntryRead read_entry_in_place(TextFile* f, ListEntry* entry) {
-  const char* p;
-  size_t avail = text_peek(f, kEntryPeek, &p);
+// consumed) when it runs past them. The bytes are looked at again only
+// when fewer are left than an entry may take.
+EntryRead read_entry_in_place(ListReader* list, ListEntry* entry) {
+  if (list->window_len - list->window_taken < kEntryPeek) {
+    close_window(list);
+    list->window_len = text_peek(list->file, kEntryPeek, &list->window);
+  }
+  const char* p = list->window + list->window_taken;
+  const size_t avail = list->window_len - list->window_taken;
   size_t used;
   EntryRead rc = read_plain_entry(p, avail, entry, &used);
   if (rc == EntryRead::kNotWhole) {
@@ -488,7 +510,7 @@ EntryRead read_entry_in_place(TextFile* f, ListEntry* entry) {
     rc = read_fields(&b, entry);
     used = b.at;
   }
-  if (rc != EntryRead::kNotWhole) text_skip(f, used);
+  if (rc != EntryRead::kNotWhole) list->window_taken += used;
   return rc;
 }
 
@@ -552,6 +574,7 @@ int open_list(const CopyParams& params, ListReader* list) {
 }
 
 ListRead read_group_header(ListReader* list, GroupHeader* header) {
+  close_window(list);
   TextFile* f = list->file;
   // "%7s%c %*7s%s %*6s%s": tag, drive, label and group, label and user.
   char tag[8];
@@ -612,7 +635,9 @@ ListRead read_group_header(ListReader* list, GroupHeader* header) {
 ListRead read_entry(ListReader* list, ListEntry* entry) {
   EntryRead rc = EntryRead::kLeftOut;
   while (rc == EntryRead::kLeftOut && list->in_place)
-    rc = read_entry_in_place(list->file, entry);
+    rc = read_entry_in_place(list, entry);
+  if (rc == EntryRead::kEntry) return ListRead::kItem;
+  close_window(list);
   FileBytes file{list->file};
   while (rc == EntryRead::kLeftOut || rc == EntryRead::kNotWhole)
     rc = read_fields(&file, entry);
@@ -621,6 +646,7 @@ ListRead read_entry(ListReader* list, ListEntry* entry) {
 }
 
 void close_list(ListReader* list) {
+  close_window(list);
   text_close(list->file);
   list->file = nullptr;
 }
