@@ -10,13 +10,9 @@
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 
 namespace {
-
-// A save in progress has quiet moments too (between emptying a drawing and
-// writing it again): a copy is kept only of a source that has not changed
-// for this long, watched from before it was read.
-const int kSettleMs = 200;
 
 // Drawings copied as one batch, at most: their sources and copies are held
 // open together until they are flushed and put in place, and a request of
@@ -110,17 +106,27 @@ void prepare(const Location& to, const Source& src, Destination* dest) {
   dest->tried = true;
   dest->failure = CopyOutcome::kNoDestination;
   FolderOpen rc = open_drive_folder(to.drive, &dest->drive);
-  if (rc == FolderOpen::kOpened)
+  const bool have_drive = rc == FolderOpen::kOpened;
+  if (have_drive)
     rc = make_named_subfolder(dest->drive, to.group, src.group_perm,
                               &dest->group, &dest->made_group);
   if (rc == FolderOpen::kOpened)
     rc = make_named_subfolder(dest->group, to.user, src.user_perm, &dest->dir,
                               &dest->made_user);
   if (rc != FolderOpen::kOpened) {
+    // Read before anything else can change it.
+    const int err = last_os_error();
+    // Said once, with the reason, for the drawing lines that follow.
     if (rc == FolderOpen::kNotAFolder)
       note("a symbolic link or a file where a folder of %s belongs: nothing "
            "copied there",
            location_text(to).c_str());
+    else if (!have_drive && rc == FolderOpen::kMissing)
+      note("no such drive: %c: (nothing copied to %s)", to.drive,
+           location_text(to).c_str());
+    else
+      note("cannot make the folder of %s (%s): nothing copied there",
+           location_text(to).c_str(), os_error_text(err).c_str());
     return;
   }
   // An index that cannot be read must not be replaced by one that lacks
@@ -321,7 +327,7 @@ void open_drawing(const Source& src, const StoreEntry& drawing, Opened* in) {
 // is closed.
 Pass copy_pass(const Source& src, const StoreEntry& drawing,
                const Destination& dest, int pass, CopyPassHook pass_hook,
-               Opened* in, AsideFile* out) {
+               Opened* in, AsideFile* out, int* os_error) {
   switch (in->rc) {
     case FileOpen::kOpened:
       break;
@@ -334,11 +340,13 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
       return Pass::kReadFailed;
   }
   if (create_aside(dest.dir, out) != 0) {
+    *os_error = last_os_error();
     (void)close_store_file(&in->file);
     return Pass::kWriteFailed;
   }
   int64_t copied = 0;
   Pass rc = copy_bytes(in->file, in->before.size, out->file, &copied);
+  if (rc != Pass::kCopied) *os_error = last_os_error();
   done_reading(&in->file);
   if (pass_hook != nullptr) pass_hook(in->file.path, pass);
   if (rc == Pass::kCopied && !held_still(in->file, in->before, copied))
@@ -348,8 +356,10 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
   // been taken over by now in a folder others write, and what it names is
   // not to be touched. A copy is never more readable than its source.
   if (rc == Pass::kCopied &&
-      finish_store_file(out->file, in->before, in->perm) != 0)
+      finish_store_file(out->file, in->before, in->perm) != 0) {
+    *os_error = last_os_error();
     rc = Pass::kWriteFailed;
+  }
   if (rc != Pass::kCopied) {
     discard_aside(dest.dir, out);
     return rc;
@@ -367,7 +377,8 @@ struct Job {
 };
 
 CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
-                     CopyPassHook pass_hook, std::vector<Pending>* pending) {
+                     CopyPassHook pass_hook, std::vector<Pending>* pending,
+                     int* os_error) {
   const StoreEntry& drawing = *job->drawing;
   const std::string& name = drawing.name;
   // A drawing already there under another case is the same drawing to
@@ -381,7 +392,7 @@ CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
   for (int pass = 0; pass < kCopyTries; ++pass) {
     if (pass > 0) open_drawing(src, drawing, &job->in);
     switch (copy_pass(src, drawing, *dest, pass, pass_hook, &job->in,
-                      &p.aside)) {
+                      &p.aside, os_error)) {
       case Pass::kCopied:
         if (there == nullptr) {
           StoreEntry placed;
@@ -548,9 +559,11 @@ int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
     size_t end = std::min(jobs.size(), first + kOpenCopiesCap);
     for (size_t i = first; i < end; ++i)
       open_drawing(src, *jobs[i].drawing, &jobs[i].in);
-    for (size_t i = first; i < end; ++i)
-      (*results)[jobs[i].result].outcome =
-          copy_one(src, &jobs[i], &dest, pass_hook, &pending);
+    for (size_t i = first; i < end; ++i) {
+      DrawingResult& r = (*results)[jobs[i].result];
+      r.outcome = copy_one(src, &jobs[i], &dest, pass_hook, &pending,
+                           &r.os_error);
+    }
     commit_batch(src, &dest, &pending, results);
   }
   close_destination(&dest);

@@ -25,10 +25,17 @@ enum class CopyOutcome {
 // How many times in all a drawing is copied when it changes while it is
 // being copied (a save in progress) before it is reported as not copied.
 constexpr int kCopyTries = 3;
+// A save in progress has quiet moments too (between emptying a drawing and
+// writing it again): a copy is kept only of a source that has not changed
+// for this long, watched from before it was read.
+constexpr int kSettleMs = 200;
 
 struct DrawingResult {
   char name[kRequestNameCap + 1] = {};  // the file name, as far as known
   CopyOutcome outcome = CopyOutcome::kBadRequest;
+  // Why the system refused the read or the write (errno, GetLastError), for
+  // the standard error; 0 when it is not known.
+  int os_error = 0;
 };
 
 // Called after each copy of a drawing's bytes (pass 0 first), before the

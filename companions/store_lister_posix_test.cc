@@ -133,7 +133,9 @@ TEST(StoreLister, LinksAndWhatCannotBeReadAreLeftOutAndSaid) {
       {"an index that cannot be read",
        [](const std::string&) {
          write_bytes("a:/G1/U1/$INDEX.TXT", "P-1\tKATO\t\r\n");
-         chmod("a:/G1/U1/$INDEX.TXT", 0600);
+         // Unreadable to its owner too: run as a normal user, the lister
+         // is the index's owner.
+         chmod("a:/G1/U1/$INDEX.TXT", 0);
        },
        {"G1,U1", "P-1|"}, 1},
       {"a readable index",

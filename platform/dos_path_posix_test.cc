@@ -102,6 +102,14 @@ TEST(HostPath, PathThatIsNotCodePage932FailsVisibly) {
     EXPECT_NE(0, mkdir(joined.c_str(), 0777)) << dos;
   }
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path() + "/d:"));
+
+  // The same path mapped again (a report checked, then created) is told
+  // once; another path is told as well.
+  testing::internal::CaptureStderr();
+  for (const char* dos : {"R\x81", "R\x81", "R\x82"}) (void)host_path(dos);
+  EXPECT_EQ("brellax: R\\x81: not code page 932 text, no such file name\n"
+            "brellax: R\\x82: not code page 932 text, no such file name\n",
+            testing::internal::GetCapturedStderr());
 }
 
 // The run's temporary files keep their exact names: a "$Vadozaz.tmp" that

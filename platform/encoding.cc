@@ -18,6 +18,8 @@ void keep_output_failure(int err) {
 
 }  // namespace
 
+const char kUnconvertibleArgument[] = "\x1a";
+
 std::string cp932_shown(const char* text, size_t n) {
   std::string out, piece;
   for (size_t i = 0; i < n;) {

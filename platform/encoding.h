@@ -79,6 +79,10 @@ bool locale_speaks_utf8();
 // any other argument is taken as it is (scripts that pass Shift-JIS bytes
 // keep working). Windows: the wide command line, converted.
 void arguments_to_cp932(int* argc, char*** argv);
+// What takes the place of an argument that arguments_to_cp932 refused,
+// once it has said why: a Ctrl-Z, which no item may hold, so the run is
+// refused rather than run on a look-alike, however the argument is read.
+extern const char kUnconvertibleArgument[];
 // The same for the companion programs, whose arguments the utility builds
 // in code page 932. POSIX: taken as they are, never guessed from the
 // locale (some Shift-JIS half-width katakana pairs read as UTF-8 for

@@ -66,11 +66,6 @@ bool is_utf8(const char* text) {
   return convert(cd, text, std::strlen(text), &ignored) == 0;
 }
 
-// Stands for an argument that has no code page 932 form: no item may hold
-// a Ctrl-Z, so the run is refused rather than run on a look-alike (the
-// Windows build does the same).
-const char kUnconvertibleArgument[] = "\x1a";
-
 // Whether a locale name such as "ja_JP.UTF-8@euro" names UTF-8.
 bool names_utf8(const char* locale) {
   const char* dot = locale != nullptr ? std::strchr(locale, '.') : nullptr;

@@ -16,10 +16,6 @@ namespace {
 
 const UINT kCp932 = 932;
 
-// Stands for an argument that has no code page 932 form: no item may hold
-// a Ctrl-Z, so the run is refused rather than run on a guessed name.
-const char kUnconvertibleArgument[] = "\x1a";
-
 // WriteConsoleW takes at most about 64 KB per call on older systems.
 const size_t kConsoleChunk = 8192;
 

@@ -101,6 +101,15 @@ printf '\357\273\277FROM=A:GRP1,USER01\nTO=B:GRP1,USER01\n' > BOM.PRM
 check "a byte-order mark is refused" status_is 100 brellax P=BOM.PRM FD=2026-01-01
 printf '# a comment\nFROM=A:GRP1,USER01\nTO=B:GRP1,USER01\n' > NOTE.PRM
 check "a comment is refused" status_is 100 brellax P=NOTE.PRM FD=2026-01-01
+# Shift-JIS, whatever the locale: UTF-8 Japanese names converted first.
+mkdir -p a:/設計/鈴木 && printf 'drawing\n' >a:/設計/鈴木/図1 && touch -d 2026-03-01 a:/設計/鈴木/図1
+printf 'FROM=A:設計,鈴木\nTO=B:設計,鈴木\n' > RUN.TXT
+cp RUN.TXT UTF8.PRM
+check "a UTF-8 parameter file's names are refused" status_is 100 brellax P=UTF8.PRM FD=2026-01-01
+check "...as longer than their field" grep -q '^brellax: UTF8.PRM line 1: .*: longer than 18 characters$' "$tmp/err"
+iconv -f UTF-8 -t CP932 RUN.TXT > RUN.PRM
+check "a converted parameter file" status_is 0 brellax P=RUN.PRM FD=2026-01-01
+check "a converted parameter file copies" [ -f b:/設計/鈴木/図1 ]
 
 # Limits: each field at its capacity is accepted, one more is refused.
 fresh

@@ -96,6 +96,14 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
        "brellax: TD=26-01-32: day 32"},
       {"year before 1970", with({"FD=1850-01-01"}), nullptr, 100,
        "brellax: FD=1850-01-01: year 1850 (1970 to 2099)"},
+      // FDATE has no month or day of its own to keep: a field left out is
+      // missing, not zero.
+      {"FDATE without a month", {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=2026"}, nullptr, 100,
+       "brellax: FD=2026: no month given (year-month-day)"},
+      {"FDATE without a day", {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=2026-03"}, nullptr, 100,
+       "brellax: FD=2026-03: no day given (year-month-day)"},
+      {"a day of 0 given", with({"FD=2026-03-00"}), nullptr, 100,
+       "brellax: FD=2026-03-00: day 0"},
       {"OPT value", with({"OPT=4"}), nullptr, 100,
        "brellax: OPT=4: not 1, 2 or 3"},
       {"BY value", with({"BY=XYZ"}), nullptr, 100,

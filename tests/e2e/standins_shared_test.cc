@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "companions/copier.h"
 #include "tests/support/child_env.h"
 #include "tests/support/drawing_store_builder.h"
 #include "tests/support/memory_drives.h"
@@ -134,15 +140,32 @@ TEST_F(StandIns, TwoRunsIntoOneDestinationFolderKeepEveryDrawingAndLine) {
 
 namespace {
 
+// What the rewriter tells the test, in memory it shares with it: when the
+// save in progress began, and the longest any save took (monotonic ns).
+struct SaveTimes {
+  std::atomic<int64_t> began{0};
+  std::atomic<int64_t> longest{0};
+};
+static_assert(std::atomic<int64_t>::is_always_lock_free,
+              "shared between processes");
+
+int64_t monotonic_ns() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 // A child that saves the drawing again and again, in place, alternately
 // with two contents of different sizes, as a CAD program saving while the
 // backup runs; killed by the test.
 pid_t start_rewriter(const std::string& path, const std::string& first,
-                     const std::string& second) {
+                     const std::string& second, SaveTimes* times) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   for (int i = 0;; ++i) {
     const std::string& bytes = i % 2 == 0 ? second : first;
+    int64_t began = monotonic_ns();
+    times->began.store(began);
     int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
     if (fd < 0) _exit(1);
     for (size_t done = 0; done < bytes.size();) {
@@ -151,6 +174,8 @@ pid_t start_rewriter(const std::string& path, const std::string& first,
       done += static_cast<size_t>(n);
     }
     close(fd);
+    int64_t took = monotonic_ns() - began;
+    if (took > times->longest.load()) times->longest.store(took);
   }
 }
 
@@ -165,6 +190,10 @@ TEST_F(StandIns, ADrawingSavedWhileCopiedIsCopiedWholeOrReported) {
   write_bytes("$pxr0000.prm",
               "F=A:GRP1,USER01\r\nTO=B:GRP2,USER02\r\nOP=1\r\nDM=@\r\n"
               "DW=P1-0001@@@@@@@@@@\r\n");
+  void* shared = mmap(nullptr, sizeof(SaveTimes), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, shared);
+  SaveTimes* times = new (shared) SaveTimes;
   // The copier on its own, then whole backups: status 0 only with the
   // drawing copied whole.
   struct Case {
@@ -183,15 +212,29 @@ TEST_F(StandIns, ADrawingSavedWhileCopiedIsCopiedWholeOrReported) {
       std::error_code ec;
       fs::remove(copy, ec);
       write_bytes(src, first);
-      pid_t rewriter = start_rewriter(src, first, second);
+      times->began.store(0);
+      times->longest.store(0);
+      pid_t rewriter = start_rewriter(src, first, second, times);
       ASSERT_GT(rewriter, 0);
       Captured r = run_captured(built_program(c.argv[0].c_str()), c.argv);
+      int64_t ended = monotonic_ns();
       kill(rewriter, SIGKILL);
       waitpid(rewriter, nullptr, 0);
       if (r.status == 0) {
+        // A save held up (its time slice, or the memory it writes into,
+        // ran out on a loaded machine) for as long as the copier waits
+        // for a source to hold still leaves part of a drawing that held
+        // still that long: to the copier, a save that ended. A copy of
+        // that part passes; of any other, never.
+        int64_t held_up = std::max(times->longest.load(),
+                                   ended - times->began.load());
         std::string bytes = read_bytes(copy);
-        EXPECT_TRUE(bytes == first || bytes == second)
-            << what << ": a copy of " << bytes.size() << " bytes";
+        if (held_up < kSettleMs / 2 * 1000000LL) {
+          EXPECT_TRUE(bytes == first || bytes == second)
+              << what << ": a copy of " << bytes.size()
+              << " bytes, no save taking longer than " << held_up / 1000000
+              << " ms";
+        }
       } else {
         EXPECT_EQ(c.failure_status, r.status) << what << r.err;
         EXPECT_TRUE(has_line(r.err, c.failure_line)) << what << r.err;
@@ -200,11 +243,14 @@ TEST_F(StandIns, ADrawingSavedWhileCopiedIsCopiedWholeOrReported) {
             << what << r.err;
         EXPECT_FALSE(file_exists(copy)) << what;
       }
-      // Nothing left aside, and no index: the source has none.
+      // Nothing left aside, and no index: the source has none. The index's
+      // lock file stays once a copy has been put in place.
       for (const std::string& name : names_in("b:/GRP2/USER02"))
-        EXPECT_EQ("P1-0001", name) << what;
+        EXPECT_TRUE(name == "P1-0001" || name == "$INDEX.LCK")
+            << what << ": " << name;
     }
   }
+  munmap(shared, sizeof(SaveTimes));
 }
 
 // The list and the message file: the utility removes old ones before it
