@@ -33,6 +33,9 @@ constexpr int kSettleMs = 200;
 struct DrawingResult {
   char name[kRequestNameCap + 1] = {};  // the file name, as far as known
   CopyOutcome outcome = CopyOutcome::kBadRequest;
+  // Why the system refused the read or the write (errno, GetLastError), for
+  // the standard error; 0 when it is not known.
+  int os_error = 0;
 };
 
 // Called after each copy of a drawing's bytes (pass 0 first), before the

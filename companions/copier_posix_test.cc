@@ -18,6 +18,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "tests/support/coarse_times_disk.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,13 +27,18 @@ namespace {
 const char kRequest[] =
     "F=A:GRP1,USER01\nTO=B:GRP2,USER02\nOP=1\nDM=@\nDW=P1-0001@@@@@@@@@@\n";
 
-int run_copier(CopyPassHook pass_hook = nullptr) {
-  write_bytes("$pxr0000.prm", kRequest);
+// The copier on the request already written as $pxr0000.prm.
+int run_copier_on_written_request(CopyPassHook pass_hook = nullptr) {
   std::vector<std::string> args = {"DOZAZED.EXE", "P=\\$pxr0000.prm"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   return run_dozazed(static_cast<int>(args.size()), argv.data(), pass_hook);
+}
+
+int run_copier(CopyPassHook pass_hook = nullptr) {
+  write_bytes("$pxr0000.prm", kRequest);
+  return run_copier_on_written_request(pass_hook);
 }
 
 bool is_link(const std::string& path) {
@@ -347,6 +353,73 @@ TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
     ++renames;
   }
   EXPECT_GE(renames, 2) << read_bytes("calls.log");
+}
+
+// A destination that cannot be made is said once, with the reason, before
+// its drawings are told one by one.
+TEST(CopierPosix, ADestinationThatCannotBeMadeIsSaidWithItsReason) {
+  struct Case {
+    const char* what;
+    void (*plant)();
+    const char* line;
+  } const cases[] = {
+      {"no drive b:", [] {},
+       ": no such drive: B: (nothing copied to B:GRP2,USER02)"},
+      // Root writes anywhere: the copier runs with another user's ids.
+      {"a drive that cannot be written", [] { make_dir("b:"); },
+       ": cannot make the folder of B:GRP2,USER02 (Permission denied): "
+       "nothing copied there"},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    chmod(tmp.path().c_str(), 0755);  // another user enters it
+    make_dir("a:/GRP1/USER01");
+    write_bytes("a:/GRP1/USER01/P1-0001", "drawing");
+    c.plant();
+    if (file_exists("b:")) chmod("b:", 0555);
+    write_bytes("$pxr0000.prm", kRequest);
+    const bool root = geteuid() == 0;
+    // The request is read only when it is the running user's own.
+    if (root) {
+      ASSERT_EQ(0, chown("$pxr0000.prm", 65534, 65534));
+    }
+    testing::internal::CaptureStderr();
+    if (root) {
+      ASSERT_EQ(0, setegid(65534));
+      ASSERT_EQ(0, seteuid(65534));
+    }
+    int status = run_copier_on_written_request();
+    if (root) {
+      ASSERT_EQ(0, seteuid(0));
+      ASSERT_EQ(0, setegid(0));
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    if (file_exists("b:")) chmod("b:", 0755);
+    EXPECT_EQ(kCopierSomeNotCopied, status) << c.what;
+    const std::string first = err.substr(0, err.find('\n'));
+    const std::string line = c.line;
+    EXPECT_TRUE(first.size() > line.size() &&
+                first.compare(first.size() - line.size(), line.size(), line) == 0)
+        << c.what << "\n" << err;
+    EXPECT_NE(std::string::npos,
+              err.find("P1-0001: the destination cannot be made"))
+        << c.what << "\n" << err;
+  }
+}
+
+// A copy the disk has no room for is told with the system's reason.
+TEST(CopierPosix, AWriteThatFailsIsToldWithItsReason) {
+  TempDir tmp;
+  SmallDisk disk(tmp.path() + "/b:");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system";
+  make_dir("a:/GRP1/USER01");
+  write_bytes("a:/GRP1/USER01/P1-0001", std::string(100 * 1024, 'x'));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kCopierSomeNotCopied, run_copier());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos,
+            err.find("P1-0001: writing failed (No space left on device)\n"))
+      << err;
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "companions/arg_log.h"
 #include "companions/sjis.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
@@ -121,10 +123,14 @@ RequestRead read_copy_request(const char* dos_path, CopyRequest* request) {
   char line[kRequestLineCap + 1];
   bool cut = false;
   int line_no = 0, bad_line = 0;
+  std::string bad_text;  // what the bad line holds, as far as read
   while (read_request_line(f, line, &cut)) {
     ++line_no;
     if (line[0] == '\0' && !cut) continue;  // a blank line says nothing
-    if (apply_line(line, cut, request) != 0 && bad_line == 0) bad_line = line_no;
+    if (apply_line(line, cut, request) != 0 && bad_line == 0) {
+      bad_line = line_no;
+      bad_text = line;
+    }
   }
   bool read_error = text_error(f);
   text_close(f);
@@ -134,7 +140,10 @@ RequestRead read_copy_request(const char* dos_path, CopyRequest* request) {
   }
   const char* invalid = nullptr;
   if (bad_line != 0)
-    note("%s line %d: not a valid request item", dos_path, bad_line);
+    // Named, so that the item the utility was given can be found; an ID
+    // line's password stays hidden.
+    note("%s line %d: not a valid request item: %s", dos_path, bad_line,
+         shown_argument(bad_text.c_str()).c_str());
   else if (request->from.drive == 0)
     invalid = "no source (F=) item";
   else if (request->to.drive == 0)

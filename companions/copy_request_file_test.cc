@@ -127,10 +127,29 @@ TEST(CopyRequestFile, ReadsItemsInEitherCaseAndCollectsEveryDrawing) {
   EXPECT_TRUE(r.drawings[1].too_long);
   EXPECT_STREQ("LAST", r.drawings[2].item);
 
-  // A bad line makes the request invalid, yet every drawing is counted.
+  // A bad line makes the request invalid, yet every drawing is counted;
+  // the first bad line is named, an ID line's password hidden.
   write_bytes("r.prm", "F=A:G,U\nDW=A\nOOPS\nTO=B:G,U\nDW=B\n");
+  testing::internal::CaptureStderr();
   EXPECT_EQ(RequestRead::kNotValid, read_copy_request("\\R.PRM", &r));
   EXPECT_EQ(2u, r.drawings.size());
+  write_bytes("r.prm", "F=A:G,U\nTO=B:G,U\nID=" + std::string(50, 'U') +
+                           ",SECRET\nTO=B:X,Y,Z\n");
+  EXPECT_EQ(RequestRead::kNotValid, read_copy_request("\\R.PRM", &r));
+  write_bytes("r.prm", "F=A:G,U\nTO=B:X,Y,Z\n");
+  EXPECT_EQ(RequestRead::kNotValid, read_copy_request("\\R.PRM", &r));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos,
+            err.find(": \\R.PRM line 3: not a valid request item: OOPS\n"))
+      << err;
+  EXPECT_NE(std::string::npos,
+            err.find(": \\R.PRM line 3: not a valid request item: ID=" +
+                     std::string(50, 'U') + ",****\n"))
+      << err;
+  EXPECT_EQ(std::string::npos, err.find("SECRET")) << err;
+  EXPECT_NE(std::string::npos,
+            err.find(": \\R.PRM line 2: not a valid request item: TO=B:X,Y,Z\n"))
+      << err;
   std::string long_line = "F=A:G,U\nTO=B:G,U\nOP=" + std::string(200, '1') + "\n";
   write_bytes("r.prm", long_line);
   EXPECT_EQ(RequestRead::kNotValid, read_copy_request("\\R.PRM", &r));

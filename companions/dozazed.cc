@@ -10,6 +10,7 @@
 #include "companions/message_file.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
+#include "platform/os_error.h"
 
 namespace {
 
@@ -59,10 +60,15 @@ const char* why_not(CopyOutcome outcome) {
 // one: each drawing that was not copied, and why.
 void tell_not_copied(const CopyRequest& request,
                      const std::vector<DrawingResult>& results) {
-  for (const DrawingResult& r : results)
-    if (r.outcome != CopyOutcome::kCopied)
-      note("not copied from %s to %s: %s: %s", request.from_item,
-           request.to_item, r.name, why_not(r.outcome));
+  for (const DrawingResult& r : results) {
+    if (r.outcome == CopyOutcome::kCopied) continue;
+    const bool io = r.outcome == CopyOutcome::kReadFailed ||
+                    r.outcome == CopyOutcome::kWriteFailed;
+    std::string why = why_not(r.outcome);
+    if (io && r.os_error != 0) why += " (" + os_error_text(r.os_error) + ")";
+    note("not copied from %s to %s: %s: %s", request.from_item,
+         request.to_item, r.name, why.c_str());
+  }
 }
 
 }  // namespace

@@ -433,9 +433,9 @@ std::vector<ListedGroup> collect_groups(char drive, const std::string& group,
 int run_vadozaz(int argc, char** argv) {
   ListerArgs args;
   if (parse_lister_args(argc, argv, &args) != 0) {
-    std::fprintf(stderr,
-                 "usage: VADOZAZ.EXE FROM=drive:group,user [ID=id,password] "
-                 "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D\n");
+    // Prefixed as every line of its own: a batch log mixes three programs.
+    note("usage: VADOZAZ.EXE FROM=drive:group,user [ID=id,password] "
+         "[BY=GUD|GD|UD] [OPT=1|2|3] MSG=listfile/D");
     return kListerBadArguments;
   }
   // Each group is written as soon as it is listed: a store of any size

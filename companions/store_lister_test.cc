@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,8 +212,15 @@ TEST(StoreLister, ExitStatusTellsWhetherTheListWasWrittenWhole) {
   for (const Case& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("VADOZAZ.EXE")};
     for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(c.status, run_vadozaz(static_cast<int>(argv.size()), argv.data()))
         << c.argv[0];
+    // Every line carries the program's prefix, the usage line included.
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string prefix = err.substr(0, err.find(": ") + 2);
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(prefix, line.substr(0, prefix.size())) << err;
     if (c.list_file != nullptr) {
       EXPECT_TRUE(file_exists(c.list_file));
     }

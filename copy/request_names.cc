@@ -163,12 +163,20 @@ static_assert(kField >= 16 && kField < 32, "one mask bit a byte");
 void byte_masks(const char (&field)[kField], char space_char,
                 uint32_t* spaces, uint32_t* subs, uint32_t* ends) {
 #if defined(__SSE2__)
+  // Read as the list reader stores the field (bytes 0-15, 16-19, 20-21):
+  // a read spanning two of its stores would wait for both to reach the
+  // cache. The bytes past the field read as NULs, ends past its end.
+  static_assert(kField == 22, "16 + 4 + 2 bytes");
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+  uint32_t mid;
+  uint16_t tail;
+  std::memcpy(&mid, field + 16, sizeof mid);
+  std::memcpy(&tail, field + 20, sizeof tail);
   const __m128i hi =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + kField - 16));
+      _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int>(mid)), tail, 2);
   const auto bits = [](__m128i eq_lo, __m128i eq_hi) {
     return static_cast<uint32_t>(_mm_movemask_epi8(eq_lo)) |
-           static_cast<uint32_t>(_mm_movemask_epi8(eq_hi)) << (kField - 16);
+           static_cast<uint32_t>(_mm_movemask_epi8(eq_hi)) << 16;
   };
   const __m128i space = _mm_set1_epi8(' '), sub = _mm_set1_epi8(space_char);
   const __m128i nul = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'),
@@ -202,9 +210,15 @@ void SubstitutedNames::clear() {
   indexed_ = false;
 }
 
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void SubstitutedNames::grow_names() {
+  names_.resize(names_.empty() ? 64 * kStride : names_.size() * 2);
+}
+
 void SubstitutedNames::keep(const char (&field)[kField], size_t len) {
-  if (names_used_ + kStride > names_.size())
-    names_.resize(names_.empty() ? 64 * kStride : names_.size() * 2);
+  if (names_used_ + kStride > names_.size()) grow_names();
   char* e = names_.data() + names_used_;
   e[0] = static_cast<char>(len);
   std::memcpy(e + 1, field, kField);
@@ -287,6 +301,16 @@ bool SubstitutedNames::add(const char (&field)[kField], char space_char,
     keep(field, len);
     return false;
   }
+  return add_indexed(field, len, space_char, twin);
+}
+
+// Out of the way of the names that are only kept, the common case: what
+// this needs saved and restored would weigh on every entry of the list.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool SubstitutedNames::add_indexed(const char (&field)[kField], size_t len,
+                                   char space_char, std::string* twin) {
   if (!indexed_) {
     indexed_ = true;
     for (size_t at = 0; at < names_used_; at += kStride)

@@ -95,6 +95,9 @@ class SubstitutedNames {
   static constexpr size_t kStride = 1 + kField + 1;
   void grow();
   void keep(const char (&field)[kField], size_t len);
+  void grow_names();
+  bool add_indexed(const char (&field)[kField], size_t len, char space_char,
+                   std::string* twin);
   void index(uint32_t at, char space_char);
   bool look_up(const char* key, size_t key_len, uint64_t hash,
                const char* name, size_t len, char space_char,

@@ -162,8 +162,10 @@ int run_brellax(int argc, char** argv) {
   // A dry run's list of drawings is all it gives: one not written whole
   // fails it (a run's drawings are copied whatever became of its banner).
   std::string why;
-  if (rc == 0 && options.dry_run && flush_output(&why) != 0)
+  if (rc == 0 && options.dry_run && flush_output(&why) != 0) {
     rc = fail(-1, "cannot write the list of drawings: %s", why.c_str());
+    output_failure_told();
+  }
   if (rc != 0) {
     unlock_directory(&lock);
     tell_summary(options, counts, start);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "params/byte_scan.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
@@ -41,6 +45,7 @@ void skip_line(TextFile* f, int n) {
 // source is one of params/byte_scan.h (peek as text_getc gives the byte,
 // left in place as a byte read and pushed back), with
 //   bool skip_byte()  takes one byte, white space or not; false at the end;
+//   bool decimal(width, out)  scan_decimal(this, width, out);
 // and for the other reads
 //   int take(n, out)  what text_gets(out, n + 1) reads: at most n bytes,
 //                     stopping after a line end; out may be null;
@@ -58,6 +63,7 @@ struct FileBytes {
   void advance() { text_getc(f); }
   int skip_space() { return scan_space(this); }
   bool skip_byte() { return scan_byte(this); }
+  bool decimal(int width, long* out) { return scan_decimal(this, width, out); }
   int take(int n, char* out) {
     char buf[kLineRead + 1];
     return text_gets(f, out != nullptr ? out : buf, n + 1);
@@ -123,6 +129,7 @@ struct BufferedBytes {
   void advance() { ++at; }
   int skip_space() { return scan_space(this); }
   bool skip_byte() { return scan_byte(this); }
+  bool decimal(int width, long* out) { return scan_decimal(this, width, out); }
   int take(int n, char* out) {
     int got = 0;
     for (;;) {
@@ -155,14 +162,14 @@ struct BufferedBytes {
 template <class Bytes> inline
 void scan_date(Bytes* b, int32_t* date) {
   long value;
-  if (!scan_decimal(b, 4, &value)) return;
-  if (!scan_decimal(b, 6, &value)) return;
+  if (!b->decimal(4, &value)) return;
+  if (!b->decimal(6, &value)) return;
   *date = static_cast<int32_t>(value);
   b->skip_space();
   if (!b->skip_byte()) return;
-  if (!scan_decimal(b, 2, &value)) return;
+  if (!b->decimal(2, &value)) return;
   if (!b->skip_byte()) return;
-  scan_decimal(b, 2, &value);
+  b->decimal(2, &value);
 }
 
 enum class EntryRead {
@@ -230,7 +237,90 @@ struct LineBytes {
     ++at;
     return true;
   }
+  // scan_decimal by pointer: a million entries each scan four numbers.
+  // The widths here are at most 6, so no value reaches scan_decimal's
+  // ceiling; the line end stops the digits and the blanks.
+  bool decimal(int width, long* out) {
+    skip_space();
+    int n = 0;
+    const bool negative = *at == '-';
+    if (*at == '+' || *at == '-') {
+      ++at;
+      if (++n == width) return false;
+    }
+    const int sign = n;
+    long value = 0;
+    for (; n < width && is_ascii_digit(static_cast<unsigned char>(*at)); ++n)
+      value = value * 10 + (*at++ - '0');
+    if (n == sign) return false;
+    *out = negative ? -value : value;
+    return true;
+  }
 };
+
+// Bit i of *digits and *blanks: p[i] of p[0, kUsualDate) is a digit, or
+// white space as skip_space takes it (no line end).
+enum : size_t { kUsualDate = 19 };
+void date_masks(const char* p, uint32_t* digits, uint32_t* blanks) {
+#if defined(__SSE2__)
+  const auto masks = [](__m128i v, uint32_t* d, uint32_t* b) {
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                      _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+    const __m128i blank = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\v')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\f'))));
+    *d = static_cast<uint32_t>(_mm_movemask_epi8(digit));
+    *b = static_cast<uint32_t>(_mm_movemask_epi8(blank));
+  };
+  uint32_t d0, b0, d1, b1;
+  masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), &d0, &b0);
+  masks(_mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(p + kUsualDate - 16)),
+        &d1, &b1);
+  *digits = d0 | d1 << (kUsualDate - 16);
+  *blanks = b0 | b1 << (kUsualDate - 16);
+#else
+  *digits = *blanks = 0;
+  for (size_t i = 0; i < kUsualDate; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    *digits |= static_cast<uint32_t>(is_ascii_digit(c)) << i;
+    *blanks |= static_cast<uint32_t>(c == ' ' || c == '\t' || c == '\v' ||
+                                     c == '\f') << i;
+  }
+#endif
+}
+
+// scan_date where the line holds, after the updater, the columns every
+// lister writes (" rrrr dddddd Thh:mm", the revision right-aligned in
+// its four columns): the same date and the same place after the scan,
+// found from one look at the 19 bytes. false, nothing read, for any other
+// bytes there.
+bool usual_date(LineBytes* b, int32_t* date) {
+  if (b->end - b->at < static_cast<long>(kUsualDate)) return false;
+  uint32_t digits, blanks;
+  date_masks(b->at, &digits, &blanks);
+  // The revision: blanks, then one to four digits up to its last column.
+  const uint32_t revision = digits >> 1 & 0xF;
+  if ((revision != 0x8 && revision != 0xC && revision != 0xE &&
+       revision != 0xF) ||
+      (blanks >> 1 & 0xF) != (~revision & 0xF))
+    return false;
+  // A blank before the revision, the date and the time; six digits of
+  // date, two of hour and two of minute; no blank where the 'T' is.
+  const uint32_t kBlanks = 1u << 0 | 1u << 5 | 1u << 12;
+  const uint32_t kDigits = 0x3Fu << 6 | 0x3u << 14 | 0x3u << 17;
+  if ((blanks & (kBlanks | 1u << 13)) != kBlanks ||
+      (digits & kDigits) != kDigits)
+    return false;
+  const auto digit = [b](int i) { return b->at[6 + i] - '0'; };
+  *date = ((((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3)) *
+               10 + digit(4)) * 10 + digit(5);
+  b->at += kUsualDate;
+  return true;
+}
 
 // The length of the line at p[0, avail) without its line end ("\n" or
 // "\r\n"), and in *next where the following line begins; -1 when the line
@@ -245,11 +335,92 @@ long plain_line(const char* p, size_t avail, size_t* next) {
   return static_cast<long>(end);
 }
 
-// Whether the 21 bytes of a name hold no line end, CR or NUL (NULs tested
-// eight bytes at a time, the last eight overlapping).
-bool plain_name(const char* p) {
+// Where the two lines of an entry lie in the bytes after its name:
+// second, where its second line begins; len, that line's length without
+// its line end; after, the second line's bytes with the line end.
+struct EntryLines {
+  size_t second;
+  long len;
+  size_t after;
+};
+
+// The first marked byte at or after from, or kTextMarkBytes.
+size_t next_mark(const uint64_t marks[2], size_t from) {
+  if (from < 64) {
+    uint64_t m = marks[0] & (~0ull << from);
+    if (m != 0) return static_cast<size_t>(__builtin_ctzll(m));
+    from = 64;
+  }
+  if (from >= kTextMarkBytes) return kTextMarkBytes;
+  uint64_t m = marks[1] & (~0ull << (from - 64));
+  return m != 0 ? 64 + static_cast<size_t>(__builtin_ctzll(m))
+                : kTextMarkBytes;
+}
+
+// The line end ("\n" or "\r\n") at a marked byte at, all within the
+// marked bytes: its length, or 0 for a CR of its own.
+size_t marked_line_end(const char* p, size_t at) {
+  if (at >= kTextMarkBytes) return 0;
+  if (p[at] == '\n') return 1;
+  return at + 1 < kTextMarkBytes && p[at + 1] == '\n' ? 2 : 0;
+}
+
+// The lines of an entry of the usual size, found from the marks of its
+// first kTextMarkBytes bytes (avail at least that): the name holds no line
+// end or CR, each line ends at its first marked byte. false when they do
+// not lie so.
+bool marked_lines(const char* p, EntryLines* lines) {
+  uint64_t marks[2];
+  text_line_marks(p, marks);
+  if ((marks[0] & ((1ull << kDrawingNameCap) - 1)) != 0) return false;
+  size_t end = next_mark(marks, kDrawingNameCap);
+  size_t eol = marked_line_end(p, end);
+  // The rest of the first line and its end within one read of kLineRead.
+  if (eol == 0 || end + eol - kDrawingNameCap > kLineRead) return false;
+  lines->second = end + eol;
+  end = next_mark(marks, lines->second);
+  eol = marked_line_end(p, end);
+  if (eol == 0) return false;
+  lines->len = static_cast<long>(end - lines->second);
+  lines->after = end - lines->second + eol;
+  return true;
+}
+
+// The same, by scanning each line for its end: for an entry longer than
+// the marked bytes, or one that only avail bytes are buffered of, or one
+// with a CR inside its first line.
+bool scanned_lines(const char* p, size_t avail, EntryLines* lines) {
   if (text_plain_run(p, kDrawingNameCap) != kDrawingNameCap) return false;
-  static_assert(kDrawingNameCap > 16 && kDrawingNameCap <= 24, "three words");
+  size_t rest = avail - kDrawingNameCap;
+  if (rest > kLineRead) rest = kLineRead;
+  const char* name_end = p + kDrawingNameCap;
+  size_t to_eol = text_plain_run(name_end, rest);
+  // Mostly the line end, or the CR before it; else look further.
+  if (to_eol < rest && name_end[to_eol] == '\r') ++to_eol;
+  if (to_eol >= rest || name_end[to_eol] != '\n') {
+    const void* lf = std::memchr(name_end, '\n', rest);
+    if (lf == nullptr) return false;
+    to_eol = static_cast<size_t>(static_cast<const char*>(lf) - name_end);
+  }
+  lines->second = kDrawingNameCap + to_eol + 1;
+  lines->len = plain_line(p + lines->second, avail - lines->second,
+                          &lines->after);
+  return lines->len >= 0;
+}
+
+// Whether the 21 bytes of a name hold no NUL: sixteen bytes at a time
+// where the compiler offers SSE2 (the last sixteen overlapping), else
+// eight.
+bool nul_free_name(const char* p) {
+  static_assert(kDrawingNameCap > 16 && kDrawingNameCap <= 24, "two, three");
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hi = _mm_loadu_si128(
+      reinterpret_cast<const __m128i*>(p + kDrawingNameCap - 16));
+  return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(lo, zero),
+                                        _mm_cmpeq_epi8(hi, zero))) == 0;
+#else
   const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
   for (size_t at : {0, 8, kDrawingNameCap - 8}) {
     uint64_t v;
@@ -257,6 +428,23 @@ bool plain_name(const char* p) {
     if (((v - ones) & ~v & highs) != 0) return false;
   }
   return true;
+#endif
+}
+
+// The name field of the entry, from the name's 21 bytes at p: stored as
+// the words the copy step's name check reads back at once (bytes 0-15,
+// 16-19, then 20 and the NUL), since a read that spans two stores waits
+// until both have reached the cache.
+void store_name(char (&name)[kDrawingNameCap + 1], const char* p) {
+  static_assert(sizeof name == 22, "16 + 4 + 2 bytes");
+  std::memcpy(name, p, 16);
+  uint32_t mid;
+  std::memcpy(&mid, p + 16, sizeof mid);
+  std::memcpy(name + 16, &mid, sizeof mid);
+  const char last[2] = {p[20], '\0'};
+  uint16_t tail;
+  std::memcpy(&tail, last, sizeof tail);
+  std::memcpy(name + 20, &tail, sizeof tail);
 }
 
 // The reads of read_fields over an entry laid out so that each is a sum:
@@ -274,44 +462,47 @@ EntryRead read_plain_entry(const char* p, size_t avail, ListEntry* entry,
     *used = blank + 1;
     return EntryRead::kGroupEnd;
   }
-  if (avail < kDrawingNameCap || !plain_name(p)) return EntryRead::kNotWhole;
-  size_t rest = avail - kDrawingNameCap;
-  if (rest > kLineRead) rest = kLineRead;
-  const char* name_end = p + kDrawingNameCap;
-  size_t to_eol = text_plain_run(name_end, rest);
-  // Mostly the line end, or the CR before it; else look further.
-  if (to_eol < rest && name_end[to_eol] == '\r') ++to_eol;
-  if (to_eol >= rest || name_end[to_eol] != '\n') {
-    const void* lf = std::memchr(name_end, '\n', rest);
-    if (lf == nullptr) return EntryRead::kNotWhole;
-    to_eol = static_cast<size_t>(static_cast<const char*>(lf) - name_end);
-  }
-  size_t second = kDrawingNameCap + to_eol + 1;
-  const char* line = p + second;
-  size_t after;
-  long len = plain_line(line, avail - second, &after);
+  if (avail < kDrawingNameCap || !nul_free_name(p)) return EntryRead::kNotWhole;
+  EntryLines lines;
+  if (!(avail >= kTextMarkBytes && marked_lines(p, &lines)) &&
+      !scanned_lines(p, avail, &lines))
+    return EntryRead::kNotWhole;
+  const char* line = p + lines.second;
+  const long len = lines.len;
   if (len < kSkipColumns + kUpdaterCap) return EntryRead::kNotWhole;
   LineBytes scan{line + kSkipColumns + kUpdaterCap, line + len};
   int32_t date = entry->date;
-  scan_date(&scan, &date);
+  if (!usual_date(&scan, &date)) scan_date(&scan, &date);
   // Then 4 and 6 bytes, and the rest with the line end (at most kLineRest
   // bytes).
   long left = static_cast<long>(line + len - scan.at) - kTimeGap - kSecondId;
   if (left < 0 || left >= kLineRest) return EntryRead::kNotWhole;
-  std::memcpy(entry->name, p, kDrawingNameCap);
-  entry->name[kDrawingNameCap] = '\0';
+  store_name(entry->name, p);
   std::memcpy(entry->updater, line + kSkipColumns, kUpdaterCap);
   entry->updater[kUpdaterCap] = '\0';
   entry->date = date;
-  *used = second + after;
+  *used = lines.second + lines.after;
   return EntryRead::kEntry;
 }
 
+// Hands the bytes taken from the window back to the file: before any
+// other read of it.
+void close_window(ListReader* list) {
+  text_skip(list->file, list->window_taken);
+  list->window = nullptr;
+  list->window_len = list->window_taken = 0;
+}
+
 // The entry from the buffered bytes, consumed; EntryRead::kNotWhole (nothing
-// consumed) when it runs past them.
-EntryRead read_entry_in_place(TextFile* f, ListEntry* entry) {
-  const char* p;
-  size_t avail = text_peek(f, kEntryPeek, &p);
+// consumed) when it runs past them. The bytes are looked at again only
+// when fewer are left than an entry may take.
+EntryRead read_entry_in_place(ListReader* list, ListEntry* entry) {
+  if (list->window_len - list->window_taken < kEntryPeek) {
+    close_window(list);
+    list->window_len = text_peek(list->file, kEntryPeek, &list->window);
+  }
+  const char* p = list->window + list->window_taken;
+  const size_t avail = list->window_len - list->window_taken;
   size_t used;
   EntryRead rc = read_plain_entry(p, avail, entry, &used);
   if (rc == EntryRead::kNotWhole) {
@@ -319,7 +510,7 @@ EntryRead read_entry_in_place(TextFile* f, ListEntry* entry) {
     rc = read_fields(&b, entry);
     used = b.at;
   }
-  if (rc != EntryRead::kNotWhole) text_skip(f, used);
+  if (rc != EntryRead::kNotWhole) list->window_taken += used;
   return rc;
 }
 
@@ -383,6 +574,7 @@ int open_list(const CopyParams& params, ListReader* list) {
 }
 
 ListRead read_group_header(ListReader* list, GroupHeader* header) {
+  close_window(list);
   TextFile* f = list->file;
   // "%7s%c %*7s%s %*6s%s": tag, drive, label and group, label and user.
   char tag[8];
@@ -443,7 +635,9 @@ ListRead read_group_header(ListReader* list, GroupHeader* header) {
 ListRead read_entry(ListReader* list, ListEntry* entry) {
   EntryRead rc = EntryRead::kLeftOut;
   while (rc == EntryRead::kLeftOut && list->in_place)
-    rc = read_entry_in_place(list->file, entry);
+    rc = read_entry_in_place(list, entry);
+  if (rc == EntryRead::kEntry) return ListRead::kItem;
+  close_window(list);
   FileBytes file{list->file};
   while (rc == EntryRead::kLeftOut || rc == EntryRead::kNotWhole)
     rc = read_fields(&file, entry);
@@ -452,6 +646,7 @@ ListRead read_entry(ListReader* list, ListEntry* entry) {
 }
 
 void close_list(ListReader* list) {
+  close_window(list);
   text_close(list->file);
   list->file = nullptr;
 }

@@ -34,6 +34,10 @@ struct ListReader {
   // whole there, else from the file; both give the same, and tests turn
   // this off to compare the two.
   bool in_place = true;
+  // The buffered bytes entries are read from in place, and how many of
+  // them are taken: handed back to the file before its next other read.
+  const char* window = nullptr;
+  size_t window_len = 0, window_taken = 0;
   std::string path;  // host path, for the lines that name it
 };
 

@@ -494,6 +494,85 @@ void expect_same_reads(const ReadResult& slow, const ReadResult& fast) {
   }
 }
 
+// The columns after the updater, as scanf's "%*4d%6ld %*c%2d%*c%2d" takes
+// them, in and around the shape every lister writes: each entry read in
+// place gives what the field-by-field reads give, and the date by hand.
+// Before each case an entry dated 111111: a scan that fails before the
+// date keeps that one. Each line leaves the reads after the scan (4, 6,
+// then at most 12 bytes with the line end) in step.
+TEST(ListReader, DateColumnsReadAsScanfTakesThem) {
+  struct Case {
+    std::string tail;  // after the updater, before the line end
+    int32_t date;
+  } const cases[] = {
+      {" 0000 124197 T00:00    SATO01", 124197},
+      {"    7 124197 T07:55    SATO01", 124197},
+      {"   77 124197 T07:55    SATO01", 124197},
+      {"  777 124197 T07:55    SATO01", 124197},
+      {" 7777 124197 Y94/08/28 SATO01", 124197},
+      {" 7    124197 T07:55    SATO01", 124197},  // revision left-aligned
+      {"  7 7 124197 T07:55    SATO01", 7},
+      {" +007 124197 T07:55    SATO01", 124197},  // the sign in the width
+      {" -7   124197 T07:55    SATO01", 124197},
+      {"00000 124197 T07:55    SATO01", 0},       // no blank before it
+      {"      124197 T07:55    SATO01", 97},      // no revision: 1241, 97
+      {" 0000 12419  T07:55    SATO01", 12419},
+      {" 0000 1241977T07:55    SATO01", 124197},
+      {" 0000 124197  T07:55    SATO01", 124197},
+      {" 0000 124197 T7:55     SATO01", 124197},
+      {" 0000 124197 T07:5     SATO01", 124197},
+      {" 0000 124197 T07555    SATO01", 124197},
+      {"\v0000\f124197\tT07:55    SATO01", 124197},
+      {" 0000 124197 \t07:55    SATO01", 124197},
+      {" 0000 124197  075555    SATO01", 124197},
+      {" 0000 124197 T\xb0\xb9:55    SATO01", 124197},
+      {" 0000 124197 T07:\xb5\xb5    SATO01", 124197},
+      {std::string(" 0000 124197 \0" "07:55    SATO01", 29), 124197},
+      {" 0000 124197 T07:55          ", 124197},  // the least after it
+      {" 0000 124197 T07:55    SATO01 ABCDEFGHIJ", 124197},  // the most
+      {" 0000 +24197 T07:55    SATO01", 24197},
+      {" 0000 -24197 T07:55    SATO01", -24197},
+      {" 0000 ++4197 T07:55", 111111},
+      {" 00a0 124197 T07:55", 111111},
+  };
+  std::string bytes = list_header_lines("\r\n") +
+                      list_group_lines("DRIVE--A GROUP--G1 USER--U1", "\r\n");
+  const std::string first_rest = "         1234\r\n";
+  const std::string before = std::string(33, ' ') + pad("KATO", 6);
+  for (const Case& c : cases) {
+    bytes += pad("KNOWN", 21) + first_rest + before +
+             " 0000 111111 T00:00    SATO01\r\n";
+    bytes += pad("CASE " + std::to_string(&c - cases), 21) + first_rest +
+             before + c.tail + "\r\n";
+  }
+  bytes += "\r\n*** END OF LIST ***\r\n";
+  TempDir tmp;
+  write_list(bytes);
+  ReadResult fast = read_list('\0', true), slow = read_list('\0', false);
+  expect_same_reads(slow, fast);
+  ASSERT_EQ(2 * (sizeof cases / sizeof cases[0]), fast.entries.size());
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+    EXPECT_EQ(cases[i].date, fast.entries[2 * i + 1].date)
+        << "case " << i;
+  // Where the scan stops decides whether the reads after it end at the
+  // line end: each case's columns, the line cut or filled to every length
+  // around those bounds, read both ways, in step or not.
+  for (const Case& c : cases) {
+    for (size_t len = 19; len <= 45; ++len) {
+      std::string tail = c.tail.substr(0, len < 22 ? len : 22);
+      tail += std::string("SATO01 ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(
+          0, len - tail.size());
+      write_list(list_header_lines("\r\n") +
+                 list_group_lines("DRIVE--A GROUP--G1 USER--U1", "\r\n") +
+                 pad("CASE", 21) + first_rest + before + tail + "\r\n" +
+                 pad("NEXT", 21) + first_rest + before +
+                 " 0000 111111 T00:00    SATO01\r\n\r\n");
+      SCOPED_TRACE("case \"" + tail + "\"");
+      expect_same_reads(read_list('\0', false), read_list('\0', true));
+    }
+  }
+}
+
 // Each read of a given size stops after a line end: a line one byte longer
 // than the read takes leaves its line end to the next read, and the list
 // falls out of step. Lengths are without the line end, around each bound:

@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
+#include "platform/interrupt.h"
 #include "platform/os_error.h"
 #include "platform/text_file.h"
 
@@ -228,11 +229,27 @@ int apply_by(CopyParams* p, const char* item, int key_len, std::string* why) {
   return refuse(why, "not GUD, GD or UD");
 }
 
+// A value ends at its first blank, as it always did; words after it were
+// meant to be part of it ("MSG=RUN 1.TXT" names the report RUN), so they
+// are said, as a date's unread rest is. Blanks at the end say nothing.
+void tell_words_after(const char* item, const char* value, size_t len) {
+  const char* rest = value + len;
+  while (is_ascii_space(*rest)) ++rest;
+  const char* end = rest + std::strlen(rest);
+  while (end > rest && is_ascii_space(end[-1])) --end;
+  if (end == rest) return;
+  note("%s: read as %.*s; \"%.*s\" ignored", item, static_cast<int>(len),
+       value, static_cast<int>(end - rest), rest);
+}
+
 int apply_report(CopyParams* p, const char* item, int skip, std::string* why) {
   const char* path = nullptr;
   size_t len = 0;
   if (!scan_value(item, skip, &path, &len)) return kParamOk;  // bare MSG=
-  return store_text(p->report_path, path, len, why);
+  if (store_text(p->report_path, path, len, why) != kParamOk)
+    return kParamError;
+  tell_words_after(item, path, len);
+  return kParamOk;
 }
 
 int apply_status(CopyParams* p, const char* item, int skip, std::string* why) {
@@ -255,6 +272,7 @@ int apply_user(CopyParams* p, const char* item, int skip, std::string* why) {
     return refuse(why, "longer than %d characters", kUserCap);
   // Compared with the six-byte updater field of the list, spaces and all.
   std::snprintf(p->user, sizeof p->user, "%-6.*s", static_cast<int>(len), id);
+  tell_words_after(item, id, len);
   return kParamOk;
 }
 
@@ -360,6 +378,7 @@ int read_named_file(CopyParams* params, const char* arg, int key_len) {
   std::string why;
   if (store_text(file_name, name, len, &why) != kParamOk)
     return fail(kParamError, "%s: the file name is %s", arg, why.c_str());
+  tell_words_after(arg, name, len);
   return read_param_file(params, file_name);
 }
 
@@ -417,9 +436,14 @@ int apply_param(CopyParams* params, char* item) {
 
 int read_param_file(CopyParams* params, const char* file_name) {
   TextFile* f = text_open_named(file_name);
-  if (f == nullptr)
+  if (f == nullptr) {
+    int err = last_os_error();
+    // A signal ended the wait for a FIFO's writer: the run ends as
+    // interrupted, and says so, not as a file that cannot be opened.
+    if (interruption() != 0) return kParamFileMissing;
     return fail(kParamFileMissing, "cannot open the parameter file %s: %s",
-                file_name, os_error_text(last_os_error()).c_str());
+                file_name, os_error_text(err).c_str());
+  }
   // One byte beyond the longest line with its line end shows a longer one.
   char line[kParamLineCap + 2];
   int rc = kParamOk;
@@ -432,9 +456,13 @@ int read_param_file(CopyParams* params, const char* file_name) {
     rc = apply_line(params, file_name, line_no, line, n);
     if (rc != kParamOk || !ended) break;  // no line end: the last line
   }
-  if (rc == kParamOk && text_error(f))
-    rc = fail(kParamFileMissing, "cannot read the parameter file %s: %s",
-              file_name, os_error_text(last_os_error()).c_str());
+  if (rc == kParamOk && text_error(f)) {
+    int err = last_os_error();
+    rc = interruption() != 0
+             ? kParamFileMissing  // as above
+             : fail(kParamFileMissing, "cannot read the parameter file %s: %s",
+                    file_name, os_error_text(err).c_str());
+  }
   text_close(f);
   return rc;
 }

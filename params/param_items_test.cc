@@ -276,6 +276,32 @@ TEST(ApplyParam, DatesReadOtherwiseThanTypedAreTold) {
   }
 }
 
+TEST(ApplyParam, WordsAfterAValueAreTold) {
+  // The value ends at its first blank, as ever; what follows is said.
+  const struct {
+    const char* item;
+    const char* report;
+    const char* user;
+    const char* err;
+  } cases[] = {
+      {"MSG=RUN 1.TXT", "RUN", "", "brellax: MSG=RUN 1.TXT: read as RUN; \"1.TXT\" ignored\n"},
+      {"M=A B  C ", "A", "", "brellax: M=A B  C : read as A; \"B  C\" ignored\n"},
+      {"USER=AB CD", "", "AB    ", "brellax: USER=AB CD: read as AB; \"CD\" ignored\n"},
+      // Blanks at the end of a parameter-file line say nothing.
+      {"MSG=RUN.TXT  ", "RUN.TXT", "", ""},
+      {"UR=KATO ", "", "KATO  ", ""},
+  };
+  for (const auto& c : cases) {
+    CopyParams params;
+    set_defaults(&params);
+    std::string err =
+        said_by([&] { EXPECT_EQ(kParamOk, apply(&params, c.item)) << c.item; });
+    EXPECT_EQ(c.err, err) << c.item;
+    EXPECT_STREQ(c.report, params.report_path) << c.item;
+    EXPECT_STREQ(c.user, params.user) << c.item;
+  }
+}
+
 struct Rejection {
   const char* item;
   bool fields_unchanged;  // date items keep what they scanned
@@ -431,6 +457,15 @@ TEST(LoadParams, FileFirstThenTheCommandLine) {
   EXPECT_STREQ("G2", params.to_group);
   EXPECT_EQ("94/2/1 94032", show_date(params.from_date));
   EXPECT_EQ('%', params.space_char);
+
+  // A file name ends at its first blank; the rest is said.
+  Args blank{"p=run.prm 2"};
+  set_defaults(&params);
+  std::string err = said_by([&] {
+    EXPECT_EQ(kParamOk, load_params(blank.argc(), blank.argv(), &params));
+  });
+  EXPECT_EQ("brellax: p=run.prm 2: read as run.prm; \"2\" ignored\n", err);
+  EXPECT_EQ('#', params.space_char);
 }
 
 TEST(LoadParams, OnlyTheFirstParmItemIsRead) {

@@ -39,6 +39,11 @@ std::string temp_host_path(char work_drive, const char* name);
 //
 // Windows: the path is used as it stands.
 std::string host_path(const char* dos_path);
+// Whether a host path is, or lies below, what host_path() gives for a DOS
+// path with no host form. POSIX: its opens fail with EILSEQ, so that the
+// line of a caller says why, not "Not a directory". Windows: never (a
+// name with no UTF-16 form fails in its own wide call).
+bool is_unmapped_host_path(const char* host);
 
 // host_path() for a file a program creates in a place others share: the
 // directories are found as host_path finds them, the name stays exactly as

@@ -21,7 +21,12 @@ const char kNoHostPath[] = "/dev/null/no-host-form";
 // the standard error, which shows the bytes that have no form as \xNN).
 int to_host_name(const char* dos_path, std::string* part) {
   if (cp932_to_host(*part, part) == 0) return 0;
-  note("%s: not code page 932 text, no such file name", dos_path);
+  // A path is mapped more than once (checked, then opened, as MSG= is):
+  // one problem, one line.
+  static std::string last_told;
+  if (last_told != dos_path)
+    note("%s: not code page 932 text, no such file name", dos_path);
+  last_told = dos_path;
   return -1;
 }
 
@@ -72,6 +77,12 @@ std::string host_path_exact_name(const char* dos_path) {
   std::string dir = host_path(std::string(dos_path, start).c_str());
   if (dir.back() != '/') dir += '/';
   return dir + name;
+}
+
+bool is_unmapped_host_path(const char* host) {
+  const size_t n = sizeof kNoHostPath - 1;
+  return std::strncmp(host, kNoHostPath, n) == 0 &&
+         (host[n] == '\0' || host[n] == '/');
 }
 
 std::string host_dir_of(const std::string& host) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/dos_path.h"
@@ -92,16 +93,30 @@ TEST(HostPath, PathThatIsNotCodePage932FailsVisibly) {
   make_dir("d:");
   for (const char* dos : {"\\A\x83", "D:\\\x83\x0a\\R.TXT", "\\\x85\x40"}) {
     testing::internal::CaptureStderr();
+    errno = 0;
     EXPECT_EQ(nullptr, text_create(dos, FileMode::kShared)) << dos;
+    // A caller's line gives this reason, not the ENOTDIR of a path below
+    // /dev/null.
+    EXPECT_EQ(EILSEQ, errno) << dos;
     std::string err = testing::internal::GetCapturedStderr();
     // One ASCII line: the bytes that have no form are shown as \xNN.
     EXPECT_NE(std::string::npos, err.find("not code page 932")) << err;
     EXPECT_NE(std::string::npos, err.find("\\x8")) << err;
+    errno = 0;
     EXPECT_EQ(nullptr, text_open_named(dos)) << dos;
+    EXPECT_EQ(EILSEQ, errno) << dos;
     std::string joined = host_path(dos) + "/x";
     EXPECT_NE(0, mkdir(joined.c_str(), 0777)) << dos;
   }
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path() + "/d:"));
+
+  // The same path mapped again (a report checked, then created) is told
+  // once; another path is told as well.
+  testing::internal::CaptureStderr();
+  for (const char* dos : {"R\x81", "R\x81", "R\x82"}) (void)host_path(dos);
+  EXPECT_EQ("brellax: R\\x81: not code page 932 text, no such file name\n"
+            "brellax: R\\x82: not code page 932 text, no such file name\n",
+            testing::internal::GetCapturedStderr());
 }
 
 // The run's temporary files keep their exact names: a "$Vadozaz.tmp" that

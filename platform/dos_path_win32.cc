@@ -18,6 +18,8 @@ std::string host_path_exact_name(const char* dos_path) {
   return host_path(dos_path);
 }
 
+bool is_unmapped_host_path(const char*) { return false; }
+
 // "X:name" is a name in drive X's current directory: the colon ends the
 // directory part as a separator does. By code page 932's rules: the second
 // byte of "表" in "\表.TXT" is no backslash.

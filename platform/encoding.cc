@@ -10,6 +10,8 @@ namespace {
 
 // Why the first write to the standard output failed; empty while none has.
 std::string output_failure;
+// Whether a caller has said so (output_failure_told).
+bool output_failure_said = false;
 
 void keep_output_failure(int err) {
   if (output_failure.empty())
@@ -73,5 +75,7 @@ int flush_output(std::string* reason) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     keep_output_failure(errno);
   if (reason != nullptr) *reason = output_failure;
-  return output_failure.empty() ? 0 : -1;
+  return output_failure.empty() || output_failure_said ? 0 : -1;
 }
+
+void output_failure_told() { output_failure_said = true; }

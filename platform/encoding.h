@@ -113,5 +113,9 @@ int print_output(const char* format, ...)
 // with *reason (may be null) saying why the first one did. A lost banner
 // or end line is told at the end, not only when it happens.
 [[nodiscard]] int flush_output(std::string* reason);
+// The failure flush_output() reported has been said by its caller (a dry
+// run's list not written whole): flush_output() answers 0 from now on, so
+// the end of the run does not say it a second time.
+void output_failure_told();
 
 #endif  // BRELLAX_PLATFORM_ENCODING_H_

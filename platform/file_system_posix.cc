@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
 #include "platform/owner_posix.h"
@@ -53,17 +54,33 @@ struct timespec timespec_of(int64_t seconds, int64_t nanoseconds) {
   return t;
 }
 
+// open(2) of a host path, but one host_path() could not map is refused as
+// such (EILSEQ), not as a path below /dev/null.
+int open_host(const char* host, int flags, mode_t perm = 0) {
+  if (is_unmapped_host_path(host)) {
+    errno = EILSEQ;
+    return -1;
+  }
+  return open(host, flags, perm);
+}
+
 }  // namespace
 
-FILE* open_named_host_file(const char* host) { return fopen(host, "rbe"); }
+FILE* open_named_host_file(const char* host) {
+  if (is_unmapped_host_path(host)) {
+    errno = EILSEQ;
+    return nullptr;
+  }
+  return fopen(host, "rbe");
+}
 
 FILE* create_host_file(const char* host, FileMode mode) {
   // O_NOFOLLOW: a file made or replaced is never reached through a link
   // someone planted; O_NONBLOCK: a FIFO would hold the open until someone
   // came to read it.
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
-  int fd = open(host, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                perm);
+  int fd = open_host(
+      host, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, perm);
   if (fd < 0) return nullptr;
   struct stat st;
   // A report may go to a device (/dev/null, a printer) as on DOS, never
@@ -87,7 +104,7 @@ FILE* create_host_file(const char* host, FileMode mode) {
 }
 
 FILE* open_own_host_file(const char* host, std::string* reason) {
-  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = open_host(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *reason = errno == ENOENT ? "" : open_reason(errno);
     return nullptr;
@@ -120,8 +137,8 @@ NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_EXCL refuses any name that is there, a symbolic link included (it
   // is never followed); O_NOFOLLOW says so again for older kernels.
-  int fd = open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                perm);
+  int fd = open_host(
+      host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, perm);
   if (fd < 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
   *out = fdopen(fd, "wb");
   if (*out != nullptr) return NewFile::kCreated;
@@ -132,17 +149,17 @@ NewFile open_new_host_file(const char* host, FileMode mode, FILE** out) {
 
 FILE* open_regular_host_file(const char* host) {
   return regular_file_of(
-      open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), "rb");
+      open_host(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), "rb");
 }
 
 FILE* append_host_file(const char* host, FileMode mode) {
   mode_t perm = mode == FileMode::kOwnerOnly ? 0600 : 0666;
   // O_NONBLOCK: a FIFO planted under the name must not hold us up; it is
   // refused below with every other file that is not a regular one.
-  return regular_file_of(open(host,
-                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW |
-                                  O_CLOEXEC | O_NONBLOCK,
-                              perm),
+  return regular_file_of(open_host(host,
+                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW |
+                                       O_CLOEXEC | O_NONBLOCK,
+                                   perm),
                          "ab");
 }
 

@@ -134,6 +134,50 @@ inline size_t text_plain_run(const char* p, size_t n) {
   return i;
 }
 
+// The line ends and CRs of p[0, kTextMarkBytes): bit i % 64 of marks[i / 64]
+// is set where p[i] is one. A reader that finds the lines of a record
+// this way tests each byte once, where scanning for each line end in turn
+// would test the same bytes again for every read that stops there.
+enum : size_t { kTextMarkBytes = 128 };
+inline void text_line_marks(const char* p, uint64_t marks[2]) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (size_t w = 0; w < 2; ++w) {
+    uint64_t m = 0;
+    for (size_t i = 0; i < 64; i += 16) {
+      __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64 * w + i));
+      uint64_t bits = static_cast<uint32_t>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+      m |= bits << i;
+    }
+    marks[w] = m;
+  }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Eight bytes a word: the high bit of each byte that equals the
+  // pattern's, gathered into one bit a byte by a multiplication.
+  const uint64_t ones = 0x0101010101010101ull, lows = 0x7F7F7F7F7F7F7F7Full;
+  const auto zero_bytes = [&](uint64_t x) {
+    return ~(((x & lows) + lows) | x | lows);
+  };
+  for (size_t w = 0; w < 2; ++w) {
+    uint64_t m = 0;
+    for (size_t i = 0; i < 64; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, p + 64 * w + i, sizeof v);
+      const uint64_t hit =
+          zero_bytes(v ^ (ones * '\n')) | zero_bytes(v ^ (ones * '\r'));
+      m |= ((hit >> 7) * 0x0102040810204080ull >> 56) << i;
+    }
+    marks[w] = m;
+  }
+#else
+  marks[0] = marks[1] = 0;
+  for (size_t i = 0; i < kTextMarkBytes; ++i)
+    if (p[i] == '\n' || p[i] == '\r') marks[i / 64] |= 1ull << (i % 64);
+#endif
+}
+
 // Writes n bytes, each "\n" as CR LF. 0, or -1 on a write error.
 int text_write(TextFile* f, const char* data, size_t n);
 int text_puts(TextFile* f, const char* s);

@@ -178,4 +178,6 @@ TEST(DryRun, NamesWhatItWouldCopyAndTheSummaryCountsIt) {
   EXPECT_NE(std::string::npos,
             full.err.find("brellax: cannot write the list of drawings: "))
       << full.err;
+  // One problem, one line: the end of the run does not say it again.
+  EXPECT_EQ(std::string::npos, full.err.find("standard output")) << full.err;
 }

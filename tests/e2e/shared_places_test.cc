@@ -395,6 +395,8 @@ TEST_F(SharedPlaces, AnInterruptEndsTheRunWhateverItWaitsFor) {
     EXPECT_TRUE(r.signalled);
     EXPECT_EQ(128 + c.signal, r.status) << r.err;
     EXPECT_TRUE(contains(r.err, "brellax: interrupted")) << r.err;
+    // The open the signal broke is no second problem.
+    EXPECT_FALSE(contains(r.err, "parameter file")) << r.err;
     EXPECT_FALSE(file_exists("$pxr0000.prm"));
   }
   // The copier is gone with the run: nothing holds the work root.
