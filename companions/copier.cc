@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "companions/drawing_store.h"
-#include "companions/sjis.h"
+#include "companions/entry_lookup.h"
+#include "companions/index_carry.h"
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
@@ -27,7 +30,7 @@ struct Destination {
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: ready
   StoreFolder drive, group, dir;
   bool made_group = false, made_user = false;
-  std::vector<StoreEntry> entries;  // what is there, to replace in any case
+  EntryLookup listed;  // what is there, to replace in any case
 };
 
 // A copy written aside, still open, to be flushed and put in place.
@@ -43,8 +46,10 @@ struct Source {
   StoreFolder drive, group, dir;
   unsigned group_perm = 0700, user_perm = 0700;
   unsigned index_perm = 0;  // 0: no index, a new one gets the usual bits
-  std::vector<StoreEntry> entries;
-  std::vector<IndexEntry> index;
+  EntryLookup listed;
+  std::vector<IndexEntry> index;  // as read: never changed
+  // Of each name, its first line in index (the one the index means).
+  std::unordered_map<std::string, const IndexEntry*> index_by_name;
 };
 
 std::string location_text(const Location& l) {
@@ -78,9 +83,14 @@ void open_source(const Location& from, Source* src) {
   }
   if (folder_permissions(src->group, &src->group_perm) != 0 ||
       folder_permissions(src->dir, &src->user_perm) != 0 ||
-      list_store_folder(src->dir, false, &src->entries, nullptr) != 0 ||
-      read_index(src->dir, &src->index, &src->entries, &src->index_perm) != 0)
+      list_store_folder(src->dir, false, &src->listed.entries, nullptr) != 0 ||
+      read_index(src->dir, &src->index, &src->listed.entries,
+                 &src->index_perm) != 0) {
     src->failure = CopyOutcome::kReadFailed;
+    return;
+  }
+  build_lookup(&src->listed);
+  for (const IndexEntry& e : src->index) src->index_by_name.emplace(e.name, &e);
 }
 
 void close_source(Source* src) {
@@ -133,12 +143,14 @@ void prepare(const Location& to, const Source& src, Destination* dest) {
   // its entries: copy nothing there. (It is read again, under its lock,
   // when the entries are carried.)
   std::vector<IndexEntry> index;
-  if (list_store_folder(dest->dir, false, &dest->entries, nullptr) != 0 ||
-      read_index(dest->dir, &index, &dest->entries) != 0) {
+  if (list_store_folder(dest->dir, false, &dest->listed.entries, nullptr) !=
+          0 ||
+      read_index(dest->dir, &index, &dest->listed.entries) != 0) {
     dest->failure = CopyOutcome::kIndexFailed;
     return;
   }
-  remove_stale_asides(dest->dir, dest->entries);
+  build_lookup(&dest->listed);
+  remove_stale_asides(dest->dir, dest->listed.entries);
   dest->failure = CopyOutcome::kCopied;
 }
 
@@ -148,73 +160,19 @@ void close_destination(Destination* dest) {
   close_folder(&dest->drive);
 }
 
-// The source drawing a code page 932 name stands for: the exact name, else
-// the first in byte order that differs only in case (names reach the copier
-// upper-cased or not, and DOS never told case apart). A host name with no
-// code page 932 form is no drawing a request can name.
-const StoreEntry* find_drawing(const std::vector<StoreEntry>& entries,
-                               const char* name) {
-  for (const StoreEntry& e : entries)
-    if (e.kind == EntryKind::kFile && e.name == name) return &e;
-  for (const StoreEntry& e : entries)
-    if (e.kind == EntryKind::kFile && e.name[0] != '$' &&
-        sjis_equal_ignoring_case(e.name.c_str(), name))
-      return &e;
-  return nullptr;
-}
-
-// A drawing's entry at the source, of any kind: a link named by a request
-// is found, and refused when it is opened.
-const StoreEntry* find_entry(const std::vector<StoreEntry>& entries,
-                             const char* name) {
-  if (const StoreEntry* e = find_drawing(entries, name)) return e;
-  for (const StoreEntry& e : entries)
-    if (e.kind != EntryKind::kFolder && e.name[0] != '$' &&
-        sjis_equal_ignoring_case(e.name.c_str(), name))
-      return &e;
-  return nullptr;
-}
-
-// Carries the source's index entry for name into the destination's index,
-// under the name the copy has there (or drops a stale one when the source
-// has none). Whether the index changed.
-bool carry_index_entry(const Source& src, const std::string& name,
-                       const std::string& dest_name,
-                       std::vector<IndexEntry>* dest_index) {
-  const IndexEntry* source_entry = find_index_entry(src.index, name);
-  IndexEntry carried;
-  const IndexEntry* from = nullptr;
-  if (source_entry != nullptr) {
-    carried = *source_entry;
-    carried.name = dest_name;
-    from = &carried;
-  }
-  std::vector<IndexEntry> index;
-  bool changed = false, placed = false;
-  for (const IndexEntry& e : *dest_index) {
-    if (e.name != dest_name && e.name != name) {
-      index.push_back(e);
-      continue;
-    }
-    changed = true;  // replaced in its place, or stale and dropped
-    if (from != nullptr && !placed) index.push_back(*from);
-    placed = true;
-  }
-  if (from != nullptr && !placed) {
-    index.push_back(*from);
-    changed = true;
-  }
-  if (changed) dest_index->swap(index);
-  return changed;
-}
-
-// Carries the index entries of copies into an index: whether it changed.
+// Carries the index entries of copies into an index, each under the name
+// its copy has there (a stale one dropped where the source has none):
+// whether it changed.
 bool carry_entries(const Source& src, const std::vector<Pending>& copies,
                    std::vector<IndexEntry>* index) {
-  bool changed = false;
-  for (const Pending& p : copies)
-    if (carry_index_entry(src, p.name, p.dest_name, index)) changed = true;
-  return changed;
+  std::vector<CarriedEntry> carried(copies.size());
+  for (size_t i = 0; i < copies.size(); ++i) {
+    carried[i].name = copies[i].name;
+    carried[i].dest_name = copies[i].dest_name;
+    auto it = src.index_by_name.find(copies[i].name);
+    if (it != src.index_by_name.end()) carried[i].from = it->second;
+  }
+  return carry_index_entries(carried, index);
 }
 
 // The destination's index as it will be once a batch is in place, under
@@ -383,7 +341,7 @@ CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
   const std::string& name = drawing.name;
   // A drawing already there under another case is the same drawing to
   // DOS: replace it rather than leave two.
-  const StoreEntry* there = find_drawing(dest->entries, name.c_str());
+  const StoreEntry* there = find_drawing(dest->listed, name);
   Pending p;
   p.result = job->result;
   p.name = name;
@@ -395,11 +353,12 @@ CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
                       &p.aside, os_error)) {
       case Pass::kCopied:
         if (there == nullptr) {
+          // Found by a later drawing of the request in another case.
           StoreEntry placed;
           placed.name = name;
           placed.host = drawing.host;
           placed.kind = EntryKind::kFile;
-          dest->entries.push_back(placed);
+          add_entry(std::move(placed), &dest->listed);
         }
         pending->push_back(std::move(p));
         return CopyOutcome::kCopied;
@@ -471,7 +430,7 @@ void commit_batch(const Source& src, Destination* dest,
   if (ix.changed) {
     redo = !ix.ok || placed.size() != batch ||
            rename_in_folder(dest->dir, ix.aside.name,
-                            index_name(dest->dir, &dest->entries)) != 0;
+                            index_name(dest->dir, &dest->listed.entries)) != 0;
     if (redo) discard_aside(dest->dir, &ix.aside);
   }
   bool durable = placed.empty() || sync_folder(dest->dir) == 0;
@@ -517,8 +476,8 @@ CopyOutcome check_requested(const CopyRequest& request,
   // The name with its spaces back, else with the substitute characters
   // inside it taken as they are. When both are there the request could
   // mean either: copying one would pass the other off as copied.
-  const StoreEntry* e = find_entry(src.entries, name);
-  const StoreEntry* as_is = find_entry(src.entries, literal);
+  const StoreEntry* e = find_entry(src.listed, name);
+  const StoreEntry* as_is = find_entry(src.listed, literal);
   if (e != nullptr && as_is != nullptr && e != as_is) {
     note("%s names both %s and %s of %s: neither is copied (choose a DM= "
          "character no drawing name holds)",

@@ -3,6 +3,8 @@ target_sources(companion_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/copier.cc
   ${CMAKE_CURRENT_LIST_DIR}/copy_request_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/dozazed.cc
+  ${CMAKE_CURRENT_LIST_DIR}/entry_lookup.cc
+  ${CMAKE_CURRENT_LIST_DIR}/index_carry.cc
   ${CMAKE_CURRENT_LIST_DIR}/message_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/sjis.cc
 )
@@ -13,6 +15,8 @@ if(BRELLAX_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/copier_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/copy_request_file_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/drawing_store_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/entry_lookup_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/index_carry_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/sjis_test.cc
   )
   if(NOT WIN32)

@@ -215,13 +215,6 @@ LockResult lock_index(const std::string& user_dir, DirectoryLock* lock,
                         LockHeirs::kNone, lock, why);
 }
 
-const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
-                                   const std::string& name) {
-  for (const IndexEntry& e : entries)
-    if (e.name == name) return &e;
-  return nullptr;
-}
-
 int create_aside(const StoreFolder& dir, AsideFile* out) {
   // Counted across the process, so each file written aside has a name
   // never used before by this process.

@@ -109,9 +109,6 @@ std::string index_name(const StoreFolder& user_dir,
 extern const int kIndexLockWaitMs;
 [[nodiscard]] LockResult lock_index(const std::string& user_dir,
                                     DirectoryLock* lock, std::string* why);
-// The index entry for a drawing, or nullptr.
-const IndexEntry* find_index_entry(const std::vector<IndexEntry>& entries,
-                                   const std::string& name);
 
 // 0, or -1 when no such file can be made in dir.
 [[nodiscard]] int create_aside(const StoreFolder& dir, AsideFile* out);
