@@ -123,6 +123,10 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       {"a line of the parameter file", {"P=PARAMS.PRM"},
        "FROM=A:G1,U1\r\nTO=B:G1,U1\r\nFD=94-13-01\r\n", 100,
        "brellax: PARAMS.PRM line 3: FD=94-13-01: month 13"},
+      {"a parameter file saved as UTF-8 with a byte-order mark",
+       {"P=PARAMS.PRM"}, "\xEF\xBB\xBF" "FROM=A:G1,U1\r\n", 100,
+       "brellax: PARAMS.PRM line 1: begins with a UTF-8 byte-order mark (a "
+       "parameter file is code page 932 text, without one)"},
       {"a blank line of the parameter file", {"P=PARAMS.PRM"},
        "FROM=A:G1,U1\r\n\r\n", 100, "brellax: PARAMS.PRM line 2: an empty item"},
       {"parameter file missing", {"P=nothere.prm"}, nullptr, 103,
