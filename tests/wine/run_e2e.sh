@@ -237,9 +237,18 @@ causes=(
     echo "if not errorlevel 1 echo CLEAN $name"
   done
 } | sed 's/$/\r/' > "$work/root/CAUSES.BAT"
-(cd "$work/root" && WINEPATH='T:\' timeout 300 "$wine" cmd /c 'R:\CAUSES.BAT' \
-   </dev/null >"$work/out" 2>"$work/err")
-batch_status=$?
+# Both stand-ins are on T:\ for every run: one that could not be found or
+# started there was Wine's failure, not the program's (Wine fails a start
+# now and then on a loaded machine), and the batch is run once more.
+for attempt in 1 2; do
+  rm -rf "$work/b/SAVE" "$work/b/GRP8" "$work/root/ERRORS.TXT"
+  (cd "$work/root" && WINEPATH='T:\' timeout 300 "$wine" cmd /c 'R:\CAUSES.BAT' \
+     </dev/null >"$work/out" 2>"$work/err")
+  batch_status=$?
+  grep -qE '^brellax: (VADOZAZ|DOZAZED)\.EXE (not found|could not be started)' \
+    <(tr -d '\r' < "$work/root/ERRORS.TXT") || break
+  echo "  Wine could not start a companion: the batch once more"
+done
 failed_before=$failed
 check "a whole backup is clean" grep -q '^CLEAN whole' "$work/out"
 for cause in "${causes[@]:1}"; do
