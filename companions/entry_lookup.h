@@ -42,7 +42,9 @@ void add_entry(StoreEntry e, EntryLookup* l);
 // The drawing a code page 932 name stands for: the regular file of that
 // exact name, else the first that differs from it only in case (names
 // reach the copier upper-cased or not, and DOS never told case apart),
-// never one of the stand-ins' own '$' files. nullptr when there is none.
+// never one of the stand-ins' own '$' files. nullptr when there is none
+// (a host name with no code page 932 form is no drawing a request can
+// name: it was never listed).
 const StoreEntry* find_drawing(const EntryLookup& l, const std::string& name);
 // The same, then an entry of any kind but a folder: a link named by a
 // request is found, and refused when it is opened.
