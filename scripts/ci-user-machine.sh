@@ -62,7 +62,7 @@ if [ "$(id -u)" -ne 0 ]; then
 elif ! command -v setpriv >/dev/null; then
   echo "== as a normal user: skipped, no setpriv to become one"
 else
-  echo "== the README's test command as uid $user_id, in a copy of its own"
+  echo "== the README's test command as uid $user_id, in a copy of its own, failing companions first on PATH"
   home=$tmp/home
   mkdir -p "$home/src"
   tar -C "$checkout" --exclude='./build*' --exclude=./.git -cf - . |
@@ -72,6 +72,7 @@ else
   chmod 0711 "$tmp"
   (cd "$home/src" &&
    setpriv --reuid "$user_id" --regid "$user_id" --clear-groups \
-     env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+     env -i HOME="$home" PATH="$tmp/bin:/usr/local/bin:/usr/bin:/bin" \
+     LANG=C.UTF-8 \
      cmake --workflow --preset test)
 fi
