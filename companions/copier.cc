@@ -241,21 +241,33 @@ enum class Pass { kCopied, kChanged, kReadFailed, kWriteFailed };
   return Pass::kCopied;
 }
 
-// Whether the open source is still the file whose stamp was taken before
-// its `copied` bytes were read (the same size and times), and has been for
-// kSettleMs since its last change (or its time cannot be judged). The
-// stamp looked at after the copy is the one the settle rule reads; only a
-// file changed moments ago is looked at again.
-bool held_still(const StoreFile& in, const FileStamp& before, int64_t copied) {
-  if (copied != before.size) return false;
-  for (;;) {
+// Waits, before a byte of the open source is read, until its last change
+// lies kSettleMs back. A file system keeps times to its clock's step (the
+// kernel's tick, NTFS's timer): a change within the step of the one the
+// stamp shows leaves the stamp as it was, so only a source last changed
+// before its reading began can show every change made while it is read.
+// The stamp is taken again after each wait: kChanged when it differs. A
+// time that cannot be judged (ahead of the clock) is watched for
+// kSettleMs instead.
+[[nodiscard]] Pass settle(const StoreFile& in, const FileStamp& before) {
+  for (bool watched = false;;) {
+    int64_t age = stamp_age_ms(before);
+    if (age >= kSettleMs || (age < 0 && watched)) return Pass::kCopied;
+    pause_ms(age < 0 ? kSettleMs : static_cast<int>(kSettleMs - age));
     FileStamp now;
     if (restamp_store_file(in, &now) != 0 || !same_stamp(before, now))
-      return false;
-    int64_t age = stamp_age_ms(now);
-    if (age < 0 || age >= kSettleMs) return true;
-    pause_ms(static_cast<int>(kSettleMs - age));
+      return Pass::kChanged;
+    watched = true;
   }
+}
+
+// Whether the open source, settled before it was read, is still the file
+// whose stamp was taken then (the same size and times), with every byte
+// of that size read.
+bool held_still(const StoreFile& in, const FileStamp& before, int64_t copied) {
+  FileStamp now;
+  return copied == before.size && restamp_store_file(in, &now) == 0 &&
+         same_stamp(before, now);
 }
 
 // A source drawing opened to be copied, with its stamp and permission
@@ -276,9 +288,9 @@ void open_drawing(const Source& src, const StoreEntry& drawing, Opened* in) {
 }
 
 // One copy of the opened source, written aside in the destination and kept
-// open in *out, when the source did not change while it was read: the
-// same file, the same size and times, every byte of it read. The source
-// is closed.
+// open in *out, when the source had settled and did not change while it
+// was read: the same file, the same size and times, every byte of it
+// read. The source is closed.
 Pass copy_pass(const Source& src, const StoreEntry& drawing,
                const Destination& dest, int pass, CopyPassHook pass_hook,
                Opened* in, AsideFile* out, int* os_error) {
@@ -292,6 +304,11 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
       return Pass::kReadFailed;
     default:
       return Pass::kReadFailed;
+  }
+  Pass settled = settle(in->file, in->before);
+  if (settled != Pass::kCopied) {
+    (void)close_store_file(&in->file);
+    return settled;
   }
   if (create_aside(dest.dir, out) != 0) {
     *os_error = last_os_error();

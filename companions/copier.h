@@ -26,8 +26,8 @@ enum class CopyOutcome {
 // being copied (a save in progress) before it is reported as not copied.
 constexpr int kCopyTries = 3;
 // A save in progress has quiet moments too (between emptying a drawing and
-// writing it again): a copy is kept only of a source that has not changed
-// for this long, watched from before it was read.
+// writing it again): a drawing is read only once it has not changed for
+// this long, and its copy kept only if it did not change meanwhile.
 constexpr int kSettleMs = 200;
 
 struct DrawingResult {

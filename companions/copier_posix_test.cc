@@ -1,6 +1,7 @@
 // The copier in a destination folder that others can write: what they put
 // there under the names it uses is never written through.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "companions/drawing_store.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "tests/support/coarse_times_disk.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
@@ -26,17 +28,17 @@ const char kRequest[] =
     "F=A:GRP1,USER01\nTO=B:GRP2,USER02\nOP=1\nDM=@\nDW=P1-0001@@@@@@@@@@\n";
 
 // The copier on the request already written as $pxr0000.prm.
-int run_copier_on_written_request() {
+int run_copier_on_written_request(CopyPassHook pass_hook = nullptr) {
   std::vector<std::string> args = {"DOZAZED.EXE", "P=\\$pxr0000.prm"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
-  return run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr);
+  return run_dozazed(static_cast<int>(args.size()), argv.data(), pass_hook);
 }
 
-int run_copier() {
+int run_copier(CopyPassHook pass_hook = nullptr) {
   write_bytes("$pxr0000.prm", kRequest);
-  return run_copier_on_written_request();
+  return run_copier_on_written_request(pass_hook);
 }
 
 bool is_link(const std::string& path) {
@@ -418,4 +420,42 @@ TEST(CopierPosix, AWriteThatFailsIsToldWithItsReason) {
   EXPECT_NE(std::string::npos,
             err.find("P1-0001: writing failed (No space left on device)\n"))
       << err;
+}
+
+namespace {
+
+// A save that writes the drawing over in place, its size unchanged.
+const char kFirstSave[] = "first save", kSecondSave[] = "other save";
+void save_again_in_place(const std::string& from, int pass) {
+  if (pass != 0) return;
+  int fd = open(from.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(static_cast<ssize_t>(sizeof kSecondSave - 1),
+            write(fd, kSecondSave, sizeof kSecondSave - 1));
+  close(fd);
+}
+
+}  // namespace
+
+// Where a file's times keep to the clock's tick, a save that ends within
+// the tick of the change the copier's first look at the drawing showed
+// leaves the drawing's stamp as it was: the copy read meanwhile must not
+// pass for the drawing. (Saved just before the copy, saved again right
+// after its bytes were read: each round a few hundred microseconds.)
+TEST(CopierPosix, ASaveWithinTheTickOfTheLastOneIsNotMissed) {
+  TempDir tmp;
+  CoarseTimesDisk disk(tmp.path() + "/disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a ramfs here";
+  make_dir(tmp.path() + "/disk/a/GRP1/USER01");
+  ASSERT_EQ(0, symlink((tmp.path() + "/disk/a").c_str(), "a:"));
+  make_dir("b:");
+  const std::string src = "a:/GRP1/USER01/P1-0001";
+  const std::string copy = "b:/GRP2/USER02/P1-0001";
+  for (int round = 0; round < 8; ++round) {
+    write_bytes(src, kFirstSave);
+    int status = run_copier(save_again_in_place);
+    ASSERT_EQ(kSecondSave, read_bytes(src));
+    EXPECT_EQ(kCopierAllCopied, status) << "round " << round;
+    EXPECT_EQ(kSecondSave, read_bytes(copy)) << "round " << round;
+  }
 }

@@ -390,6 +390,11 @@ int apply_line(CopyParams* params, const char* file_name, int line_no,
     problem = "longer than 79 characters";
   else if (std::memchr(line, '\0', static_cast<size_t>(n)) != nullptr)
     problem = "holds a NUL byte";
+  // What an editor saving UTF-8 puts first: said as such, not as an
+  // unknown item whose first bytes show as katakana.
+  else if (line_no == 1 && std::strncmp(line, "\xEF\xBB\xBF", 3) == 0)
+    problem = "begins with a UTF-8 byte-order mark (a parameter file is "
+              "code page 932 text, without one)";
   if (problem != nullptr)
     return fail(kParamError, "%s line %d: %s", file_name, line_no, problem);
   std::string why;

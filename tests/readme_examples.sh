@@ -99,6 +99,7 @@ printf 'FROM=A:GRP1,USER01\n\nTO=B:GRP1,USER01\n' > BLANK.PRM
 check "a blank line is refused" status_is 100 brellax P=BLANK.PRM FD=2026-01-01
 printf '\357\273\277FROM=A:GRP1,USER01\nTO=B:GRP1,USER01\n' > BOM.PRM
 check "a byte-order mark is refused" status_is 100 brellax P=BOM.PRM FD=2026-01-01
+check "...and named" grep -q '^brellax: BOM.PRM line 1: begins with a UTF-8 byte-order mark' "$tmp/err"
 printf '# a comment\nFROM=A:GRP1,USER01\nTO=B:GRP1,USER01\n' > NOTE.PRM
 check "a comment is refused" status_is 100 brellax P=NOTE.PRM FD=2026-01-01
 # Shift-JIS, whatever the locale: UTF-8 Japanese names converted first.

@@ -85,7 +85,11 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       // An empty range is a rejected run, not a success.
       {"FDATE after TDATE",
        {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=95-01-01", "TD=94-12-31"}, nullptr,
-       100, "brellax: FDATE after TDATE: nothing to copy"},
+       100,
+       "brellax: FDATE 1995-01-01 is after TDATE 1994-12-31: nothing to copy"},
+      // TDATE is today's when no item gives it.
+      {"FDATE after today", {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=2099-12-31"},
+       nullptr, 100, "brellax: FDATE 2099-12-31 is after TDATE *"},
       {"TO group too long", with({"TO=B:ARCHIVE,ALL"}), nullptr, 100,
        "brellax: TO=B:ARCHIVE,ALL: the group is longer than 4 characters"},
       {"FROM too long", with({"FROM=A:GRP1,USER012"}), nullptr, 100,
@@ -123,6 +127,10 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       {"a line of the parameter file", {"P=PARAMS.PRM"},
        "FROM=A:G1,U1\r\nTO=B:G1,U1\r\nFD=94-13-01\r\n", 100,
        "brellax: PARAMS.PRM line 3: FD=94-13-01: month 13"},
+      {"a parameter file saved as UTF-8 with a byte-order mark",
+       {"P=PARAMS.PRM"}, "\xEF\xBB\xBF" "FROM=A:G1,U1\r\n", 100,
+       "brellax: PARAMS.PRM line 1: begins with a UTF-8 byte-order mark (a "
+       "parameter file is code page 932 text, without one)"},
       {"a blank line of the parameter file", {"P=PARAMS.PRM"},
        "FROM=A:G1,U1\r\n\r\n", 100, "brellax: PARAMS.PRM line 2: an empty item"},
       {"parameter file missing", {"P=nothere.prm"}, nullptr, 103,

@@ -221,11 +221,11 @@ TEST_F(StandIns, ADrawingSavedWhileCopiedIsCopiedWholeOrReported) {
       kill(rewriter, SIGKILL);
       waitpid(rewriter, nullptr, 0);
       if (r.status == 0) {
-        // A save held up (its time slice, or the memory it writes into,
-        // ran out on a loaded machine) for as long as the copier waits
-        // for a source to hold still leaves part of a drawing that held
-        // still that long: to the copier, a save that ended. A copy of
-        // that part passes; of any other, never.
+        // A save held up on a loaded machine for as long as the copier
+        // waits for a source to hold still leaves part of a drawing that
+        // held still that long: to the copier, a save that ended. A copy
+        // of that part passes; of any other, never. (Half that wait: file
+        // times may lag the clock by a tick.)
         int64_t held_up = std::max(times->longest.load(),
                                    ended - times->began.load());
         std::string bytes = read_bytes(copy);

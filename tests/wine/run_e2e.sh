@@ -198,7 +198,8 @@ check "ERRORLEVEL 255" grep -q 'CAUGHT 255' "$work/out"
 
 echo "== every cause of an uncopied drawing fails where a batch file looks"
 # One batch file, one run a cause, each followed by the tests old batch
-# files use; the standard error of all the runs goes to one log.
+# files use; the standard error of all the runs goes to one log, each
+# run's lines after a line with its name.
 rm -rf "$work/root/"*
 drawing a/GRP3/U1 P-3 2026-03-01 U1
 drawing a/GRP3/U1 NAME-OF-22-BYTES-LONG! 2026-03-01 U1
@@ -230,6 +231,7 @@ causes=(
   echo '@echo off'
   for cause in "${causes[@]}"; do
     name=${cause%% *}
+    echo "echo == $name>>ERRORS.TXT"
     echo "$exe ${cause#* } FD=2026-01-01 >NUL 2>>ERRORS.TXT"
     echo "if errorlevel 1 echo CAUGHT $name %errorlevel%"
     echo "if not errorlevel 1 echo CLEAN $name"
@@ -237,13 +239,17 @@ causes=(
 } | sed 's/$/\r/' > "$work/root/CAUSES.BAT"
 (cd "$work/root" && WINEPATH='T:\' timeout 300 "$wine" cmd /c 'R:\CAUSES.BAT' \
    </dev/null >"$work/out" 2>"$work/err")
+batch_status=$?
+failed_before=$failed
 check "a whole backup is clean" grep -q '^CLEAN whole' "$work/out"
 for cause in "${causes[@]:1}"; do
   name=${cause%% *}
   check "$name: ERRORLEVEL 255" grep -q "^CAUGHT $name 255" "$work/out"
 done
 said() {  # said LINE: the line is in the standard-error log
-  tr -d '\r' < "$work/root/ERRORS.TXT" | grep -qxF "$1" && return 0
+  # (Not tr | grep -q: under pipefail, tr killed by the pipe grep closed
+  # early would fail a line that is there.)
+  grep -qxF -- "$1" <(tr -d '\r' < "$work/root/ERRORS.TXT") && return 0
   echo "  not said: $1"
   return 1
 }
@@ -271,6 +277,16 @@ check "A B not copied for A@B" no_file "$work/b/SAVE/U7/A B"
 check "A@B not copied" no_file "$work/b/SAVE/U7/A@B"
 check "the group that fits copied" same_bytes "$work/a/GRP8/U1/Z-2" "$work/b/GRP8/U1/Z-2"
 check "the group too long not copied" no_file "$work/b/GRP8/AUSER01/Z-1"
+# A failure here shows the batch file's output and the whole log (each
+# run's lines under its name): which run said what instead.
+if [ "$failed" -gt "$failed_before" ]; then
+  shown() { tr -d '\r' < "$1" | iconv -f CP932 -t UTF-8 -c | sed 's/^/    /'; }
+  echo "  the batch file's output (status $batch_status):"
+  shown "$work/out"
+  echo "  its standard-error log:"
+  shown "$work/root/ERRORS.TXT"
+  [ -s "$work/err" ] && { echo "  Wine's standard error:"; shown "$work/err"; }
+fi
 
 echo "== causes that end otherwise: a TO item no request can use, a date read otherwise, an old request"
 rm -rf "$work/root/"*
