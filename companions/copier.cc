@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "companions/drawing_store.h"
@@ -47,9 +46,7 @@ struct Source {
   unsigned group_perm = 0700, user_perm = 0700;
   unsigned index_perm = 0;  // 0: no index, a new one gets the usual bits
   EntryLookup listed;
-  std::vector<IndexEntry> index;  // as read: never changed
-  // Of each name, its first line in index (the one the index means).
-  std::unordered_map<std::string, const IndexEntry*> index_by_name;
+  IndexLookup index;
 };
 
 std::string location_text(const Location& l) {
@@ -84,13 +81,13 @@ void open_source(const Location& from, Source* src) {
   if (folder_permissions(src->group, &src->group_perm) != 0 ||
       folder_permissions(src->dir, &src->user_perm) != 0 ||
       list_store_folder(src->dir, false, &src->listed.entries, nullptr) != 0 ||
-      read_index(src->dir, &src->index, &src->listed.entries,
+      read_index(src->dir, &src->index.lines, &src->listed.entries,
                  &src->index_perm) != 0) {
     src->failure = CopyOutcome::kReadFailed;
     return;
   }
   build_lookup(&src->listed);
-  for (const IndexEntry& e : src->index) src->index_by_name.emplace(e.name, &e);
+  build_index_lookup(&src->index);
 }
 
 void close_source(Source* src) {
@@ -169,8 +166,7 @@ bool carry_entries(const Source& src, const std::vector<Pending>& copies,
   for (size_t i = 0; i < copies.size(); ++i) {
     carried[i].name = copies[i].name;
     carried[i].dest_name = copies[i].dest_name;
-    auto it = src.index_by_name.find(copies[i].name);
-    if (it != src.index_by_name.end()) carried[i].from = it->second;
+    carried[i].from = find_index_line(src.index, copies[i].name);
   }
   return carry_index_entries(carried, index);
 }

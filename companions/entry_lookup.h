@@ -9,20 +9,30 @@
 #include "companions/drawing_store.h"
 
 // The entries of a listed store folder, found by name as a search of them
-// in their order finds them, at the cost of one hash lookup: a request
-// names up to 999 drawings of a folder that may hold many thousands, and
-// a copier that searched the folder for each would be quadratic in it.
+// in their order finds them, in logarithmic time: a request names up to
+// 999 drawings of a folder that may hold many thousands, and a copier
+// that searched the folder for each would be quadratic in it. Sorted
+// arrays for the listing (a copier runs for every 25 drawings and builds
+// this each time: one allocation, not one per entry), small maps for the
+// few entries added after it.
+struct EntryKey {
+  std::string key;  // sjis_case_key of the entry's name
+  size_t at;        // its position in entries
+};
 struct EntryLookup {
-  std::vector<StoreEntry> entries;  // as listed (by name), then those added
-  // Positions in entries: of each name, the first regular file; of each
-  // case key (sjis_case_key), the first regular file and the first entry
-  // that is no folder, neither of a '$' name.
-  std::unordered_map<std::string, size_t> file_by_name;
-  std::unordered_map<std::string, size_t> drawing_by_key;
-  std::unordered_map<std::string, size_t> entry_by_key;
+  std::vector<StoreEntry> entries;  // as listed, then those added
+  size_t listed = 0;      // entries[0, listed): the listing
+  bool by_name = false;   // the listing is sorted by name, as listed
+  // Of each listed entry that is no folder, of no '$' name: by key, then
+  // position.
+  std::vector<EntryKey> keys;
+  // Of the entries added since, the first of each name (regular files)
+  // and of each key (as keys; and of those, regular files).
+  std::unordered_map<std::string, size_t> added_files, added_entries,
+      added_drawings;
 };
 
-// Makes the lookups of l->entries (whatever they held before is dropped).
+// Makes the lookups of l->entries, all of them the listing.
 void build_lookup(EntryLookup* l);
 // Adds an entry at the end (a copy just placed in the folder); it is found
 // only where no entry before it is. A pointer that find_* returned before
@@ -32,7 +42,9 @@ void add_entry(StoreEntry e, EntryLookup* l);
 // The drawing a code page 932 name stands for: the regular file of that
 // exact name, else the first that differs from it only in case (names
 // reach the copier upper-cased or not, and DOS never told case apart),
-// never one of the stand-ins' own '$' files. nullptr when there is none.
+// never one of the stand-ins' own '$' files. nullptr when there is none
+// (a host name with no code page 932 form is no drawing a request can
+// name: it was never listed).
 const StoreEntry* find_drawing(const EntryLookup& l, const std::string& name);
 // The same, then an entry of any kind but a folder: a link named by a
 // request is found, and refused when it is opened.

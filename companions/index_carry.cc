@@ -1,5 +1,6 @@
 #include "companions/index_carry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +19,25 @@ void drop_lines(std::vector<size_t>* of_name, size_t keep,
 }
 
 }  // namespace
+
+void build_index_lookup(IndexLookup* l) {
+  l->by_name.resize(l->lines.size());
+  for (size_t i = 0; i < l->lines.size(); ++i) l->by_name[i] = i;
+  const std::vector<IndexEntry>& lines = l->lines;
+  std::sort(l->by_name.begin(), l->by_name.end(), [&](size_t a, size_t b) {
+    return lines[a].name != lines[b].name ? lines[a].name < lines[b].name
+                                          : a < b;
+  });
+}
+
+const IndexEntry* find_index_line(const IndexLookup& l,
+                                  const std::string& name) {
+  auto it = std::lower_bound(
+      l.by_name.begin(), l.by_name.end(), name,
+      [&](size_t at, const std::string& n) { return l.lines[at].name < n; });
+  if (it == l.by_name.end() || l.lines[*it].name != name) return nullptr;
+  return &l.lines[*it];
+}
 
 bool carry_index_entries(const std::vector<CarriedEntry>& carried,
                          std::vector<IndexEntry>* index) {

@@ -1,10 +1,23 @@
 #ifndef BRELLAX_COMPANIONS_INDEX_CARRY_H_
 #define BRELLAX_COMPANIONS_INDEX_CARRY_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "companions/drawing_store.h"
+
+// An index whose lines are found by name: of each name its first line,
+// the one the index means. One sorted array, built once a request.
+struct IndexLookup {
+  std::vector<IndexEntry> lines;  // as read
+  std::vector<size_t> by_name;    // positions in lines, by name then place
+};
+// Makes the lookup of l->lines.
+void build_index_lookup(IndexLookup* l);
+// The first line of that name, or nullptr.
+const IndexEntry* find_index_line(const IndexLookup& l,
+                                  const std::string& name);
 
 // A copy's index entry, to carry into the destination's index.
 struct CarriedEntry {

@@ -72,3 +72,21 @@ TEST(IndexCarry, EachCopyInTurnAsTheIndexThenStands) {
     EXPECT_EQ(c.after, text_of(index));
   }
 }
+
+// A hand-edited index may name a drawing twice: its first line is the one
+// the index means, as the copier has always read it.
+TEST(IndexCarry, TheSourceLineOfANameIsItsFirst) {
+  IndexLookup l;
+  l.lines = parse("B|1;A|2;b|3;A|4;C|5;");
+  build_index_lookup(&l);
+  struct Case {
+    const char* name;
+    const char* updater;  // "-": no line
+  } const cases[] = {{"A", "2"}, {"B", "1"}, {"b", "3"}, {"C", "5"},
+                     {"a", "-"}, {"D", "-"}, {"", "-"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IndexEntry* e = find_index_line(l, c.name);
+    EXPECT_EQ(c.updater, e == nullptr ? "-" : e->updater);
+  }
+}

@@ -133,8 +133,17 @@ int run_brellax(int argc, char** argv) {
   if (rc != 0) return reject(rc);
   // An empty date range copies nothing: a rejected run, and a batch file
   // must not read it as success.
-  if (params.from_date.serial > params.to_date.serial)
-    return reject(fail(kParamError, "FDATE after TDATE: nothing to copy"));
+  if (params.from_date.serial > params.to_date.serial) {
+    // Both dates said: TDATE is often today's, given by no item at all.
+    const DateYmd& from = params.from_date;
+    const DateYmd& to = params.to_date;
+    const bool today = to.serial == today_serial().serial;
+    return reject(fail(kParamError,
+                       "FDATE %04d-%02d-%02d is after TDATE %04d-%02d-%02d%s: "
+                       "nothing to copy",
+                       1900 + from.year, from.month, from.day, 1900 + to.year,
+                       to.month, to.day, today ? " (today)" : ""));
+  }
   if (report_on_temp_file(params))
     // (The path itself may hold Shift-JIS bytes: the line stays ASCII.)
     return reject(fail(kParamError, "the report (MSG=) names one of the "

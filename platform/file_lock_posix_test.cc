@@ -59,7 +59,9 @@ TEST(FileLockPosix, WhatIsNotTheUsersOwnLockFileIsRefused) {
        [] {
          write_bytes("$T.LCK", "");
          chmod("$T.LCK", 0600);
-         if (chown("$T.LCK", 65534, 65534) != 0) unlink("$T.LCK");
+         // Only root makes another's file; uid 65534 itself would own it.
+         if (geteuid() != 0 || chown("$T.LCK", 65534, 65534) != 0)
+           unlink("$T.LCK");
        },
        "the lock file ./$T.LCK belongs to uid 65534"},
   };

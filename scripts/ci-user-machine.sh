@@ -49,3 +49,30 @@ else
     tar -C "$tmp/src" -xf -
   (cd "$tmp/src" && cmake --workflow --preset test)
 fi
+
+# And as a user who is not root: the README says the tests pass as any
+# user, and a test that takes root's powers for granted (a file mode 0600
+# its owner can still read, a folder only root could make) fails only
+# there. A copy of the sources in that user's own 0700 folder, built and
+# tested by that user alone, with only what a login gives it.
+# Not nobody (65534): the tests play "another user" as that one.
+user_id=4242
+if [ "$(id -u)" -ne 0 ]; then
+  echo "== as a normal user: skipped, this runs as one already"
+elif ! command -v setpriv >/dev/null; then
+  echo "== as a normal user: skipped, no setpriv to become one"
+else
+  echo "== the README's test command as uid $user_id, in a copy of its own, failing companions first on PATH"
+  home=$tmp/home
+  mkdir -p "$home/src"
+  tar -C "$checkout" --exclude='./build*' --exclude=./.git -cf - . |
+    tar -C "$home/src" -xf -
+  chown -R "$user_id:$user_id" "$home"
+  chmod 0700 "$home"
+  chmod 0711 "$tmp"
+  (cd "$home/src" &&
+   setpriv --reuid "$user_id" --regid "$user_id" --clear-groups \
+     env -i HOME="$home" PATH="$tmp/bin:/usr/local/bin:/usr/bin:/bin" \
+     LANG=C.UTF-8 \
+     cmake --workflow --preset test)
+fi

@@ -85,7 +85,11 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       // An empty range is a rejected run, not a success.
       {"FDATE after TDATE",
        {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=95-01-01", "TD=94-12-31"}, nullptr,
-       100, "brellax: FDATE after TDATE: nothing to copy"},
+       100,
+       "brellax: FDATE 1995-01-01 is after TDATE 1994-12-31: nothing to copy"},
+      // TDATE is today's when no item gives it.
+      {"FDATE after today", {"FROM=A:G1,U1", "TO=B:G1,U1", "FD=2099-12-31"},
+       nullptr, 100, "brellax: FDATE 2099-12-31 is after TDATE *"},
       {"TO group too long", with({"TO=B:ARCHIVE,ALL"}), nullptr, 100,
        "brellax: TO=B:ARCHIVE,ALL: the group is longer than 4 characters"},
       {"FROM too long", with({"FROM=A:GRP1,USER012"}), nullptr, 100,
