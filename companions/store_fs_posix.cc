@@ -266,15 +266,6 @@ unsigned usual_file_permissions() {
   return static_cast<unsigned>(0666 & ~mask);
 }
 
-void start_write_back(const StoreFile& f) {
-#if defined(__linux__)
-  // Only a head start: whatever it misses, the flush writes.
-  (void)sync_file_range(fd_of(f), 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-  (void)f;
-#endif
-}
-
 #if defined(__linux__)
 // Before 5.8 syncfs wrote everything but told no write-back error.
 static bool syncfs_tells_failures() {
@@ -289,6 +280,19 @@ static bool syncfs_tells_failures() {
   return known == 1;
 }
 #endif
+
+void start_write_back(const StoreFile& f) {
+#if defined(__linux__)
+  // Only a head start, for the flush of each file on its own: whatever it
+  // misses, the flush writes. Where the file system is flushed as a whole
+  // it writes every file of the batch back in one pass, sooner than after
+  // a start per file (each costs the copier the write-back's work itself).
+  if (syncfs_tells_failures()) return;
+  (void)sync_file_range(fd_of(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)f;
+#endif
+}
 
 FileSystemSync sync_whole_file_system(const StoreFolder& dir) {
 #if defined(__linux__)
