@@ -45,7 +45,6 @@ void skip_line(TextFile* f, int n) {
 // source is one of params/byte_scan.h (peek as text_getc gives the byte,
 // left in place as a byte read and pushed back), with
 //   bool skip_byte()  takes one byte, white space or not; false at the end;
-//   bool decimal(width, out)  scan_decimal(this, width, out);
 // and for the other reads
 //   int take(n, out)  what text_gets(out, n + 1) reads: at most n bytes,
 //                     stopping after a line end; out may be null;
@@ -63,7 +62,6 @@ struct FileBytes {
   void advance() { text_getc(f); }
   int skip_space() { return scan_space(this); }
   bool skip_byte() { return scan_byte(this); }
-  bool decimal(int width, long* out) { return scan_decimal(this, width, out); }
   int take(int n, char* out) {
     char buf[kLineRead + 1];
     return text_gets(f, out != nullptr ? out : buf, n + 1);
@@ -129,7 +127,6 @@ struct BufferedBytes {
   void advance() { ++at; }
   int skip_space() { return scan_space(this); }
   bool skip_byte() { return scan_byte(this); }
-  bool decimal(int width, long* out) { return scan_decimal(this, width, out); }
   int take(int n, char* out) {
     int got = 0;
     for (;;) {
@@ -162,14 +159,14 @@ struct BufferedBytes {
 template <class Bytes> inline
 void scan_date(Bytes* b, int32_t* date) {
   long value;
-  if (!b->decimal(4, &value)) return;
-  if (!b->decimal(6, &value)) return;
+  if (!scan_decimal(b, 4, &value)) return;
+  if (!scan_decimal(b, 6, &value)) return;
   *date = static_cast<int32_t>(value);
   b->skip_space();
   if (!b->skip_byte()) return;
-  if (!b->decimal(2, &value)) return;
+  if (!scan_decimal(b, 2, &value)) return;
   if (!b->skip_byte()) return;
-  b->decimal(2, &value);
+  scan_decimal(b, 2, &value);
 }
 
 enum class EntryRead {
@@ -235,25 +232,6 @@ struct LineBytes {
   bool skip_byte() {
     if (at == end) return false;
     ++at;
-    return true;
-  }
-  // scan_decimal by pointer: a million entries each scan four numbers.
-  // The widths here are at most 6, so no value reaches scan_decimal's
-  // ceiling; the line end stops the digits and the blanks.
-  bool decimal(int width, long* out) {
-    skip_space();
-    int n = 0;
-    const bool negative = *at == '-';
-    if (*at == '+' || *at == '-') {
-      ++at;
-      if (++n == width) return false;
-    }
-    const int sign = n;
-    long value = 0;
-    for (; n < width && is_ascii_digit(static_cast<unsigned char>(*at)); ++n)
-      value = value * 10 + (*at++ - '0');
-    if (n == sign) return false;
-    *out = negative ? -value : value;
     return true;
   }
 };
