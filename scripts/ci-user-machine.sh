@@ -26,6 +26,11 @@ SCRIPT
   chmod 755 "$tmp/bin/$name"
 done
 export PATH=$tmp/bin:$PATH
+# copy_sources DIR: the checkout's sources, without its builds and history.
+copy_sources() {
+  tar -C "$checkout" --exclude='./build*' --exclude=./.git -cf - . |
+    tar -C "$1" -xf -
+}
 
 case $tmp/ in "$parent"/*) hides_tmp=yes ;; *) hides_tmp=no ;; esac
 if [ "$(id -u)" -eq 0 ] && [ "$parent" != / ] && [ $hides_tmp = no ] &&
@@ -45,8 +50,7 @@ if [ "$(id -u)" -eq 0 ] && [ "$parent" != / ] && [ $hides_tmp = no ] &&
 else
   echo "== the README's test command again: a copy in a 0700 folder, failing companions first on PATH"
   mkdir "$tmp/src"
-  tar -C "$checkout" --exclude='./build*' --exclude=./.git -cf - . |
-    tar -C "$tmp/src" -xf -
+  copy_sources "$tmp/src"
   (cd "$tmp/src" && cmake --workflow --preset test)
 fi
 
@@ -65,8 +69,7 @@ else
   echo "== the README's test command as uid $user_id, in a copy of its own, failing companions first on PATH"
   home=$tmp/home
   mkdir -p "$home/src"
-  tar -C "$checkout" --exclude='./build*' --exclude=./.git -cf - . |
-    tar -C "$home/src" -xf -
+  copy_sources "$home/src"
   chown -R "$user_id:$user_id" "$home"
   chmod 0700 "$home"
   chmod 0711 "$tmp"
