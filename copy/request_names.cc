@@ -155,9 +155,9 @@ namespace {
 
 // Bit i of each mask: byte i of the field is a space, the substitute, or
 // ends the name (NUL, CR, LF); the bit past the field ends it too. Every
-// entry of the list passes through here: read in place, sixteen bytes at
-// a time where the compiler offers SSE2 (the first sixteen and the last,
-// overlapping), as the list reader's own scan.
+// entry of the list passes through here: read in place, as two sixteen-
+// byte words where the compiler offers SSE2 (bytes 0-15, and 16-21 padded
+// with NULs).
 constexpr size_t kField = SubstitutedNames::kField;
 static_assert(kField >= 16 && kField < 32, "one mask bit a byte");
 void byte_masks(const char (&field)[kField], char space_char,
