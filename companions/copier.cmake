@@ -17,6 +17,7 @@ if(BRELLAX_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/drawing_store_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/entry_lookup_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/index_carry_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/name_order_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/sjis_test.cc
   )
   if(NOT WIN32)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "companions/name_order.h"
 #include "companions/sjis.h"
 #include "platform/ascii.h"
 #include "platform/diagnostic.h"
@@ -43,7 +44,8 @@ int list_store_folder(const StoreFolder& dir, bool looks,
   out->clear();
   std::vector<FolderEntry> entries;
   if (read_folder(dir, looks, &entries) != 0) return -1;
-  out->reserve(entries.size());
+  std::vector<StoreEntry> found;
+  found.reserve(entries.size());
   for (FolderEntry& e : entries) {
     StoreEntry s;
     if (e.unconvertible || host_to_cp932(e.host, &s.name) != 0) {
@@ -55,12 +57,11 @@ int list_store_folder(const StoreFolder& dir, bool looks,
     s.look_error = e.look_error;
     s.size = e.size;
     s.mtime = e.mtime;
-    out->push_back(std::move(s));
+    found.push_back(std::move(s));
   }
-  std::sort(out->begin(), out->end(),
-            [](const StoreEntry& a, const StoreEntry& b) {
-              return a.name < b.name;
-            });
+  out->reserve(found.size());
+  for (size_t at : order_by_name(found, &StoreEntry::name))
+    out->push_back(std::move(found[at]));
   return 0;
 }
 
@@ -80,26 +81,29 @@ FolderOpen open_named_subfolder(const StoreFolder& parent,
   return FolderOpen::kMissing;
 }
 
-static void split_fields(const char* line, IndexEntry* e) {
-  const char* tab1 = std::strchr(line, '\t');
-  if (tab1 == nullptr) {
-    e->name = line;
-    return;
+// The fields of a line [p, end), each ending at a tab or where the line
+// holds a NUL, as a C string of the line would: the name, the updater,
+// the rest.
+static void split_fields(const char* p, const char* end, IndexEntry* e) {
+  const char* stop = static_cast<const char*>(std::memchr(p, '\0', end - p));
+  if (stop != nullptr) end = stop;
+  std::string* field[3] = {&e->name, &e->updater, &e->second_id};
+  for (int i = 0; i < 3; ++i) {
+    const char* tab =
+        i < 2 ? static_cast<const char*>(std::memchr(p, '\t', end - p))
+              : nullptr;
+    const char* to = tab != nullptr ? tab : end;
+    field[i]->assign(p, static_cast<size_t>(to - p));
+    if (tab == nullptr) return;
+    p = tab + 1;
   }
-  e->name.assign(line, tab1 - line);
-  const char* tab2 = std::strchr(tab1 + 1, '\t');
-  if (tab2 == nullptr) {
-    e->updater = tab1 + 1;
-    return;
-  }
-  e->updater.assign(tab1 + 1, tab2 - tab1 - 1);
-  e->second_id = tab2 + 1;
 }
 
-static void add_line(const std::string& line, std::vector<IndexEntry>* out) {
+static void add_line(const char* p, const char* end,
+                     std::vector<IndexEntry>* out) {
   IndexEntry e;
-  split_fields(line.c_str(), &e);
-  if (!e.name.empty()) out->push_back(e);
+  split_fields(p, end, &e);
+  if (!e.name.empty()) out->push_back(std::move(e));
 }
 
 std::string index_name(const StoreFolder& user_dir,
@@ -140,6 +144,8 @@ int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
   // DOS text: a Ctrl-Z ends it, a CR before a line end is no part of it.
   size_t eof = bytes.find('\x1a');
   if (eof != std::string::npos) bytes.resize(eof);
+  out->reserve(static_cast<size_t>(
+      std::count(bytes.begin(), bytes.end(), '\n') + 1));
   size_t begin = 0;
   while (begin <= bytes.size()) {
     size_t end = bytes.find('\n', begin);
@@ -147,7 +153,7 @@ int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
     size_t stop = end;
     if (stop > begin && bytes[stop - 1] == '\r') --stop;
     // A last line without a line end (an index edited by hand) is a line.
-    add_line(bytes.substr(begin, stop - begin), out);
+    add_line(bytes.data() + begin, bytes.data() + stop, out);
     begin = end + 1;
   }
   return 0;

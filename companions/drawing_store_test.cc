@@ -34,6 +34,13 @@ TEST(DrawingStore, IndexLinesAsTheyStand) {
       {"only line without a line end", "GEAR BOX\tKATO", "GEAR BOX|KATO|;"},
       {"blank lines skipped", "\r\nA\tU1\tS1\r\n\r\n", "A|U1|S1;"},
       {"Ctrl-Z ends it", "A\tU1\tS1\r\n\x1a" "B\tU2\tS2\r\n", "A|U1|S1;"},
+      {"a name alone", "A\r\nB\t\r\n", "A||;B||;"},
+      {"tabs after the second are the last field's",
+       "A\tU1\tS1\tX\t\r\n", "A|U1|S1\tX\t;"},
+      // A NUL ends what a line says, as the old C-string reading took it.
+      {"a NUL ends the line's fields",
+       std::string("A\tU1\0\tS1\r\nB\0\tU2\r\n\0C\tU3\r\nD\tU4\tS\0X\r\n", 34),
+       "A|U1|;B||;D|U4|S;"},
   };
   for (const Case& c : cases) {
     TempDir tmp;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "companions/name_order.h"
 #include "companions/sjis.h"
 
 namespace {
@@ -57,15 +58,16 @@ void build_lookup(EntryLookup* l) {
                               [](const StoreEntry& a, const StoreEntry& b) {
                                 return a.name < b.name;
                               });
-  l->keys.clear();
-  l->keys.reserve(l->listed);
+  std::vector<EntryKey> keys;
+  keys.reserve(l->listed);
   for (size_t i = 0; i < l->listed; ++i)
     if (has_key(l->entries[i]))
-      l->keys.push_back({sjis_case_key(l->entries[i].name), i});
-  std::sort(l->keys.begin(), l->keys.end(),
-            [](const EntryKey& a, const EntryKey& b) {
-              return a.key != b.key ? a.key < b.key : a.at < b.at;
-            });
+      keys.push_back({sjis_case_key(l->entries[i].name), i});
+  // By key, then position: keys were made in the entries' order.
+  l->keys.clear();
+  l->keys.reserve(keys.size());
+  for (size_t at : order_by_name(keys, &EntryKey::key))
+    l->keys.push_back(std::move(keys[at]));
   l->added_files.clear();
   l->added_entries.clear();
   l->added_drawings.clear();

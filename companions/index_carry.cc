@@ -1,5 +1,7 @@
 #include "companions/index_carry.h"
 
+#include "companions/name_order.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
@@ -21,13 +23,7 @@ void drop_lines(std::vector<size_t>* of_name, size_t keep,
 }  // namespace
 
 void build_index_lookup(IndexLookup* l) {
-  l->by_name.resize(l->lines.size());
-  for (size_t i = 0; i < l->lines.size(); ++i) l->by_name[i] = i;
-  const std::vector<IndexEntry>& lines = l->lines;
-  std::sort(l->by_name.begin(), l->by_name.end(), [&](size_t a, size_t b) {
-    return lines[a].name != lines[b].name ? lines[a].name < lines[b].name
-                                          : a < b;
-  });
+  l->by_name = order_by_name(l->lines, &IndexEntry::name);
 }
 
 const IndexEntry* find_index_line(const IndexLookup& l,
@@ -41,9 +37,17 @@ const IndexEntry* find_index_line(const IndexLookup& l,
 
 bool carry_index_entries(const std::vector<CarriedEntry>& carried,
                          std::vector<IndexEntry>* index) {
+  // Only the lines of the carried names matter: the index may hold
+  // thousands, a batch names a few dozen.
   LinesByName lines;
-  for (size_t i = 0; i < index->size(); ++i)
-    lines[(*index)[i].name].push_back(i);
+  for (const CarriedEntry& c : carried) {
+    lines[c.name];
+    lines[c.dest_name];
+  }
+  for (size_t i = 0; i < index->size(); ++i) {
+    auto it = lines.find((*index)[i].name);
+    if (it != lines.end()) it->second.push_back(i);
+  }
   std::vector<bool> gone(index->size(), false);
   bool changed = false;
   for (const CarriedEntry& c : carried) {
