@@ -9,6 +9,7 @@
 #include "companions/drawing_store.h"
 #include "companions/entry_lookup.h"
 #include "companions/index_carry.h"
+#include "companions/sjis.h"
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
@@ -66,7 +67,7 @@ FolderOpen enter_location(const Location& l, StoreFolder* drive,
   return rc;
 }
 
-void open_source(const Location& from, Source* src) {
+void open_source(const Location& from, const NameKeys& keys, Source* src) {
   switch (enter_location(from, &src->drive, &src->group, &src->dir)) {
     case FolderOpen::kOpened:
       break;
@@ -80,9 +81,10 @@ void open_source(const Location& from, Source* src) {
   }
   if (folder_permissions(src->group, &src->group_perm) != 0 ||
       folder_permissions(src->dir, &src->user_perm) != 0 ||
-      list_store_folder(src->dir, false, &src->listed.entries, nullptr) != 0 ||
+      list_store_folder(src->dir, false, &src->listed.entries, nullptr,
+                        &keys) != 0 ||
       read_index(src->dir, &src->index.lines, &src->listed.entries,
-                 &src->index_perm) != 0) {
+                 &src->index_perm, &keys) != 0) {
     src->failure = CopyOutcome::kReadFailed;
     return;
   }
@@ -109,7 +111,8 @@ FolderOpen make_named_subfolder(const StoreFolder& parent,
   return make_subfolder(parent, host, perm, out, made);
 }
 
-void prepare(const Location& to, const Source& src, Destination* dest) {
+void prepare(const Location& to, const NameKeys& keys, const Source& src,
+             Destination* dest) {
   dest->tried = true;
   dest->failure = CopyOutcome::kNoDestination;
   FolderOpen rc = open_drive_folder(to.drive, &dest->drive);
@@ -140,9 +143,10 @@ void prepare(const Location& to, const Source& src, Destination* dest) {
   // its entries: copy nothing there. (It is read again, under its lock,
   // when the entries are carried.)
   std::vector<IndexEntry> index;
-  if (list_store_folder(dest->dir, false, &dest->listed.entries, nullptr) !=
-          0 ||
-      read_index(dest->dir, &index, &dest->listed.entries) != 0) {
+  if (list_store_folder(dest->dir, false, &dest->listed.entries, nullptr,
+                        &keys) != 0 ||
+      read_index(dest->dir, &index, &dest->listed.entries, nullptr, &keys) !=
+          0) {
     dest->failure = CopyOutcome::kIndexFailed;
     return;
   }
@@ -470,9 +474,25 @@ void commit_batch(const Source& src, Destination* dest,
   unlock_directory(&ix.lock);
 }
 
+// The drawing names a request can look up in its folders, both readings of
+// each (with its spaces back, and with the substitute characters as they
+// are), as case keys: a drawing there in another case is found by them.
+NameKeys request_keys(const CopyRequest& request) {
+  NameKeys keys;
+  for (const RequestedDrawing& drawing : request.drawings) {
+    if (drawing.too_long) continue;
+    char name[kRequestNameCap + 1];
+    for (bool inner : {true, false}) {
+      drawing_file_name(drawing.item, request.space_char, inner, name);
+      keys.insert(sjis_case_key(name));
+    }
+  }
+  return keys;
+}
+
 // What becomes of a requested drawing before its copy: kCopied with
 // *found set when it is to be copied, else why not.
-CopyOutcome check_requested(const CopyRequest& request,
+CopyOutcome check_requested(const CopyRequest& request, const NameKeys& keys,
                             const RequestedDrawing& drawing, const Source& src,
                             Destination* dest, DrawingResult* result,
                             const StoreEntry** found) {
@@ -501,7 +521,7 @@ CopyOutcome check_requested(const CopyRequest& request,
   if (e == nullptr) e = as_is;
   if (e == nullptr) return CopyOutcome::kNotFound;
   std::strcpy(result->name, e->name.c_str());
-  if (!dest->tried) prepare(request.to, src, dest);
+  if (!dest->tried) prepare(request.to, keys, src, dest);
   if (dest->failure != CopyOutcome::kCopied) return dest->failure;
   *found = e;
   return CopyOutcome::kCopied;
@@ -512,15 +532,16 @@ CopyOutcome check_requested(const CopyRequest& request,
 int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
                   std::vector<DrawingResult>* results) {
   results->clear();
+  const NameKeys keys = request_keys(request);
   Source src;
-  open_source(request.from, &src);
+  open_source(request.from, keys, &src);
   Destination dest;
   std::vector<Job> jobs;
   for (const RequestedDrawing& drawing : request.drawings) {
     DrawingResult result;
     const StoreEntry* found;
     result.outcome =
-        check_requested(request, drawing, src, &dest, &result, &found);
+        check_requested(request, keys, drawing, src, &dest, &result, &found);
     if (found != nullptr) jobs.push_back({results->size(), found, Opened()});
     results->push_back(result);
   }

@@ -194,6 +194,23 @@ TEST(Copier, ExistingDestinationKeepsItsOtherDrawingsAndIndexEntries) {
   EXPECT_FALSE(file_exists("$dozazed.msg"));
 }
 
+// The index under another case of its name (an older copier, a user) is
+// the one updated, never joined by a second: the stand-ins' own '$' files
+// are found in a folder that a request's names do not name.
+TEST(Copier, AnIndexInAnotherCaseIsTheOneUpdated) {
+  TempDir tmp;
+  make_store();
+  make_dir(kDst);
+  write_bytes(kDst + "/$index.txt", "OTHER\tSATO\tX1\r\n");
+  EXPECT_EQ(kCopierAllCopied,
+            run_copier(std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n",
+                       false));
+  EXPECT_EQ((std::vector<std::string>{"$index.txt", "P1-0001"}),
+            names_in(kDst));
+  EXPECT_EQ("OTHER\tSATO\tX1\r\nP1-0001\tUSER01\tCHK01\r\n",
+            read_bytes(kDst + "/$index.txt"));
+}
+
 TEST(Copier, RequestsThatCopyNothing) {
   const std::string dw = "DW=P1-0001@@@@@@@@@@\n";
   struct Case {

@@ -38,9 +38,15 @@ std::string location_dir(char drive, const std::string& group,
   return host_path(dos.c_str());
 }
 
+// Whether a listing or an index read with only keeps a name.
+static bool wanted(const std::string& name, const NameKeys* only) {
+  return only == nullptr || only->count(sjis_case_key(name)) != 0;
+}
+
 int list_store_folder(const StoreFolder& dir, bool looks,
                       std::vector<StoreEntry>* out,
-                      std::vector<std::string>* unlisted) {
+                      std::vector<std::string>* unlisted,
+                      const NameKeys* only) {
   out->clear();
   std::vector<FolderEntry> entries;
   if (read_folder(dir, looks, &entries) != 0) return -1;
@@ -52,6 +58,7 @@ int list_store_folder(const StoreFolder& dir, bool looks,
       if (unlisted != nullptr) unlisted->push_back(e.host);
       continue;
     }
+    if (s.name[0] != '$' && !wanted(s.name, only)) continue;
     s.host = std::move(e.host);
     s.kind = e.kind;
     s.look_error = e.look_error;
@@ -99,11 +106,11 @@ static void split_fields(const char* p, const char* end, IndexEntry* e) {
   }
 }
 
-static void add_line(const char* p, const char* end,
+static void add_line(const char* p, const char* end, const NameKeys* only,
                      std::vector<IndexEntry>* out) {
   IndexEntry e;
   split_fields(p, end, &e);
-  if (!e.name.empty()) out->push_back(std::move(e));
+  if (!e.name.empty() && wanted(e.name, only)) out->push_back(std::move(e));
 }
 
 std::string index_name(const StoreFolder& user_dir,
@@ -121,7 +128,8 @@ std::string index_name(const StoreFolder& user_dir,
 }
 
 int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
-               const std::vector<StoreEntry>* listed, unsigned* perm) {
+               const std::vector<StoreEntry>* listed, unsigned* perm,
+               const NameKeys* only) {
   out->clear();
   StoreFile f;
   FileStamp stamp;
@@ -144,8 +152,9 @@ int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
   // DOS text: a Ctrl-Z ends it, a CR before a line end is no part of it.
   size_t eof = bytes.find('\x1a');
   if (eof != std::string::npos) bytes.resize(eof);
-  out->reserve(static_cast<size_t>(
-      std::count(bytes.begin(), bytes.end(), '\n') + 1));
+  if (only == nullptr)
+    out->reserve(static_cast<size_t>(
+        std::count(bytes.begin(), bytes.end(), '\n') + 1));
   size_t begin = 0;
   while (begin <= bytes.size()) {
     size_t end = bytes.find('\n', begin);
@@ -153,7 +162,7 @@ int read_index(const StoreFolder& user_dir, std::vector<IndexEntry>* out,
     size_t stop = end;
     if (stop > begin && bytes[stop - 1] == '\r') --stop;
     // A last line without a line end (an index edited by hand) is a line.
-    add_line(bytes.data() + begin, bytes.data() + stop, out);
+    add_line(bytes.data() + begin, bytes.data() + stop, only, out);
     begin = end + 1;
   }
   return 0;

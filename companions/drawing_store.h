@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "companions/store_fs.h"
@@ -32,13 +33,23 @@ struct StoreEntry {
   int64_t mtime = 0;
 };
 
+// The case keys (sjis_case_key) of the names a copier's request can look
+// up. A folder or an index read for the request keeps only the entries of
+// those keys, since no other is ever looked at: a request names 25
+// drawings of a folder that may hold tens of thousands, and is read again
+// for every request.
+using NameKeys = std::unordered_set<std::string>;
+
 // The entries of an open store folder whose names have a code page 932
 // form, sorted by those names (so both hosts list in one order), each
 // looked at once (read_folder); the host names of the others go to
-// *unlisted when it is given. 0, or -1 when the folder cannot be read.
+// *unlisted when it is given. With only, just the entries of those keys
+// and every '$' name (the index, copies in progress). 0, or -1 when the
+// folder cannot be read.
 int list_store_folder(const StoreFolder& dir, bool looks,
                       std::vector<StoreEntry>* out,
-                      std::vector<std::string>* unlisted);
+                      std::vector<std::string>* unlisted,
+                      const NameKeys* only = nullptr);
 
 // The folder of parent that a code page 932 name stands for: the exact
 // name first, else the first in byte order that differs only in case
@@ -78,11 +89,13 @@ std::string index_name(const StoreFolder& user_dir,
 // 0, or -1 when it exists and cannot be read (or is not a regular file:
 // an index that is a link is never read, nor rewritten).
 // *perm, when given, gets the index's permission bits (left as it is
-// when there is none).
+// when there is none). With only, just the lines of names of those keys,
+// in their order (an index read to be rewritten is read whole).
 [[nodiscard]] int read_index(const StoreFolder& user_dir,
                              std::vector<IndexEntry>* out,
                              const std::vector<StoreEntry>* listed = nullptr,
-                             unsigned* perm = nullptr);
+                             unsigned* perm = nullptr,
+                             const NameKeys* only = nullptr);
 // Replaces the index of a user folder in one step, durably, under the
 // name it has there, as readable as the one it replaces (a first one:
 // first_perm, 0 for a new file's usual bits): 0, or -1. Callers that read,
