@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 #include "companions/drawing_store.h"
@@ -46,7 +47,9 @@ struct Source {
   StoreFolder drive, group, dir;
   unsigned group_perm = 0700, user_perm = 0700;
   unsigned index_perm = 0;  // 0: no index, a new one gets the usual bits
+  bool has_listing = false;  // listed: made only when a name needs it
   EntryLookup listed;
+  std::deque<StoreEntry> looked;  // found by exact name, not listed
   IndexLookup index;
 };
 
@@ -67,6 +70,50 @@ FolderOpen enter_location(const Location& l, StoreFolder* drive,
   return rc;
 }
 
+// The source folder's listing (of the request's names and the '$' files),
+// made once, when a look-up by exact name cannot answer: false, with
+// src->failure set, when the folder cannot be read.
+bool list_source(const NameKeys& keys, Source* src) {
+  if (src->has_listing) return true;
+  src->has_listing = true;
+  if (list_store_folder(src->dir, false, &src->listed.entries, nullptr,
+                        &keys) != 0) {
+    src->failure = CopyOutcome::kReadFailed;
+    return false;
+  }
+  build_lookup(&src->listed);
+  return true;
+}
+
+// What a name of the request stands for in the source folder, as the
+// listing finds it (find_entry). A regular file under exactly that name,
+// where the file system vouches for the spelling, is that entry without a
+// listing: a copier runs for every 25 drawings of folders that may hold
+// tens of thousands, and a request names its drawings as they are spelt
+// there. nullptr: none, or the folder could not be read (src->failure).
+const StoreEntry* find_source(const NameKeys& keys, const std::string& name,
+                              Source* src) {
+  if (!src->has_listing) {
+    std::string host, back;
+    EntryKind kind = EntryKind::kOther;
+    // Only a name whose host form names it again: code page 932 has
+    // characters of two codes, and the listing shows the host's.
+    if (cp932_to_host(name, &host) == 0 && host_to_cp932(host, &back) == 0 &&
+        back == name &&
+        look_exactly(src->dir, host, &kind) == ExactLook::kThere &&
+        kind == EntryKind::kFile) {
+      StoreEntry e;
+      e.name = name;
+      e.host = host;
+      e.kind = kind;
+      src->looked.push_back(std::move(e));
+      return &src->looked.back();
+    }
+    if (!list_source(keys, src)) return nullptr;
+  }
+  return find_entry(src->listed, name);
+}
+
 void open_source(const Location& from, const NameKeys& keys, Source* src) {
   switch (enter_location(from, &src->drive, &src->group, &src->dir)) {
     case FolderOpen::kOpened:
@@ -79,16 +126,17 @@ void open_source(const Location& from, const NameKeys& keys, Source* src) {
       src->failure = CopyOutcome::kReadFailed;
       return;
   }
+  // An index in another case of its name, or none, only the listing
+  // tells.
   if (folder_permissions(src->group, &src->group_perm) != 0 ||
       folder_permissions(src->dir, &src->user_perm) != 0 ||
-      list_store_folder(src->dir, false, &src->listed.entries, nullptr,
-                        &keys) != 0 ||
-      read_index(src->dir, &src->index.lines, &src->listed.entries,
+      (!entry_exists(src->dir, kIndexName) && !list_source(keys, src)) ||
+      read_index(src->dir, &src->index.lines,
+                 src->has_listing ? &src->listed.entries : nullptr,
                  &src->index_perm, &keys) != 0) {
     src->failure = CopyOutcome::kReadFailed;
     return;
   }
-  build_lookup(&src->listed);
   build_index_lookup(&src->index);
 }
 
@@ -493,7 +541,7 @@ NameKeys request_keys(const CopyRequest& request) {
 // What becomes of a requested drawing before its copy: kCopied with
 // *found set when it is to be copied, else why not.
 CopyOutcome check_requested(const CopyRequest& request, const NameKeys& keys,
-                            const RequestedDrawing& drawing, const Source& src,
+                            const RequestedDrawing& drawing, Source* src,
                             Destination* dest, DrawingResult* result,
                             const StoreEntry** found) {
   *found = nullptr;
@@ -505,13 +553,15 @@ CopyOutcome check_requested(const CopyRequest& request, const NameKeys& keys,
   if (name[0] != '\0') std::strcpy(result->name, name);
   if (!is_safe_drawing_name(name) || !is_safe_drawing_name(literal))
     return CopyOutcome::kBadName;
-  if (src.failure != CopyOutcome::kCopied) return src.failure;
+  if (src->failure != CopyOutcome::kCopied) return src->failure;
   // The name with its spaces back, else with the substitute characters
   // inside it taken as they are. When both are there the request could
   // mean either: copying one would pass the other off as copied.
-  const StoreEntry* e = find_entry(src.listed, name);
-  const StoreEntry* as_is = find_entry(src.listed, literal);
-  if (e != nullptr && as_is != nullptr && e != as_is) {
+  const StoreEntry* e = find_source(keys, name, src);
+  const StoreEntry* as_is =
+      std::strcmp(name, literal) == 0 ? e : find_source(keys, literal, src);
+  if (src->failure != CopyOutcome::kCopied) return src->failure;
+  if (e != nullptr && as_is != nullptr && e->host != as_is->host) {
     note("%s names both %s and %s of %s: neither is copied (choose a DM= "
          "character no drawing name holds)",
          drawing.item, e->name.c_str(), as_is->name.c_str(),
@@ -521,7 +571,7 @@ CopyOutcome check_requested(const CopyRequest& request, const NameKeys& keys,
   if (e == nullptr) e = as_is;
   if (e == nullptr) return CopyOutcome::kNotFound;
   std::strcpy(result->name, e->name.c_str());
-  if (!dest->tried) prepare(request.to, keys, src, dest);
+  if (!dest->tried) prepare(request.to, keys, *src, dest);
   if (dest->failure != CopyOutcome::kCopied) return dest->failure;
   *found = e;
   return CopyOutcome::kCopied;
@@ -541,7 +591,7 @@ int copy_drawings(const CopyRequest& request, CopyPassHook pass_hook,
     DrawingResult result;
     const StoreEntry* found;
     result.outcome =
-        check_requested(request, keys, drawing, src, &dest, &result, &found);
+        check_requested(request, keys, drawing, &src, &dest, &result, &found);
     if (found != nullptr) jobs.push_back({results->size(), found, Opened()});
     results->push_back(result);
   }

@@ -24,6 +24,7 @@ if(BRELLAX_TESTS)
     # Symbolic links and FIFOs planted in a destination folder.
     target_sources(brellax_tests PRIVATE
       ${CMAKE_CURRENT_LIST_DIR}/copier_posix_test.cc
+      ${CMAKE_CURRENT_LIST_DIR}/store_fs_posix_test.cc
     )
   endif()
   add_dependencies(brellax_tests dozazed)

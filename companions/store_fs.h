@@ -164,6 +164,18 @@ enum class FileSystemSync {
 // Whether dir has an entry of that name, of any kind (a link not
 // followed).
 bool entry_exists(const StoreFolder& dir, const std::string& host_name);
+// What one look finds of an entry of dir under exactly that host name,
+// without reading the folder: kThere (*kind set: a link is a link) only
+// when the file system vouches for the spelling. Where it folds case
+// (NTFS, APFS, casefold folders) a name finds an entry of another
+// spelling, whose true name only the folder's listing gives: POSIX looks
+// again under the name's other ASCII case, and a name the same entry
+// answers to, or one with no ASCII letter to tell by, is kUnsure; Windows
+// compares the name the entry has. A failed look is kUnsure too.
+enum class ExactLook { kThere, kMissing, kUnsure };
+[[nodiscard]] ExactLook look_exactly(const StoreFolder& dir,
+                                     const std::string& host_name,
+                                     EntryKind* kind);
 // Whether an entry of dir is a regular file of this process's user (not a
 // link), as left by a copier of that user.
 bool own_regular_file(const StoreFolder& dir, const std::string& host_name);

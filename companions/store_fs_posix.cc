@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "companions/store_fs.h"
+#include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/file_system_posix.h"
 
@@ -330,6 +331,26 @@ int remove_in_folder(const StoreFolder& dir, const std::string& host_name) {
 bool entry_exists(const StoreFolder& dir, const std::string& host_name) {
   struct stat st;
   return fstatat(fd_of(dir), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+ExactLook look_exactly(const StoreFolder& dir, const std::string& host_name,
+                       EntryKind* kind) {
+  struct stat st;
+  if (fstatat(fd_of(dir), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? ExactLook::kMissing : ExactLook::kUnsure;
+  std::string other = host_name;
+  for (char& c : other)
+    if (is_ascii_letter(c)) c = static_cast<char>(c ^ 0x20);
+  if (other == host_name) return ExactLook::kUnsure;
+  struct stat twin;
+  if (fstatat(fd_of(dir), other.c_str(), &twin, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (twin.st_dev == st.st_dev && twin.st_ino == st.st_ino)
+      return ExactLook::kUnsure;
+  } else if (errno != ENOENT) {
+    return ExactLook::kUnsure;
+  }
+  *kind = kind_of_mode(st.st_mode);
+  return ExactLook::kThere;
 }
 
 bool own_regular_file(const StoreFolder& dir, const std::string& host_name) {

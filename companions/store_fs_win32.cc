@@ -270,6 +270,35 @@ bool entry_exists(const StoreFolder& dir, const std::string& host_name) {
          GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+ExactLook look_exactly(const StoreFolder& dir, const std::string& host_name,
+                       EntryKind* kind) {
+  std::wstring path = wide_host_name(join_host_path(dir.path, host_name));
+  std::wstring wanted = wide_host_name(host_name);
+  // A name that could match others (wildcards) is no exact look.
+  if (path.empty() || wanted.empty() ||
+      wanted.find_first_of(L"*?<>\"") != std::wstring::npos)
+    return ExactLook::kUnsure;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(path.c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) {
+    return is_not_found_error(GetLastError()) ? ExactLook::kMissing
+                                              : ExactLook::kUnsure;
+  }
+  FindClose(h);
+  // The file system folds case and answers short names: only the name the
+  // entry itself has vouches for the spelling.
+  if (wanted != fd.cFileName) return ExactLook::kUnsure;
+  if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    *kind = EntryKind::kLink;
+  else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    *kind = EntryKind::kFolder;
+  else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
+    *kind = EntryKind::kOther;
+  else
+    *kind = EntryKind::kFile;
+  return ExactLook::kThere;
+}
+
 bool own_regular_file(const StoreFolder& dir, const std::string& host_name) {
   // Owners are ACL business here: a file this user cannot delete stays.
   std::wstring name = wide_host_name(join_host_path(dir.path, host_name));
