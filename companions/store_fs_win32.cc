@@ -16,6 +16,15 @@ const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HANDLE handle_of(const StoreFile& f) { return reinterpret_cast<HANDLE>(f.handle); }
 
+// What an entry is by its find data: a reparse point is a link, whatever
+// it leads to.
+EntryKind kind_of_attributes(DWORD attr) {
+  if (attr & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::kLink;
+  if (attr & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::kFolder;
+  if (attr & FILE_ATTRIBUTE_DEVICE) return EntryKind::kOther;
+  return EntryKind::kFile;
+}
+
 // A folder at a path: with follow, whatever it leads to; without, only
 // a folder that is no reparse point.
 FolderOpen folder_at(const std::string& host, bool follow, StoreFolder* out) {
@@ -101,14 +110,7 @@ int read_folder(const StoreFolder& f, bool looks,
     if (found == L"." || found == L"..") continue;
     FolderEntry e;
     e.unconvertible = wide_to_cp932(found, &e.host) != 0;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-      e.kind = EntryKind::kLink;
-    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      e.kind = EntryKind::kFolder;
-    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
-      e.kind = EntryKind::kOther;
-    else
-      e.kind = EntryKind::kFile;
+    e.kind = kind_of_attributes(fd.dwFileAttributes);
     e.size = static_cast<int64_t>(
         (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);
     e.mtime = filetime_seconds(fd.ftLastWriteTime);
@@ -288,14 +290,7 @@ ExactLook look_exactly(const StoreFolder& dir, const std::string& host_name,
   // The file system folds case and answers short names: only the name the
   // entry itself has vouches for the spelling.
   if (wanted != fd.cFileName) return ExactLook::kUnsure;
-  if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-    *kind = EntryKind::kLink;
-  else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-    *kind = EntryKind::kFolder;
-  else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
-    *kind = EntryKind::kOther;
-  else
-    *kind = EntryKind::kFile;
+  *kind = kind_of_attributes(fd.dwFileAttributes);
   return ExactLook::kThere;
 }
 
