@@ -169,9 +169,9 @@ bool entry_exists(const StoreFolder& dir, const std::string& host_name);
 // when the file system vouches for the spelling. Where it folds case
 // (NTFS, APFS, casefold folders) a name finds an entry of another
 // spelling, whose true name only the folder's listing gives: POSIX looks
-// again under the name's other ASCII case, and a name the same entry
-// answers to, or one with no ASCII letter to tell by, is kUnsure; Windows
-// compares the name the entry has. A failed look is kUnsure too.
+// again under the name's other ASCII case, and a name that anything
+// answers to there, or one with no ASCII letter to tell by, is kUnsure;
+// Windows compares the name the entry has. A failed look is kUnsure too.
 enum class ExactLook { kThere, kMissing, kUnsure };
 [[nodiscard]] ExactLook look_exactly(const StoreFolder& dir,
                                      const std::string& host_name,

@@ -342,13 +342,12 @@ ExactLook look_exactly(const StoreFolder& dir, const std::string& host_name,
   for (char& c : other)
     if (is_ascii_letter(c)) c = static_cast<char>(c ^ 0x20);
   if (other == host_name) return ExactLook::kUnsure;
+  // Anything under the other case (the same file, or on a share one that
+  // looks like another) leaves the spelling to the listing.
   struct stat twin;
-  if (fstatat(fd_of(dir), other.c_str(), &twin, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (twin.st_dev == st.st_dev && twin.st_ino == st.st_ino)
-      return ExactLook::kUnsure;
-  } else if (errno != ENOENT) {
+  if (fstatat(fd_of(dir), other.c_str(), &twin, AT_SYMLINK_NOFOLLOW) == 0 ||
+      errno != ENOENT)
     return ExactLook::kUnsure;
-  }
   *kind = kind_of_mode(st.st_mode);
   return ExactLook::kThere;
 }

@@ -10,9 +10,10 @@
 #include "tests/support/temp_dir.h"
 
 // A look by exact name answers for the name only where the file system
-// tells its spellings apart: the same entry under the name's other case
-// (here a hard link, as a file system that folds case would answer) or a
-// name with no ASCII letter to tell by sends the caller to the listing.
+// tells its spellings apart: anything under the name's other case (the
+// same entry, here a hard link, as a file system that folds case would
+// answer; or another file, as a share may seem to give) or a name with no
+// ASCII letter to tell by sends the caller to the listing.
 TEST(StoreFsPosix, AnExactLookVouchesOnlyForASpellingTheFileSystemTellsApart) {
   TempDir tmp;
   make_dir("u/SUB");
@@ -33,8 +34,8 @@ TEST(StoreFsPosix, AnExactLookVouchesOnlyForASpellingTheFileSystemTellsApart) {
   } const cases[] = {
       {"Plan-1", ExactLook::kThere, EntryKind::kFile},
       {"plan-1", ExactLook::kMissing, EntryKind::kFile},
-      {"Twin", ExactLook::kThere, EntryKind::kFile},
-      {"tWIN", ExactLook::kThere, EntryKind::kFile},
+      {"Twin", ExactLook::kUnsure, EntryKind::kFile},
+      {"tWIN", ExactLook::kUnsure, EntryKind::kFile},
       {"Folded", ExactLook::kUnsure, EntryKind::kFile},
       {"1234-5", ExactLook::kUnsure, EntryKind::kFile},
       {"Link", ExactLook::kThere, EntryKind::kLink},
