@@ -300,8 +300,7 @@ bool own_regular_file(const StoreFolder& dir, const std::string& host_name) {
   if (name.empty()) return false;
   DWORD attr = GetFileAttributesW(name.c_str());
   return attr != INVALID_FILE_ATTRIBUTES &&
-         !(attr & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY |
-                   FILE_ATTRIBUTE_DEVICE));
+         kind_of_attributes(attr) == EntryKind::kFile;
 }
 
 bool process_running(unsigned long pid) {
