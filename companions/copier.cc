@@ -31,6 +31,7 @@ struct Destination {
   CopyOutcome failure = CopyOutcome::kCopied;  // kCopied: ready
   StoreFolder drive, group, dir;
   bool made_group = false, made_user = false;
+  BatchDurability durability = BatchDurability::kEachFile;
   EntryLookup listed;  // what is there, to replace in any case
 };
 
@@ -200,6 +201,7 @@ void prepare(const Location& to, const NameKeys& keys, const Source& src,
   }
   build_lookup(&dest->listed);
   remove_stale_asides(dest->dir, dest->listed.entries);
+  dest->durability = batch_durability(dest->dir);
   dest->failure = CopyOutcome::kCopied;
 }
 
@@ -387,7 +389,10 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
     discard_aside(dest.dir, out);
     return rc;
   }
-  start_write_back(out->file);
+  // Written back as the next ones are copied, unless the file system's
+  // one flush writes the whole batch back in a pass.
+  if (dest.durability != BatchDurability::kWholeFileSystem)
+    start_write_back(out->file);
   return Pass::kCopied;
 }
 
@@ -440,11 +445,16 @@ CopyOutcome copy_one(const Source& src, Job* job, Destination* dest,
   return CopyOutcome::kKeptChanging;
 }
 
-// Waits until a file written aside is on the disk and closes it: whole,
-// when the file system was flushed as a whole and said so; else on the
+// Waits until a file written aside is on the disk, or written out for the
+// folder's flush to take there, and closes it: nothing to wait for when
+// the file system was flushed as a whole and said so; else on the
 // descriptor that wrote it, where a failed write-back is told. 0, or -1.
-int flush_aside(AsideFile* aside, bool whole) {
-  bool ok = whole || flush_store_file(aside->file) == 0;
+int flush_aside(AsideFile* aside, BatchDurability how) {
+  bool ok = true;
+  if (how == BatchDurability::kFolderFlush)
+    ok = write_out_store_file(aside->file) == 0;
+  else if (how == BatchDurability::kEachFile)
+    ok = flush_store_file(aside->file) == 0;
   if (close_store_file(&aside->file) != 0) ok = false;
   return ok ? 0 : -1;
 }
@@ -458,11 +468,12 @@ void not_copied(const Destination& dest, Pending* p, const char* why,
 
 // Makes the copies of a batch durable and puts them in place with the
 // index, before any is reported: every copy and the new index on the disk
-// first (started early, each with its write-back; then the file system at
-// once where its flush tells every failure, else each file on its own),
-// then each renamed over its name, then each folder flushed once (the
-// user folder; the group and drive folders when they were made for it).
-// A copy whose flush, close or rename fails is not copied.
+// first (written out each on its descriptor where a journal takes them
+// to the disk with the folder's flush, else the file system flushed at
+// once where that tells every failure, else each file on its own), then
+// each renamed over its name, then each folder flushed once (the user
+// folder; the group and drive folders when they were made for it). A copy
+// whose write-out, flush, close or rename fails is not copied.
 void commit_batch(const Source& src, Destination* dest,
                   std::vector<Pending>* pending,
                   std::vector<DrawingResult>* results) {
@@ -470,18 +481,21 @@ void commit_batch(const Source& src, Destination* dest,
   IndexUpdate ix;
   prepare_index(src, *dest, *pending, &ix);
   const size_t batch = pending->size();
-  // Every flush before the first rename: a rename joins the file system's
-  // running transaction, and a flush after it would commit that again.
-  bool whole = sync_whole_file_system(dest->dir) == FileSystemSync::kSynced;
+  // Every copy on the disk, or written out, before the first rename: no
+  // name may stand on a copy that a crash can cut short.
+  BatchDurability how = dest->durability;
+  if (how == BatchDurability::kWholeFileSystem &&
+      sync_whole_file_system(dest->dir) != FileSystemSync::kSynced)
+    how = BatchDurability::kEachFile;
   std::vector<Pending> flushed, placed;
   for (Pending& p : *pending) {
-    if (flush_aside(&p.aside, whole) == 0)
+    if (flush_aside(&p.aside, how) == 0)
       flushed.push_back(std::move(p));
     else
       not_copied(*dest, &p, "cannot write the copy to the disk:", results);
   }
   pending->clear();
-  if (ix.changed && flush_aside(&ix.aside, whole) != 0) ix.ok = false;
+  if (ix.changed && flush_aside(&ix.aside, how) != 0) ix.ok = false;
   for (Pending& p : flushed) {
     if (rename_in_folder(dest->dir, p.aside.name, p.to) == 0)
       placed.push_back(std::move(p));

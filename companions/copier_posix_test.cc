@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/file_system.h"
 #include "tests/support/coarse_times_disk.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/loop_disk.h"
 #include "tests/support/run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -308,51 +311,114 @@ TEST(CopierPosix, AsideFilesOfEndedCopiersAreRemoved) {
 // Each copy is on the disk before it takes the drawing's name, so that a
 // crash never leaves a drawing that is only partly there: flushed on its
 // own descriptor, or with its whole file system by a syncfs that tells
-// every failure. What reaches the disk is seen from outside the program,
-// in strace's record of its calls.
+// every failure, or, where a journal commits every change in order (an
+// ext4 with its journal), written out on its own descriptor and taken to
+// the disk by the folder's flush after the renames, before the copier
+// ends. What reaches the disk is seen from outside the program, in
+// strace's record of its calls.
 TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
   if (!file_exists("/usr/bin/strace")) GTEST_SKIP() << "no strace";
+  for (bool journal : {false, true}) {
+    SCOPED_TRACE(journal ? "an ext4 with its journal" : "the test's folder");
+    TempDir tmp;
+    std::unique_ptr<LoopDisk> disk;
+    if (journal) {
+      disk.reset(new LoopDisk(tmp.path() + "/b:", {"mkfs.ext4", "-q", "-F"}, 64));
+      if (!disk->mounted()) {
+        std::printf("not tried on an ext4: %s\n", disk->why().c_str());
+        continue;
+      }
+    }
+    make_dir("a:/GRP1/USER01");
+    make_dir("b:/GRP2/USER02");
+    write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+    write_bytes("a:/GRP1/USER01/P1-0002", "another");
+    write_bytes("$pxr0000.prm", std::string(kRequest) + "DW=P1-0002\n");
+    // LeakSanitizer cannot run under ptrace: a sanitizer build's copier
+    // would end in its fatal error instead of copying.
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string no_leaks = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                           (asan && *asan ? ":" : "") + "detect_leaks=0";
+    Captured r = run_captured(
+        "/usr/bin/strace",
+        {"strace", "-f", "-qq", "-y", "-E", no_leaks, "-o", "calls.log", "-e",
+         "trace=fsync,fdatasync,syncfs,sync_file_range,rename,renameat,"
+         "renameat2",
+         built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
+    ASSERT_EQ(0, r.status) << r.err;
+    ASSERT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001"));
+    // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>),
+    // or after syncfs(3</.../b:/GRP2/USER02>), or after sync_file_range(4<
+    // /.../$DZ1-1.TMP>, 0, 0, ...WAIT_AFTER) with the folder's fsync to come.
+    std::istringstream calls(read_bytes("calls.log"));
+    std::string line, synced, written_out;
+    bool whole = false, folder_flushed = false;
+    int renames = 0;
+    while (std::getline(calls, line)) {
+      const bool ok = line.find("= 0") != std::string::npos;
+      if (line.find("syncfs(") != std::string::npos && ok &&
+          line.find("/b:/GRP2/USER02>") != std::string::npos)
+        whole = true;
+      else if (line.find("sync_file_range(") != std::string::npos) {
+        if (ok && line.find("WAIT_AFTER") != std::string::npos)
+          written_out += line + "\n";
+      } else if (line.find("fsync(") != std::string::npos && ok &&
+                 line.find("/b:/GRP2/USER02>") != std::string::npos) {
+        folder_flushed = true;
+      } else if (line.find("sync(") != std::string::npos) {
+        synced += line + "\n";
+      }
+      size_t from = line.find("rename");
+      if (from == std::string::npos) continue;
+      size_t name = line.find("$DZ", from);
+      ASSERT_NE(std::string::npos, name) << line;
+      std::string aside = line.substr(name, line.find('"', name) - name);
+      const bool out = written_out.find("/" + aside + ">") != std::string::npos;
+      EXPECT_TRUE(whole || synced.find("/" + aside + ">") != std::string::npos ||
+                  (journal && out))
+          << line;
+      if (journal) {
+        EXPECT_TRUE(out) << "the journal's way was not taken: " << line;
+      }
+      folder_flushed = false;
+      ++renames;
+    }
+    EXPECT_GE(renames, 2) << read_bytes("calls.log");
+    EXPECT_TRUE(folder_flushed) << "no flush of the folder after the renames\n"
+                                << read_bytes("calls.log");
+  }
+}
+
+// On an ext4 with its journal the write-out is what tells a copy's failed
+// write-back (the folder's flush commits only the names): each failing,
+// no copy takes its name, the older copy stays whole, and the request
+// ends with some not copied.
+TEST(CopierPosix, ACopyWhoseWriteOutFailsIsNotCopied) {
+  if (!file_exists("/usr/bin/strace")) GTEST_SKIP() << "no strace";
   TempDir tmp;
+  LoopDisk disk(tmp.path() + "/b:", {"mkfs.ext4", "-q", "-F"}, 64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   make_dir("a:/GRP1/USER01");
   make_dir("b:/GRP2/USER02");
   write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
-  write_bytes("a:/GRP1/USER01/P1-0002", "another");
-  write_bytes("$pxr0000.prm", std::string(kRequest) + "DW=P1-0002\n");
-  // LeakSanitizer cannot run under ptrace: a sanitizer build's copier would
-  // end in its fatal error instead of copying.
+  write_bytes("b:/GRP2/USER02/P1-0001", "an older copy");
+  write_bytes("$pxr0000.prm", kRequest);
   const char* asan = getenv("ASAN_OPTIONS");
   std::string no_leaks = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                          (asan && *asan ? ":" : "") + "detect_leaks=0";
+  // Every sync_file_range fails: the head start, which nothing waits on,
+  // and the write-out, which the copy waits on.
   Captured r = run_captured(
       "/usr/bin/strace",
-      {"strace", "-f", "-qq", "-y", "-E", no_leaks, "-o", "calls.log", "-e",
-       "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2",
+      {"strace", "-f", "-qq", "-E", no_leaks, "-o", "/dev/null", "-e",
+       "trace=sync_file_range", "-e", "inject=sync_file_range:error=EIO",
        built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
-  ASSERT_EQ(0, r.status) << r.err;
-  ASSERT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001"));
-  // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>),
-  // or after syncfs(3</.../b:/GRP2/USER02>).
-  std::istringstream calls(read_bytes("calls.log"));
-  std::string line, synced;
-  bool whole = false;
-  int renames = 0;
-  while (std::getline(calls, line)) {
-    if (line.find("syncfs(") != std::string::npos &&
-        line.find("= 0") != std::string::npos &&
-        line.find("/b:/GRP2/USER02>") != std::string::npos)
-      whole = true;
-    else if (line.find("sync(") != std::string::npos)
-      synced += line + "\n";
-    size_t from = line.find("rename");
-    if (from == std::string::npos) continue;
-    size_t name = line.find("$DZ", from);
-    ASSERT_NE(std::string::npos, name) << line;
-    std::string aside = line.substr(name, line.find('"', name) - name);
-    EXPECT_TRUE(whole || synced.find("/" + aside + ">") != std::string::npos)
-        << line;
-    ++renames;
-  }
-  EXPECT_GE(renames, 2) << read_bytes("calls.log");
+  EXPECT_EQ(kCopierSomeNotCopied, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("cannot write the copy to the disk"))
+      << r.err;
+  EXPECT_EQ("an older copy", read_bytes("b:/GRP2/USER02/P1-0001"));
+  for (const std::string& name : dollar_files("b:/GRP2/USER02"))
+    EXPECT_EQ(std::string::npos, name.find(".TMP")) << name;
 }
 
 // A destination that cannot be made is said once, with the reason, before

@@ -136,8 +136,26 @@ int close_store_file(StoreFile* f);
 // by the umask; Windows 0644).
 unsigned usual_file_permissions();
 // Starts writing the file's data to the disk without waiting (Linux
-// sync_file_range), so that the flush that follows waits less.
+// sync_file_range), so that the write-out or flush that follows waits
+// less.
 void start_write_back(const StoreFile& f);
+// How the files of a batch written in a folder reach the disk together,
+// before they are renamed into place there.
+enum class BatchDurability {
+  // Each file written out to the disk on the descriptor that wrote it,
+  // where a failed write-back is told (write_out_store_file), then the
+  // folder's flush after the renames takes them to the disk with their
+  // names in one commit: a file system whose journal commits every change
+  // in the order made, each commit flushing the disk's cache before it
+  // counts (Linux 5.8 and later: ext3 and ext4 with a journal, XFS).
+  kFolderFlush,
+  // One flush of the whole file system (sync_whole_file_system), which
+  // tells every failure (Linux syncfs, 5.8 and later).
+  kWholeFileSystem,
+  // Each file flushed on its own (flush_store_file): everywhere else.
+  kEachFile,
+};
+[[nodiscard]] BatchDurability batch_durability(const StoreFolder& dir);
 // What a flush of a whole file system gave.
 enum class FileSystemSync {
   kSynced,   // and it would have told any write-back that failed on that
@@ -152,6 +170,11 @@ enum class FileSystemSync {
 // Waits until the file's data is on the disk: 0, or -1. A failed
 // write-back is told reliably only here, on the descriptor that wrote.
 [[nodiscard]] int flush_store_file(const StoreFile& f);
+// Waits until the file's data has been written out to the disk, not
+// until the disk holds it through a power cut (kFolderFlush: the folder's
+// flush does that): 0, or -1, a failed write-back told as by
+// flush_store_file. Where there is no such call, flush_store_file.
+[[nodiscard]] int write_out_store_file(const StoreFile& f);
 
 // Renames an entry of dir over another of dir (a link under `to` is
 // replaced, never written through): 0, or -1.

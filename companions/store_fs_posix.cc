@@ -2,6 +2,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#endif
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -284,14 +288,93 @@ static bool syncfs_tells_failures() {
 
 void start_write_back(const StoreFile& f) {
 #if defined(__linux__)
-  // Only a head start, for the flush of each file on its own: whatever it
-  // misses, the flush writes. Where the file system is flushed as a whole
-  // it writes every file of the batch back in one pass, sooner than after
-  // a start per file (each costs the copier the write-back's work itself).
-  if (syncfs_tells_failures()) return;
+  // Only a head start: whatever it misses, the write-out or flush writes.
   (void)sync_file_range(fd_of(f), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)f;
+#endif
+}
+
+#if defined(__linux__)
+// The kernel's numbers for the file systems it names in statfs.
+constexpr unsigned long kExtMagic = 0xEF53;  // ext2, ext3 and ext4 alike
+constexpr unsigned long kXfsMagic = 0x58465342;
+
+// Whether the ext file system on the block device dev runs a journal. An
+// ext2, or an ext4 made without one, writes each change in place, in no
+// order. The journal of a mounted file system is listed in /proc/fs/jbd2
+// under its device's kernel name and the journal's inode, 8 for one
+// inside the file system; one on a device of its own is not found, and
+// is taken for none.
+static bool ext_journal_runs(dev_t dev) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/sys/dev/block/%u:%u/uevent",
+                static_cast<unsigned>(major(dev)),
+                static_cast<unsigned>(minor(dev)));
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[1024];
+  ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  const char* line = text;
+  while (std::strncmp(line, "DEVNAME=", 8) != 0) {
+    line = std::strchr(line, '\n');
+    if (line == nullptr) return false;
+    ++line;
+  }
+  std::string name;
+  for (const char* p = line + 8; *p != '\n' && *p != '\0'; ++p) {
+    if (!is_ascii_letter(*p) && !is_ascii_digit(*p) && *p != '-' && *p != '_' && *p != '.')
+      return false;  // not a name jbd2 would list as it stands
+    name += *p;
+  }
+  struct stat st;
+  return !name.empty() &&
+         stat(("/proc/fs/jbd2/" + name + "-8").c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+#endif
+
+BatchDurability batch_durability(const StoreFolder& dir) {
+#if defined(__linux__)
+  // Before 5.8 neither syncfs nor a write-out told every failed
+  // write-back to the caller.
+  if (!syncfs_tells_failures()) return BatchDurability::kEachFile;
+  // A journal that commits every change in order, and flushes the disk's
+  // cache before a commit counts, takes the copies written out before the
+  // renames to the disk with the folder's flush after them, and never a
+  // name without its copy: as ext4 and XFS make fsync of a file durable,
+  // once for the batch.
+  struct statfs fs;
+  struct stat st;
+  if (fstatfs(fd_of(dir), &fs) == 0 && fstat(fd_of(dir), &st) == 0) {
+    const unsigned long type = static_cast<unsigned long>(fs.f_type);
+    if (type == kXfsMagic || (type == kExtMagic && ext_journal_runs(st.st_dev)))
+      return BatchDurability::kFolderFlush;
+  }
+  return BatchDurability::kWholeFileSystem;
+#else
+  (void)dir;
+  return BatchDurability::kEachFile;
+#endif
+}
+
+int write_out_store_file(const StoreFile& f) {
+#if defined(__linux__)
+  // All three flags: written back for data integrity (every dirty page,
+  // as fsync writes them); on the kernels it is asked on (5.8 and later)
+  // a failed write-back on this descriptor is told here as fsync tells it.
+  for (;;) {
+    if (sync_file_range(fd_of(f), 0, 0,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                            SYNC_FILE_RANGE_WAIT_AFTER) == 0)
+      return 0;
+    if (errno != EINTR) return -1;
+  }
+#else
+  return flush_store_file(f);
 #endif
 }
 

@@ -253,6 +253,13 @@ int flush_store_file(const StoreFile& f) {
   return FlushFileBuffers(handle_of(f)) ? 0 : -1;
 }
 
+BatchDurability batch_durability(const StoreFolder& dir) {
+  (void)dir;
+  return BatchDurability::kEachFile;
+}
+
+int write_out_store_file(const StoreFile& f) { return flush_store_file(f); }
+
 int rename_in_folder(const StoreFolder& dir, const std::string& from,
                      const std::string& to) {
   std::wstring f = wide_host_name(join_host_path(dir.path, from));

@@ -22,7 +22,9 @@
 #   scripts/ci-sweep.sh [BIN_DIR]        (build/driver by default)
 #
 # SWEEP_JOBS=N runs N cases at once (default twice the cores);
-# SWEEP_ONLY=REGEX runs the cases whose id matches; SWEEP_KEEP=1 keeps
+# SWEEP_BASE=DIR holds the scratch folder (/dev/shm by default: see
+# scripts/ci-sweep-journal.sh for a disk); SWEEP_ONLY=REGEX runs the
+# cases whose id matches; SWEEP_KEEP=1 keeps
 # the scratch folder, and the folder of each failed case. Rare calls are
 # all tried, frequent ones at a fixed stride (SWEEP_POINTS per errno), so
 # a CI run always tries the same cases. Expected failures, one glob over
@@ -256,7 +258,7 @@ for p in brellax VADOZAZ.EXE DOZAZED.EXE; do
   [ -x "$BIN/$p" ] || { echo "ci-sweep: $BIN/$p is missing (build first)" >&2; exit 2; }
 done
 "$here/bootstrap" strace || exit 2
-base=/dev/shm
+base=${SWEEP_BASE:-/dev/shm}
 [ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
 T=$(mktemp -d "$base/brellax-sweep.XXXXXX") || exit 2
 export T BIN
@@ -389,7 +391,7 @@ declare -A errnos=(
   [lstat]="EIO EACCES" [statx]="EIO EACCES"
   [getdents64]="EIO" [sync_file_range]="EIO" [syncfs]="EIO ENOSPC"
   [fadvise64]="EIO" [flock]="EINTR ENOLCK" [fcntl]="EIO"
-  [lseek]="EIO" [ftruncate]="EIO" [mkdir]="ENOSPC EACCES" [mkdirat]="ENOSPC EACCES"
+  [fstatfs]="EIO" [statfs]="EIO" [lseek]="EIO" [ftruncate]="EIO" [mkdir]="ENOSPC EACCES" [mkdirat]="ENOSPC EACCES"
   [utimensat]="EPERM" [fchmod]="EPERM" [fchown]="EPERM"
   [clone]="EAGAIN" [clone3]="EAGAIN" [fork]="EAGAIN" [vfork]="EAGAIN"
   [wait4]="EINTR" [waitid]="EINTR" [rt_sigtimedwait]="EINTR" [nanosleep]="EINTR" [clock_nanosleep]="EINTR"
