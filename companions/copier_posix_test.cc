@@ -323,7 +323,8 @@ TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
     TempDir tmp;
     std::unique_ptr<LoopDisk> disk;
     if (journal) {
-      disk.reset(new LoopDisk(tmp.path() + "/b:", {"mkfs.ext4", "-q", "-F"}, 64));
+      disk.reset(
+          new LoopDisk(tmp.path() + "/b:", {"mkfs.ext4", "-q", "-F"}, 64));
       if (!disk->mounted()) {
         std::printf("not tried on an ext4: %s\n", disk->why().c_str());
         continue;
@@ -374,8 +375,8 @@ TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
       ASSERT_NE(std::string::npos, name) << line;
       std::string aside = line.substr(name, line.find('"', name) - name);
       const bool out = written_out.find("/" + aside + ">") != std::string::npos;
-      EXPECT_TRUE(whole || synced.find("/" + aside + ">") != std::string::npos ||
-                  (journal && out))
+      const bool flushed = synced.find("/" + aside + ">") != std::string::npos;
+      EXPECT_TRUE(whole || flushed || (journal && out))
           << line;
       if (journal) {
         EXPECT_TRUE(out) << "the journal's way was not taken: " << line;

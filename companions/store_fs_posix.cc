@@ -326,8 +326,9 @@ static bool ext_journal_runs(dev_t dev) {
   }
   std::string name;
   for (const char* p = line + 8; *p != '\n' && *p != '\0'; ++p) {
-    if (!is_ascii_letter(*p) && !is_ascii_digit(*p) && *p != '-' && *p != '_' && *p != '.')
-      return false;  // not a name jbd2 would list as it stands
+    const bool plain = is_ascii_letter(*p) || is_ascii_digit(*p) ||
+                       *p == '-' || *p == '_' || *p == '.';
+    if (!plain) return false;  // not a name jbd2 lists as it stands
     name += *p;
   }
   struct stat st;
@@ -351,7 +352,8 @@ BatchDurability batch_durability(const StoreFolder& dir) {
   struct stat st;
   if (fstatfs(fd_of(dir), &fs) == 0 && fstat(fd_of(dir), &st) == 0) {
     const unsigned long type = static_cast<unsigned long>(fs.f_type);
-    if (type == kXfsMagic || (type == kExtMagic && ext_journal_runs(st.st_dev)))
+    if (type == kXfsMagic ||
+        (type == kExtMagic && ext_journal_runs(st.st_dev)))
       return BatchDurability::kFolderFlush;
   }
   return BatchDurability::kWholeFileSystem;
