@@ -312,21 +312,30 @@ TEST(CopierPosix, AsideFilesOfEndedCopiersAreRemoved) {
 // crash never leaves a drawing that is only partly there: flushed on its
 // own descriptor, or with its whole file system by a syncfs that tells
 // every failure, or, where a journal commits every change in order (an
-// ext4 with its journal), written out on its own descriptor and taken to
-// the disk by the folder's flush after the renames, before the copier
-// ends. What reaches the disk is seen from outside the program, in
-// strace's record of its calls.
+// ext4 with its journal, XFS), written out on its own descriptor and
+// taken to the disk by the folder's flush after the renames, before the
+// copier ends. What reaches the disk is seen from outside the program,
+// in strace's record of its calls.
 TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
   if (!file_exists("/usr/bin/strace")) GTEST_SKIP() << "no strace";
-  for (bool journal : {false, true}) {
-    SCOPED_TRACE(journal ? "an ext4 with its journal" : "the test's folder");
+  struct Place {
+    const char* what;
+    std::vector<std::string> mkfs;  // none: the test's own folder
+    int mib;
+  } const places[] = {
+      {"the test's folder", {}, 0},
+      {"an ext4 with its journal", {"mkfs.ext4", "-q", "-F"}, 64},
+      {"an XFS", {"mkfs.xfs", "-q", "-f"}, 320},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.what);
+    const bool journal = !place.mkfs.empty();
     TempDir tmp;
     std::unique_ptr<LoopDisk> disk;
     if (journal) {
-      disk.reset(
-          new LoopDisk(tmp.path() + "/b:", {"mkfs.ext4", "-q", "-F"}, 64));
+      disk.reset(new LoopDisk(tmp.path() + "/b:", place.mkfs, place.mib));
       if (!disk->mounted()) {
-        std::printf("not tried on an ext4: %s\n", disk->why().c_str());
+        std::printf("not tried on %s: %s\n", place.what, disk->why().c_str());
         continue;
       }
     }
