@@ -176,9 +176,11 @@ TEST(RunCopier, AnOldMessageFileNeverPassesForThisBatchs) {
 
 // A batch of no drawings, or of more than 25, is the caller's mistake: the
 // program stops there and says so, rather than failing the run as if a
-// file had failed. Nothing is written or started.
+// file had failed. Nothing is written or started. (The dying child is
+// forked from here, in this folder, so what is checked after it is what
+// it left; a child that ran the test again in a folder of its own would
+// leave that folder behind and be checked nowhere.)
 TEST(RunCopierDeathTest, ABatchOutOfRangeIsABug) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir tmp;
   CopierAlone alone(tmp, "exit 0\n");
   CopyParams p = copy_test_params();
