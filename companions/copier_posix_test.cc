@@ -308,6 +308,25 @@ TEST(CopierPosix, AsideFilesOfEndedCopiersAreRemoved) {
   EXPECT_TRUE(is_link(dst + "$DZ" + dead + "-3.TMP"));
 }
 
+namespace {
+
+// The copier run on $pxr0000.prm under strace, with strace's options
+// (what to trace, where to, what to fail) before the program.
+Captured copier_under_strace(const std::vector<std::string>& options) {
+  // LeakSanitizer cannot run under ptrace: a sanitizer build's copier
+  // would end in its fatal error instead of copying.
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string no_leaks = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                         (asan && *asan ? ":" : "") + "detect_leaks=0";
+  std::vector<std::string> argv = {"strace", "-f", "-qq", "-E", no_leaks};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(built_program("DOZAZED.EXE"));
+  argv.push_back("P=\\$pxr0000.prm");
+  return run_captured("/usr/bin/strace", argv);
+}
+
+}  // namespace
+
 // Each copy is on the disk before it takes the drawing's name, so that a
 // crash never leaves a drawing that is only partly there: flushed on its
 // own descriptor, or with its whole file system by a syncfs that tells
@@ -344,17 +363,10 @@ TEST(CopierPosix, ACopyIsFlushedToTheDiskBeforeItTakesItsName) {
     write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
     write_bytes("a:/GRP1/USER01/P1-0002", "another");
     write_bytes("$pxr0000.prm", std::string(kRequest) + "DW=P1-0002\n");
-    // LeakSanitizer cannot run under ptrace: a sanitizer build's copier
-    // would end in its fatal error instead of copying.
-    const char* asan = getenv("ASAN_OPTIONS");
-    std::string no_leaks = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                           (asan && *asan ? ":" : "") + "detect_leaks=0";
-    Captured r = run_captured(
-        "/usr/bin/strace",
-        {"strace", "-f", "-qq", "-y", "-E", no_leaks, "-o", "calls.log", "-e",
+    Captured r = copier_under_strace(
+        {"-y", "-o", "calls.log", "-e",
          "trace=fsync,fdatasync,syncfs,sync_file_range,rename,renameat,"
-         "renameat2",
-         built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
+         "renameat2"});
     ASSERT_EQ(0, r.status) << r.err;
     ASSERT_EQ("the drawing", read_bytes("b:/GRP2/USER02/P1-0001"));
     // rename("b:/GRP2/USER02/$DZ1-1.TMP", ...) after fsync(4</.../$DZ1-1.TMP>),
@@ -413,16 +425,11 @@ TEST(CopierPosix, ACopyWhoseWriteOutFailsIsNotCopied) {
   write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
   write_bytes("b:/GRP2/USER02/P1-0001", "an older copy");
   write_bytes("$pxr0000.prm", kRequest);
-  const char* asan = getenv("ASAN_OPTIONS");
-  std::string no_leaks = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                         (asan && *asan ? ":" : "") + "detect_leaks=0";
   // Every sync_file_range fails: the head start, which nothing waits on,
   // and the write-out, which the copy waits on.
-  Captured r = run_captured(
-      "/usr/bin/strace",
-      {"strace", "-f", "-qq", "-E", no_leaks, "-o", "/dev/null", "-e",
-       "trace=sync_file_range", "-e", "inject=sync_file_range:error=EIO",
-       built_program("DOZAZED.EXE"), "P=\\$pxr0000.prm"});
+  Captured r = copier_under_strace({"-o", "/dev/null", "-e",
+                                    "trace=sync_file_range", "-e",
+                                    "inject=sync_file_range:error=EIO"});
   EXPECT_EQ(kCopierSomeNotCopied, r.status) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("cannot write the copy to the disk"))
       << r.err;
