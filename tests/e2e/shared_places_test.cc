@@ -749,6 +749,9 @@ struct Attack {
   // ends ("" for nothing); it touches evil/ready once it is in place.
   const char* meanwhile = "";
   const char* item = "";  // one more item for the run ("" for none)
+  // A folder put before the test's own on PATH ("" for none): as written,
+  // or below the work root when it begins with "/".
+  const char* path_first = "";
 };
 
 const int kDrawings = 3;
@@ -814,6 +817,28 @@ const Attack kAttacks[] = {
      "brellax: passing over ./VADOZAZ.EXE in the current directory: others "
      "can write it",
      all_copied},
+
+    // PATH's folders are no safer than the current directory: a program of
+    // another user's there, or one in a folder others can write, or reached
+    // through one, is passed over for the next folder's.
+    {"the attacker's VADOZAZ.EXE in a sticky folder first on PATH",
+     ATTACKERS_PROGRAM("shared/VADOZAZ.EXE"), "mkdir -m 1777 shared", 0,
+     "/shared/VADOZAZ.EXE in PATH: it belongs to uid 65534", all_copied, "",
+     "", "/shared"},
+    {"the attacker's DOZAZED.EXE through a relative PATH entry",
+     ATTACKERS_PROGRAM("evil/DOZAZED.EXE"), "", 0,
+     "brellax: passing over evil/DOZAZED.EXE in PATH: it belongs to uid "
+     "65534",
+     all_copied, "", "", "evil"},
+    {"root's VADOZAZ.EXE in a PATH folder anyone can write, not sticky", "",
+     "mkdir -m 777 open; " ATTACKERS_PROGRAM("open/VADOZAZ.EXE"), 0,
+     "/open/VADOZAZ.EXE in PATH: others can write ", all_copied, "", "",
+     "/open"},
+    {"root's DOZAZED.EXE in a PATH folder inside the attacker's",
+     "", "mkdir -m 755 evil/bin; " ATTACKERS_PROGRAM("evil/bin/DOZAZED.EXE"),
+     0,
+     "/evil/bin/DOZAZED.EXE in PATH: others can write ", all_copied, "", "",
+     "/evil/bin"},
 
     // A work root where others may rename the run's files: a request (and
     // its password) swapped for the attacker's, a list for another.
@@ -925,6 +950,10 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
 
     std::vector<std::string> run_items = items;
     if (*a.item != '\0') run_items.push_back(a.item);
+    std::string path = a.path_first;
+    if (path[0] == '/') path = root.path() + path;
+    ScopedEnv path_env("PATH", path.empty() ? bin_.c_str()
+                                            : (path + ":" + bin_).c_str());
     Captured r = run(run_items);
     if (meanwhile.pid > 0) {
       kill(-meanwhile.pid, SIGKILL);  // flock and what it started
