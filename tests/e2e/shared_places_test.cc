@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -623,15 +624,37 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
     const char* what;
     void (*plant)();
     int status;
+    const char* err = "";  // a part of the standard error
+    bool as_root = false;  // planted as another user: needs root
   } const cases[] = {
       {"a symbolic link to another file",
        [] { EXPECT_EQ(0, symlink("mine/victim.txt", "REPORT.TXT")); }, 255},
       {"a FIFO nobody reads", [] { mkfifo("REPORT.TXT", 0666); }, 255},
       {"an old report of the user's",
        [] { write_bytes("REPORT.TXT", std::string(5000, 'x')); }, 0},
+      // A hard link would have the report truncate the file it names.
+      {"a hard link to another file",
+       [] { EXPECT_EQ(0, link("mine/victim.txt", "REPORT.TXT")); }, 255,
+       "brellax: cannot create the run report REPORT.TXT: Too many links"},
+      // Another user's file, left in a shared folder for the run to fill:
+      // that user would read the report and could rewrite it.
+      {"another user's file under the report's name",
+       [] {
+         write_bytes("REPORT.TXT", "the attacker's\n");
+         chmod("REPORT.TXT", 0666);
+         give_away("REPORT.TXT");
+       },
+       255,
+       "brellax: cannot create the run report REPORT.TXT: Permission denied",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.as_root && geteuid() != 0) {
+      std::printf("case skipped (%s): needs root to plant as another user\n",
+                  c.what);
+      continue;
+    }
     std::error_code ec;
     fs::remove_all("b:", ec);
     fs::remove("REPORT.TXT", ec);
@@ -642,7 +665,11 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
     items.push_back("MSG=REPORT.TXT");
     Captured r = run(items);
     EXPECT_EQ(c.status, r.status) << r.err;
+    EXPECT_TRUE(contains(r.err, c.err)) << r.err;
     EXPECT_EQ("the victim's own\r\n", read_bytes("mine/victim.txt"));
+    if (c.as_root) {
+      EXPECT_EQ("the attacker's\n", read_bytes("REPORT.TXT"));
+    }
     if (c.status == 0) {
       // Replaced, not appended to.
       EXPECT_EQ(0u, read_bytes("REPORT.TXT").find("COMMAND-->BRELLAX"));
