@@ -7,11 +7,15 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -1043,6 +1047,35 @@ const StoreAttack kStoreAttacks[] = {
      },
      255, "VADOZAZ: not a regular file, left out: a:/GRP1/EVIL/F",
      "b:/GRP1/EVIL/F"},
+    // A destination folder of the attacker's chooses the group and the
+    // access list of what is made in it: the group-readable drawing must
+    // not become readable by the attacker's group or by the attacker.
+    {"a destination group folder of the attacker's, set-group-id",
+     [] {
+       make_dir("b:/GRP1");
+       give_away("b:/GRP1");
+       chmod("b:/GRP1", 02777);
+     },
+     0, "", nullptr},
+    {"a default access list naming the attacker on a destination folder",
+     [] {
+       make_dir("b:/GRP1");
+       give_away("b:/GRP1");
+       chmod("b:/GRP1", 0777);
+#if defined(__linux__)
+       // user::rwx user:ATTACKER:rwx group::r-x mask::rwx other::r-x
+       const uint32_t kAny = 0xffffffffu;
+       const uint32_t acl[] = {2,           1u | 7u << 16, kAny,
+                               2u | 7u << 16, kAttacker,   4u | 5u << 16,
+                               kAny,        0x10u | 7u << 16, kAny,
+                               0x20u | 5u << 16, kAny};
+       if (setxattr("b:/GRP1", "system.posix_acl_default", acl, sizeof acl,
+                    0) != 0)
+         std::printf("case moot: no access lists here (%s)\n",
+                     std::strerror(errno));
+#endif
+     },
+     0, "", nullptr},
     {"an aside file of an ended copier of the attacker's",
      [] {
        make_dir("b:/GRP1/USER01");
@@ -1077,6 +1110,7 @@ TEST_F(SharedPlaces, StandInsFollowNoLinkAnotherUserPlants) {
     chmod("rootonly/secret", 0600);
     make_store(victim, 100);
     chmod("a:/GRP1/USER01/GRP1-0", 0600);  // a private drawing
+    chmod("a:/GRP1/USER01/GRP1-2", 0640);  // one its group reads
     make_store(attacker, 100);
     add_drawing("a:/GRP1/EVIL", "KEYS", "attacker's keys",
                 local_noon(2026, 3, 10), "KATO");
@@ -1103,5 +1137,16 @@ TEST_F(SharedPlaces, StandInsFollowNoLinkAnotherUserPlants) {
     EXPECT_EQ(0600u, st.st_mode & 0777);
     ASSERT_EQ(0, stat("b:/GRP1/USER01/GRP1-1", &st));
     EXPECT_EQ(0u, st.st_mode & 0022) << "more writable than its source";
+    struct stat source;
+    ASSERT_EQ(0, stat("a:/GRP1/USER01/GRP1-2", &source));
+    ASSERT_EQ(0, stat("b:/GRP1/USER01/GRP1-2", &st));
+    EXPECT_EQ(0u, st.st_mode & 07) << "readable by others";
+    EXPECT_TRUE(st.st_gid == source.st_gid || (st.st_mode & 070) == 0)
+        << "readable by group " << st.st_gid;
+#if defined(__linux__)
+    EXPECT_GT(0, getxattr("b:/GRP1/USER01/GRP1-2", "system.posix_acl_access",
+                          nullptr, 0))
+        << "an access list came with the copy";
+#endif
   }
 }
