@@ -79,6 +79,21 @@ int drop_inherited_acl(int fd, bool folder) {
   return 0;
 }
 
+// Gives a new entry the copier's own group where it took its folder's
+// (a folder with the set-group-id bit, whose owner chose that group): its
+// group bits are for a group this run vouches for, never for one another
+// user picked. A folder loses the inherited set-group-id bit with it.
+int own_group(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  const gid_t mine = getegid();
+  if (st.st_gid == mine) return 0;
+  if (fchown(fd, static_cast<uid_t>(-1), mine) != 0) return -1;
+  if (S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) != 0)
+    return fchmod(fd, st.st_mode & 0777);
+  return 0;
+}
+
 }  // namespace
 
 FolderOpen open_drive_folder(char drive, StoreFolder* out) {
@@ -108,7 +123,8 @@ FolderOpen make_subfolder(const StoreFolder& parent,
     return FolderOpen::kFailed;
   FolderOpen rc = open_subfolder(parent, host_name, out);
   if (rc == FolderOpen::kOpened && *made &&
-      drop_inherited_acl(fd_of(*out), true) != 0) {
+      (drop_inherited_acl(fd_of(*out), true) != 0 ||
+       own_group(fd_of(*out)) != 0)) {
     close_folder(out);
     return FolderOpen::kFailed;
   }
@@ -262,7 +278,7 @@ NewFile create_store_file(const StoreFolder& dir, const std::string& host_name,
   int fd = openat(fd_of(dir), host_name.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
-  if (drop_inherited_acl(fd, false) != 0) {
+  if (drop_inherited_acl(fd, false) != 0 || own_group(fd) != 0) {
     int err = errno;
     close(fd);
     (void)unlinkat(fd_of(dir), host_name.c_str(), 0);
@@ -293,10 +309,9 @@ int finish_store_file(const StoreFile& f, const FileStamp& times,
   ts[0].tv_sec = ts[1].tv_sec = static_cast<time_t>(times.mtime);
   ts[0].tv_nsec = ts[1].tv_nsec = static_cast<long>(times.mtime_finer);
   if (futimens(fd_of(f), ts) != 0) return -1;
-  // The group bits are for the source's group: a copy made in a folder
-  // with the set-group-id bit has that folder's group (one its owner
-  // chose), whose members the source never let read. It takes the
-  // source's group, or, where that cannot be given, no group bits.
+  // The group bits are for the source's group, whose members the source
+  // let read: the copy takes that group, or, where it cannot be given
+  // (not a group of this user's), no group bits.
   struct stat st;
   if (fstat(fd_of(f), &st) != 0) return -1;
   const gid_t group = static_cast<gid_t>(times.group);

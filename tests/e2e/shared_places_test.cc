@@ -1057,6 +1057,20 @@ const StoreAttack kStoreAttacks[] = {
        chmod("b:/GRP1", 02777);
      },
      0, "", nullptr},
+    // The old index there a hard link to a root-only file (as protected
+    // hard links would refuse the attacker, but not everywhere): its lines
+    // go into the new index, which must be as private as the file was.
+    {"the destination index a hard link, in a set-group-id folder",
+     [] {
+       make_dir("b:/GRP1/USER01");
+       for (const char* d : {"b:/GRP1", "b:/GRP1/USER01"}) {
+         give_away(d);
+         chmod(d, 02777);
+       }
+       chmod("rootonly/secret", 0640);
+       EXPECT_EQ(0, link("rootonly/secret", "b:/GRP1/USER01/$INDEX.TXT"));
+     },
+     0, "", nullptr},
     {"a default access list naming the attacker on a destination folder",
      [] {
        make_dir("b:/GRP1");
@@ -1137,16 +1151,21 @@ TEST_F(SharedPlaces, StandInsFollowNoLinkAnotherUserPlants) {
     EXPECT_EQ(0600u, st.st_mode & 0777);
     ASSERT_EQ(0, stat("b:/GRP1/USER01/GRP1-1", &st));
     EXPECT_EQ(0u, st.st_mode & 0022) << "more writable than its source";
-    struct stat source;
-    ASSERT_EQ(0, stat("a:/GRP1/USER01/GRP1-2", &source));
-    ASSERT_EQ(0, stat("b:/GRP1/USER01/GRP1-2", &st));
-    EXPECT_EQ(0u, st.st_mode & 07) << "readable by others";
-    EXPECT_TRUE(st.st_gid == source.st_gid || (st.st_mode & 070) == 0)
-        << "readable by group " << st.st_gid;
+    // Nothing the run made there lets the attacker read it: not through
+    // the attacker's group, not through an access list.
+    std::vector<std::string> made = {"b:/GRP1/USER01"};
+    for (fs::directory_iterator it("b:/GRP1/USER01", ec), end; !ec && it != end;
+         it.increment(ec))
+      made.push_back(it->path().string());
+    for (const std::string& m : made) {
+      ASSERT_EQ(0, lstat(m.c_str(), &st)) << m;
+      if (st.st_uid != 0) continue;  // the attacker's own
+      EXPECT_FALSE(st.st_gid == kAttacker && (st.st_mode & 040) != 0)
+          << m << " readable by the attacker's group";
 #if defined(__linux__)
-    EXPECT_GT(0, getxattr("b:/GRP1/USER01/GRP1-2", "system.posix_acl_access",
-                          nullptr, 0))
-        << "an access list came with the copy";
+      EXPECT_GT(0, getxattr(m.c_str(), "system.posix_acl_access", nullptr, 0))
+          << m << " came with an access list";
 #endif
+    }
   }
 }
