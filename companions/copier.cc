@@ -196,7 +196,9 @@ void prepare(const Location& to, const NameKeys& keys, const Source& src,
                         &keys) != 0 ||
       read_index(dest->dir, &index, &dest->listed.entries, nullptr, &keys) !=
           0) {
-    dest->failure = CopyOutcome::kIndexFailed;
+    note("cannot read the index of %s: nothing copied there",
+         host_for_line(dest->dir.path).c_str());
+    dest->failure = CopyOutcome::kIndexUnreadable;
     return;
   }
   build_lookup(&dest->listed);

@@ -18,6 +18,7 @@ enum class CopyOutcome {
   kReadFailed,     // the drawing or the source index could not be read
   kWriteFailed,    // the copy could not be written or put in place
   kIndexFailed,    // copied, but the destination index was not updated
+  kIndexUnreadable,  // the destination index cannot be read: not copied
   kKeptChanging,   // rewritten during each of kCopyTries copies
   kAmbiguous,      // names two drawings (A B, and A@B as it is): neither
 };

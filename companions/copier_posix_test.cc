@@ -117,20 +117,41 @@ TEST(CopierPosix, ASourceDrawingThatIsALinkOrAFifoIsNotRead) {
 }
 
 // An index that is a link is never read into the new one (it could name
-// any file the copier can read) nor replaced: the drawings are not copied.
+// any file the copier can read) nor replaced, and one that cannot be read
+// is not replaced by one that lacks its lines: the drawings are not
+// copied, and the lines say so, never "copied".
 TEST(CopierPosix, AnIndexThatIsALinkIsNeitherReadNorReplaced) {
-  TempDir tmp;
-  make_dir("a:/GRP1/USER01");
-  make_dir("b:/GRP2/USER02");
-  write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
-  write_bytes("secret", "P1-0001\tSECRET\tLINE\r\n");
-  std::string secret = tmp.path() + "/secret";
-  ASSERT_EQ(0, symlink(secret.c_str(), "b:/GRP2/USER02/$INDEX.TXT"));
-  EXPECT_EQ(kCopierSomeNotCopied, run_copier());
-  EXPECT_TRUE(is_link("b:/GRP2/USER02/$INDEX.TXT"));
-  EXPECT_FALSE(file_exists("b:/GRP2/USER02/P1-0001"));
-  std::vector<IndexEntry> entries;
-  EXPECT_EQ(-1, read_index(host_path("B:\\GRP2\\USER02"), &entries));
+  const char* const kinds[] = {"a link", "a folder"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    TempDir tmp;
+    make_dir("a:/GRP1/USER01");
+    make_dir("b:/GRP2/USER02");
+    write_bytes("a:/GRP1/USER01/P1-0001", "the drawing");
+    write_bytes("secret", "P1-0001\tSECRET\tLINE\r\n");
+    std::string secret = tmp.path() + "/secret";
+    if (std::string(kind) == "a link")
+      ASSERT_EQ(0, symlink(secret.c_str(), "b:/GRP2/USER02/$INDEX.TXT"));
+    else
+      make_dir("b:/GRP2/USER02/$INDEX.TXT");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kCopierSomeNotCopied, run_copier());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos,
+              err.find(": cannot read the index of b:/GRP2/USER02: "
+                       "nothing copied there\n"))
+        << err;
+    EXPECT_NE(std::string::npos,
+              err.find("P1-0001: the destination's index cannot be read: not "
+                       "copied\n"))
+        << err;
+    EXPECT_FALSE(file_exists("b:/GRP2/USER02/P1-0001"));
+    std::vector<IndexEntry> entries;
+    EXPECT_EQ(-1, read_index(host_path("B:\\GRP2\\USER02"), &entries));
+    if (std::string(kind) == "a link") {
+      EXPECT_TRUE(is_link("b:/GRP2/USER02/$INDEX.TXT"));
+    }
+  }
 }
 
 namespace {

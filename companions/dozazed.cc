@@ -50,6 +50,8 @@ const char* why_not(CopyOutcome outcome) {
     case CopyOutcome::kReadFailed: return "reading failed";
     case CopyOutcome::kWriteFailed: return "writing failed";
     case CopyOutcome::kIndexFailed: return "copied, but the index was not updated";
+    case CopyOutcome::kIndexUnreadable:
+      return "the destination's index cannot be read: not copied";
     case CopyOutcome::kKeptChanging: return "it kept changing while it was copied";
     case CopyOutcome::kAmbiguous: return "it names two drawings: neither is copied";
   }

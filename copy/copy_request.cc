@@ -89,21 +89,25 @@ static std::string shown_name(const char* name, char space_char) {
   return s;
 }
 
-// Names the batch, so that an operator can tell which drawings to look
-// for: "request \$pxr0001.prm, group A:GRP1,USER01, drawings X to Y".
-static void tell_copier_failure(const RunResult& r, const std::string& path,
-                                const CopyParams& params,
-                                const BatchTable& batch, int count) {
-  const char* group = item_value(params.from_spec);
+std::string batch_shown(const CopyParams& params, const BatchTable& batch,
+                        int count) {
   std::string drawings = shown_name(batch.names[0], params.space_char);
   if (count > 1)
     drawings = "drawings " + drawings + " to " +
                shown_name(batch.names[count - 1], params.space_char);
   else
     drawings = "drawing " + drawings;
-  note("%s: request %s, group %s, %s",
-       run_failure_text(kCopierName, r).c_str(), path.c_str(), group,
-       drawings.c_str());
+  return std::string("group ") + item_value(params.from_spec) + ", " +
+         drawings;
+}
+
+// Names the batch, so that an operator can tell which drawings to look
+// for: "request \$pxr0001.prm, group A:GRP1,USER01, drawings X to Y".
+static void tell_copier_failure(const RunResult& r, const std::string& path,
+                                const CopyParams& params,
+                                const BatchTable& batch, int count) {
+  note("%s: request %s, %s", run_failure_text(kCopierName, r).c_str(),
+       path.c_str(), batch_shown(params, batch, count).c_str());
 }
 
 CopierEnd run_copier(const CopyParams& params, const BatchTable& batch,

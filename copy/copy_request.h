@@ -1,6 +1,8 @@
 #ifndef BRELLAX_COPY_COPY_REQUEST_H_
 #define BRELLAX_COPY_COPY_REQUEST_H_
 
+#include <string>
+
 #include "list/list_reader.h"
 #include "params/copy_params.h"
 
@@ -30,5 +32,9 @@ enum class CopierEnd {
 [[nodiscard]] CopierEnd run_copier(const CopyParams& params,
                                    const BatchTable& batch, int count,
                                    int* request_no);
+
+// The batch as a line names it: "group A:GRP1,USER01, drawings X to Y".
+std::string batch_shown(const CopyParams& params, const BatchTable& batch,
+                        int count);
 
 #endif  // BRELLAX_COPY_COPY_REQUEST_H_

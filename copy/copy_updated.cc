@@ -139,32 +139,61 @@ static const char* group_shown(const CopyParams& params) {
   return item_value(params.from_spec);
 }
 
+// Counts the batch's drawings copied or not: as the copier's messages say
+// when they say it (a failed batch may still have copied most of them),
+// else by its status. Messages that name a drawing not copied fail the
+// run, whatever status the copier ended with.
+static void count_batch(CopyLoop* loop, int count, CopierEnd end,
+                        const BatchTally& tally) {
+  RunCounts& counts = loop->progress.counts;
+  long not_copied = end == CopierEnd::kCopied ? 0 : count;
+  if (end != CopierEnd::kFailed) {
+    if (tally.not_copied >= 0)
+      not_copied = tally.not_copied;
+    else if (tally.copied >= 0)
+      not_copied = count - tally.copied;
+    if (not_copied < 0) not_copied = 0;
+    if (not_copied > count) not_copied = count;
+  }
+  counts.copied += count - not_copied;
+  counts.not_copied += not_copied;
+  if (end == CopierEnd::kCopied && not_copied > 0) {
+    note("DOZAZED.EXE ended with status 0, but its messages say %ld of the "
+         "batch's drawings %s not copied: %s",
+         not_copied, not_copied == 1 ? "was" : "were",
+         batch_shown(*loop->params, loop->batch, count).c_str());
+    loop->failed = true;
+  }
+}
+
 static int run_batch(CopyLoop* loop, int count) {
   progress_batch(&loop->progress, count);
   if (loop->mode.dry_run) return 0;  // its drawings were shown as selected
   CopierEnd end =
       run_copier(*loop->params, loop->batch, count, &loop->request_no);
-  if (end == CopierEnd::kCopied)
-    loop->progress.counts.copied += count;
-  else
-    loop->progress.counts.not_copied += count;
   // A batch whose copier never ran left no messages of its own: whatever
   // message file lies there belongs to an earlier batch. One that ended
   // with a status of its own wrote this batch's, saying what failed.
   // A missing message file only leaves the extract out; one that is not
   // the copier's, or is larger than any it writes, ends the run.
-  if (end == CopierEnd::kFailed) return -1;
-  if (loop->have_report) {
-    if (!loop->header_done &&
-        append_batch_header(*loop->params, &loop->report, count) ==
-            Extract::kFailed)
-      return -1;
-    if (append_batch_messages(*loop->params, &loop->report, count) ==
-        Extract::kFailed)
-      return -1;
-    loop->header_done = true;
+  BatchTally tally;
+  if (end == CopierEnd::kFailed) {
+    count_batch(loop, count, end, tally);
+    return -1;
   }
-  if (loop->have_report) flush_report(&loop->report);
+  if (loop->have_report) {
+    Extract got = Extract::kAppended;
+    if (!loop->header_done)
+      got = append_batch_header(*loop->params, &loop->report, count);
+    if (got != Extract::kFailed)
+      got = append_batch_messages(*loop->params, &loop->report, count, &tally);
+    count_batch(loop, count, end, tally);
+    if (got == Extract::kFailed) return -1;
+    loop->header_done = true;
+    flush_report(&loop->report);
+  } else {
+    count_batch(loop, count, end, tally);
+  }
   if (end == CopierEnd::kNotAllCopied) loop->failed = true;
   return 0;
 }

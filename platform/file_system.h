@@ -22,7 +22,9 @@ enum class FileMode {
 FILE* open_named_host_file(const char* host);
 // Creates or truncates the file, binary, for writing, with the
 // permissions of mode, never through a symbolic link, never a FIFO (a
-// device such as /dev/null is written as on DOS). nullptr on failure.
+// device such as /dev/null is written as on DOS). POSIX: an old file of
+// another user's, or one with other names (hard links), is refused.
+// nullptr on failure.
 FILE* create_host_file(const char* host, FileMode mode);
 // For reading a temporary file a companion of this run wrote (as
 // text_open_own_host): nullptr with *reason, left empty when no file of

@@ -89,6 +89,16 @@ FILE* create_host_file(const char* host, FileMode mode) {
     close(fd);
     return nullptr;
   }
+  // An old file is replaced only when it is this user's alone: one of
+  // another user's (planted in a shared folder for the run to fill) or a
+  // second name of some other file (a hard link to one the run may write)
+  // is not the run's to truncate. Refused as an unprivileged user's open
+  // of it would be.
+  if (S_ISREG(st.st_mode) && (st.st_uid != geteuid() || st.st_nlink != 1)) {
+    close(fd);
+    errno = st.st_nlink != 1 ? EMLINK : EACCES;
+    return nullptr;
+  }
   blocking_again(fd);
   // An old file keeps its mode through the truncation: narrow it, but only
   // for a regular file (never a device the path happens to name).

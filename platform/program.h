@@ -21,10 +21,11 @@ struct RunResult {
 
 // Finds name exactly as written (extension included) in the current
 // directory, then in each directory of PATH. 0 with the host path of the
-// program, or -1. POSIX: a file in the current directory is taken only
-// when it is the running user's or root's and no one else can write it or
-// its folder; else it is passed over, with a line, for PATH's. (Windows
-// keeps its own order: the current directory, then PATH.)
+// program, or -1. POSIX: a file there is taken only when it is the running
+// user's or root's and no one else can write it or any folder on the way
+// to it (or to where it leads); else it is passed over, with a line, for
+// the next folder's. (Windows keeps its own order: the current directory,
+// then PATH.)
 int find_program(const char* name, std::string* path);
 
 // Flushes standard output, starts argv[0] (searched with find_program) with

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -66,31 +68,76 @@ static int wait_for_child(pid_t pid, int* status) {
   return err;
 }
 
-// Why a program found in the current directory is not run: a shared
-// folder (/tmp, a project share) may hold anyone's VADOZAZ.EXE, which would
-// run as us and read the password. Only a file of ours or root's that no
-// one else can write, in a folder where no one else can replace it, is
-// taken; "" when it is.
-static std::string untrusted_here(const std::string& path) {
-  struct stat link, st, dir;
+// Every folder a path's resolution walks through, the path included:
+// each prefix of it (made absolute from the current directory) and each
+// prefix of where its links lead. One that others can write lets them put
+// their own program under that name between our look and the start.
+static std::string untrusted_folders(const std::string& dir) {
+  std::vector<std::string> walks;
+  if (!dir.empty() && dir[0] == '/') {
+    walks.push_back(dir);
+  } else {
+    std::vector<char> cwd(4096);
+    if (getcwd(cwd.data(), cwd.size()) == nullptr)
+      return "the current directory cannot be examined";
+    walks.push_back(std::string(cwd.data()) + "/" + dir);
+  }
+  char real[PATH_MAX];
+  if (realpath(dir.c_str(), real) == nullptr) return "it cannot be examined";
+  walks.push_back(real);
+  for (size_t w = 0; w < walks.size(); ++w) {
+    std::string folder = walks[w];
+    for (;;) {
+      struct stat st;
+      if (stat(folder.c_str(), &st) != 0) return "it cannot be examined";
+      if (others_can_write(st))
+        return w == 0 && folder == walks[0] && dir == "."
+                   ? "others can write the current directory"
+                   : "others can write " + host_for_line(folder);
+      size_t slash = folder.rfind('/');
+      if (folder == "/" || slash == std::string::npos) break;
+      folder = slash == 0 ? "/" : folder.substr(0, slash);
+    }
+  }
+  return "";
+}
+
+// Why a program found in the current directory or in a folder of PATH is
+// not run: a shared folder (/tmp, a project share) may hold anyone's
+// VADOZAZ.EXE, which would run as us and read the password. Only a file of
+// ours or root's that no one else can write, reached through folders where
+// no one else can replace it, is taken; "" when it is.
+static std::string untrusted_program(const std::string& dir,
+                                     const std::string& path) {
+  struct stat link, st;
   if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &st) != 0)
     return "it cannot be examined";
   if (!trusted_owner(link)) return "it belongs to " + owner_text(link.st_uid);
   if (!trusted_owner(st)) return "it belongs to " + owner_text(st.st_uid);
   if (others_can_write(st)) return "others can write it";
-  if (stat(".", &dir) != 0 || others_can_write(dir))
-    return "others can write the current directory";
-  return "";
+  std::string why = untrusted_folders(dir);
+  if (!why.empty()) return why;
+  // Where a link leads: its own folder, as the program's.
+  char real[PATH_MAX];
+  if (realpath(path.c_str(), real) == nullptr) return "it cannot be examined";
+  std::string target(real);
+  size_t slash = target.rfind('/');
+  return untrusted_folders(slash == 0 ? "/" : target.substr(0, slash));
 }
 
 // One line per program passed over, however many batches look for it.
-static void note_passed_over(const std::string& path, const std::string& why) {
+static void note_passed_over(const std::string& path, bool here,
+                             const std::string& why) {
   static std::vector<std::string> told;
   for (const std::string& t : told)
     if (t == path) return;
   told.push_back(path);
-  note("passing over %s in the current directory: %s; looking in PATH",
-       host_for_line(path).c_str(), why.c_str());
+  if (here)
+    note("passing over %s in the current directory: %s; looking in PATH",
+         host_for_line(path).c_str(), why.c_str());
+  else
+    note("passing over %s in PATH: %s; looking further in PATH",
+         host_for_line(path).c_str(), why.c_str());
 }
 
 int find_program(const char* name, std::string* path) {
@@ -100,32 +147,28 @@ int find_program(const char* name, std::string* path) {
     *path = name;
     return is_file(*path) ? 0 : -1;
   }
-  std::string here = std::string("./") + name;
-  bool here_passed_over = false;
-  if (is_file(here)) {
-    std::string why = untrusted_here(here);
-    if (why.empty()) {
-      *path = here;
-      return 0;
-    }
-    note_passed_over(here, why);
-    here_passed_over = true;
-  }
+  // The current directory first, then PATH, each file there taken only when
+  // it is trusted. An empty element of PATH stands for the current
+  // directory, and "." names it.
+  std::vector<std::string> dirs = {"."};
   const char* env = std::getenv("PATH");
-  if (env == nullptr) return -1;
-  for (const char* p = env;; ++p) {
+  for (const char* p = env; p != nullptr;) {
     const char* end = std::strchr(p, ':');
     std::string dir(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
-    // An empty element of PATH stands for the current directory, and "."
-    // names it: what was passed over there stays passed over.
-    bool current = dir.empty() || dir == ".";
-    std::string candidate = (current ? "." : dir) + "/" + name;
-    if (!(current && here_passed_over) && is_file(candidate)) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    dirs.push_back(dir.empty() ? "." : dir);
+    p = end ? end + 1 : nullptr;
+  }
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    const std::string& dir = dirs[i];
+    std::string candidate = dir + "/" + name;
+    if (!is_file(candidate)) continue;
+    std::string why = untrusted_program(dir, candidate);
+    if (why.empty()) {
       *path = candidate;
       return 0;
     }
-    if (end == nullptr) break;
-    p = end;
+    note_passed_over(candidate, i == 0 || dir == ".", why);
   }
   return -1;
 }

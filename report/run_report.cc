@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/diagnostic.h"
 #include "platform/dos_path.h"
-#include "platform/diagnostic.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/temp_file.h"
@@ -25,6 +25,13 @@ constexpr char kCopiedCount[] =
     "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x95\xa1"
     "\x8e\xca\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 constexpr size_t kCopiedCountLen = sizeof kCopiedCount - 1;  // 26 bytes
+// "個のファイルを複写できませんでした": the count of drawings not copied.
+constexpr char kNotCopiedCount[] =
+    "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x95\xa1"
+    "\x8e\xca\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5"
+    "\x82\xbd";
+// "要求ファイル": the request file could not be read or was not valid.
+constexpr char kRequestFile[] = "\x97\x76\x8b\x81\x83\x74\x83\x40\x83\x43\x83\x8b";
 
 // "%4d年 %02d月 %02d日から、%4d年 %02d月 %02d日%s\n"
 constexpr char kDateLine[] =
@@ -102,7 +109,39 @@ void copy_message_lines(TextFile* msg, TextFile* out) {
   }
 }
 
-void copy_result_lines(TextFile* msg, TextFile* out) {
+bool starts_with(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// A result line's count, "%4d" in its prefix; -1 when it holds none.
+long result_count(const char* prefix) {
+  long n = 0;
+  bool digits = false;
+  for (const char* p = prefix; *p != '\0'; ++p) {
+    if (*p == ' ' && !digits) continue;
+    if (!is_ascii_digit(*p)) return -1;
+    n = n * 10 + (*p - '0');
+    digits = true;
+  }
+  return digits ? n : -1;
+}
+
+// What one result line says of the batch of n.
+void tally_result(const char* prefix, const char* rest, int n,
+                  BatchTally* tally) {
+  long count = result_count(prefix);
+  if (starts_with(rest, kCopiedCount) && count >= 0) {
+    tally->copied = count;
+  } else if (starts_with(rest, kNotCopiedCount) && count >= 0) {
+    tally->not_copied = count;
+  } else if (starts_with(rest, kRequestFile)) {
+    tally->copied = 0;
+    tally->not_copied = n;
+  }
+}
+
+void copy_result_lines(TextFile* msg, TextFile* out, int n,
+                       BatchTally* tally) {
   char prefix[kPrefixRead];
   char rest[kResultRead];
   for (;;) {
@@ -113,6 +152,7 @@ void copy_result_lines(TextFile* msg, TextFile* out) {
     // line without one, loses nothing.
     size_t len = std::strlen(rest);
     if (len > 0 && rest[len - 1] == '\n') rest[len - 1] = '\0';
+    tally_result(prefix, rest, n, tally);
     if (std::strncmp(rest, kCopiedCount, kCopiedCountLen) == 0) continue;
     text_printf(out, "%s%s\n", prefix, rest);
   }
@@ -162,14 +202,17 @@ Extract append_batch_header(const CopyParams& params, RunReport* report,
 }
 
 Extract append_batch_messages(const CopyParams& params, RunReport* report,
-                              int n) {
+                              int n, BatchTally* tally) {
+  BatchTally ignored;
+  if (tally == nullptr) tally = &ignored;
+  *tally = BatchTally{};
   std::string path;
   TextFile* msg;
   Extract opened = open_extract(params, *report, "append_batch_messages",
                                 n + 15, &path, &msg);
   if (opened != Extract::kAppended) return opened;
   copy_message_lines(msg, report->file);
-  copy_result_lines(msg, report->file);
+  copy_result_lines(msg, report->file, n, tally);
   Extract rc = close_messages(msg, path);
   // The next batch's copier writes a fresh file; STATUS=0 keeps this one
   // for inspection.

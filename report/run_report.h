@@ -8,6 +8,13 @@ struct RunReport {
   TextFile* file = nullptr;
 };
 
+// What the result lines of a batch's message file say: the copier's own
+// counts, -1 where it wrote none (a message file cut short or garbled).
+struct BatchTally {
+  long copied = -1;
+  long not_copied = -1;  // the whole batch when the request was not read
+};
+
 // Creates the report at report_path and writes its header: 0, or -1. The
 // dates are shown with full years (from_date 94 as 1994, 126 as 2026).
 int open_report(const CopyParams& params, RunReport* report);
@@ -25,9 +32,11 @@ enum class Extract {
 [[nodiscard]] Extract append_batch_header(const CopyParams& params,
                                           RunReport* report, int n);
 // The message and result lines of the same file, then deletes it under a
-// nonzero status.
+// nonzero status. *tally (may be null) gets the counts its result lines
+// give.
 [[nodiscard]] Extract append_batch_messages(const CopyParams& params,
-                                            RunReport* report, int n);
+                                            RunReport* report, int n,
+                                            BatchTally* tally = nullptr);
 // Writes the closing line for the run result and closes the report: 0, or
 // -1 when the report could not be written whole.
 int finish_report(RunReport* report, int result);

@@ -105,6 +105,9 @@ TEST(DryRun, NamesWhatItWouldCopyAndTheSummaryCountsIt) {
     const char* out;      // a dry run's standard output; nullptr: a run's
     std::string summary;  // without its time; empty: none said
     size_t copier_runs;
+    // A folder in the place of this copy: the copier copies the rest of
+    // its batch, and the counts say which were copied.
+    const char* blocked = nullptr;
   } const cases[] = {
       {"dry run, USER= and dates", {"--dry-run"}, half_items, false, 0,
        first_half.c_str(), "", 0},
@@ -125,12 +128,18 @@ TEST(DryRun, NamesWhatItWouldCopyAndTheSummaryCountsIt) {
        4},
       {"run without options, redirected", {}, half_items, false, 0, nullptr,
        "", 4},
+      {"run, one copy the copier cannot put in place", {"--summary"},
+       half_items, false, 255, nullptr,
+       std::string("summary: ") + kHalf +
+           "33 requested, 32 copied, 1 not copied, 4 batches, 3 groups",
+       4, "b:/GRP1/USER01/P1-0005"},
   };
   const std::string too_long = "a:/GRP1/USER01/P1-0031-TOO-LONG-A-NAME";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all("b:");
     fs::create_directory("b:");
+    if (c.blocked != nullptr) fs::create_directories(c.blocked);
     fs::remove("REPORT.TXT");
     fs::remove("$vadozaz.tmp");  // a failed case before leaves it
     fs::remove(log);

@@ -277,6 +277,17 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
       // Every batch is still run; the run fails at its end.
       {"copier copies, exits 3", "DOZAZED.EXE", "\"$REAL\" \"$@\"\nexit 3\n", 0755,
        255, "brellax: DOZAZED.EXE ended with status 3" + batch1, 33},
+      // A copier that leaves a drawing out yet ends with 0: its messages
+      // say so, and they fail the run.
+      {"copier leaves one out, exits 0", "DOZAZED.EXE",
+       "case \"$1\" in *0001.prm) mv a:/GRP1/USER01/P1-0027 hidden;; esac\n"
+       "\"$REAL\" \"$@\"\n"
+       "if [ -e hidden ]; then mv hidden a:/GRP1/USER01/P1-0027; fi\nexit 0\n",
+       0755, 255,
+       "brellax: DOZAZED.EXE ended with status 0, but its messages say 1 of "
+       "the batch's drawings was not copied: group A:GRP1,USER01, drawings "
+       "P1-0026 to P1-0030",
+       32},
       {"copier killed", "DOZAZED.EXE", "kill -KILL $$\n", 0755, 255,
        "brellax: DOZAZED.EXE was killed by signal 9" + batch1},
       // The second batch dies: the first one's drawings are there, the run

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -623,15 +624,37 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
     const char* what;
     void (*plant)();
     int status;
+    const char* err = "";  // a part of the standard error
+    bool as_root = false;  // planted as another user: needs root
   } const cases[] = {
       {"a symbolic link to another file",
        [] { EXPECT_EQ(0, symlink("mine/victim.txt", "REPORT.TXT")); }, 255},
       {"a FIFO nobody reads", [] { mkfifo("REPORT.TXT", 0666); }, 255},
       {"an old report of the user's",
        [] { write_bytes("REPORT.TXT", std::string(5000, 'x')); }, 0},
+      // A hard link would have the report truncate the file it names.
+      {"a hard link to another file",
+       [] { EXPECT_EQ(0, link("mine/victim.txt", "REPORT.TXT")); }, 255,
+       "brellax: cannot create the run report REPORT.TXT: Too many links"},
+      // Another user's file, left in a shared folder for the run to fill:
+      // that user would read the report and could rewrite it.
+      {"another user's file under the report's name",
+       [] {
+         write_bytes("REPORT.TXT", "the attacker's\n");
+         chmod("REPORT.TXT", 0666);
+         give_away("REPORT.TXT");
+       },
+       255,
+       "brellax: cannot create the run report REPORT.TXT: Permission denied",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.as_root && geteuid() != 0) {
+      std::printf("case skipped (%s): needs root to plant as another user\n",
+                  c.what);
+      continue;
+    }
     std::error_code ec;
     fs::remove_all("b:", ec);
     fs::remove("REPORT.TXT", ec);
@@ -642,7 +665,11 @@ TEST_F(SharedPlaces, ReportIsNeverWrittenThroughALinkNorIntoAFifo) {
     items.push_back("MSG=REPORT.TXT");
     Captured r = run(items);
     EXPECT_EQ(c.status, r.status) << r.err;
+    EXPECT_TRUE(contains(r.err, c.err)) << r.err;
     EXPECT_EQ("the victim's own\r\n", read_bytes("mine/victim.txt"));
+    if (c.as_root) {
+      EXPECT_EQ("the attacker's\n", read_bytes("REPORT.TXT"));
+    }
     if (c.status == 0) {
       // Replaced, not appended to.
       EXPECT_EQ(0u, read_bytes("REPORT.TXT").find("COMMAND-->BRELLAX"));
@@ -749,6 +776,9 @@ struct Attack {
   // ends ("" for nothing); it touches evil/ready once it is in place.
   const char* meanwhile = "";
   const char* item = "";  // one more item for the run ("" for none)
+  // A folder put before the test's own on PATH ("" for none): as written,
+  // or below the work root when it begins with "/".
+  const char* path_first = "";
 };
 
 const int kDrawings = 3;
@@ -814,6 +844,28 @@ const Attack kAttacks[] = {
      "brellax: passing over ./VADOZAZ.EXE in the current directory: others "
      "can write it",
      all_copied},
+
+    // PATH's folders are no safer than the current directory: a program of
+    // another user's there, or one in a folder others can write, or reached
+    // through one, is passed over for the next folder's.
+    {"the attacker's VADOZAZ.EXE in a sticky folder first on PATH",
+     ATTACKERS_PROGRAM("shared/VADOZAZ.EXE"), "mkdir -m 1777 shared", 0,
+     "/shared/VADOZAZ.EXE in PATH: it belongs to uid 65534", all_copied, "",
+     "", "/shared"},
+    {"the attacker's DOZAZED.EXE through a relative PATH entry",
+     ATTACKERS_PROGRAM("evil/DOZAZED.EXE"), "", 0,
+     "brellax: passing over evil/DOZAZED.EXE in PATH: it belongs to uid "
+     "65534",
+     all_copied, "", "", "evil"},
+    {"root's VADOZAZ.EXE in a PATH folder anyone can write, not sticky", "",
+     "mkdir -m 777 open; " ATTACKERS_PROGRAM("open/VADOZAZ.EXE"), 0,
+     "/open/VADOZAZ.EXE in PATH: others can write ", all_copied, "", "",
+     "/open"},
+    {"root's DOZAZED.EXE in a PATH folder inside the attacker's",
+     "", "mkdir -m 755 evil/bin; " ATTACKERS_PROGRAM("evil/bin/DOZAZED.EXE"),
+     0,
+     "/evil/bin/DOZAZED.EXE in PATH: others can write ", all_copied, "", "",
+     "/evil/bin"},
 
     // A work root where others may rename the run's files: a request (and
     // its password) swapped for the attacker's, a list for another.
@@ -925,6 +977,10 @@ TEST_F(SharedPlaces, AttacksOfAnotherUserOnARootRunFail) {
 
     std::vector<std::string> run_items = items;
     if (*a.item != '\0') run_items.push_back(a.item);
+    std::string path = a.path_first;
+    if (path[0] == '/') path = root.path() + path;
+    ScopedEnv path_env("PATH", path.empty() ? bin_.c_str()
+                                            : (path + ":" + bin_).c_str());
     Captured r = run(run_items);
     if (meanwhile.pid > 0) {
       kill(-meanwhile.pid, SIGKILL);  // flock and what it started
