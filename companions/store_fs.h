@@ -125,7 +125,8 @@ int close_store_file(StoreFile* f);
 [[nodiscard]] int write_store_file(const StoreFile& f, const char* buf,
                                    size_t n);
 // Gives a written file its source's modification time and permission
-// bits (at most 0777: never a set-user-id bit): 0, or -1.
+// bits (at most 0777: never a set-user-id bit), and on POSIX the source's
+// group (times.group; where it cannot be given, no group bits): 0, or -1.
 [[nodiscard]] int finish_store_file(const StoreFile& f, const FileStamp& times,
                                     unsigned perm);
 // Gives a written file these permission bits (at most 0777): 0, or -1.

@@ -7,6 +7,9 @@
 #include <sys/sysmacros.h>
 #endif
 #include <sys/utsname.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +60,40 @@ EntryKind kind_of_dirent(unsigned char t) {
   }
 }
 
+// Drops the access list (and, for a folder, the default list) that a new
+// entry inherits from its folder's default ACL. A destination folder made
+// by another user may name that user there: once the copy's mode is
+// widened to its source's (0640), the list's entry would let them read
+// what only the source's group could. The mode alone then says who reads.
+int drop_inherited_acl(int fd, bool folder) {
+#if defined(__linux__)
+  const char* lists[] = {"system.posix_acl_access", "system.posix_acl_default"};
+  for (int i = 0; i < (folder ? 2 : 1); ++i)
+    if (fremovexattr(fd, lists[i]) != 0 && errno != ENODATA &&
+        errno != ENOTSUP)
+      return -1;
+#else
+  (void)fd;
+  (void)folder;
+#endif
+  return 0;
+}
+
+// Gives a new entry the copier's own group where it took its folder's
+// (a folder with the set-group-id bit, whose owner chose that group): its
+// group bits are for a group this run vouches for, never for one another
+// user picked. A folder loses the inherited set-group-id bit with it.
+int own_group(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  const gid_t mine = getegid();
+  if (st.st_gid == mine) return 0;
+  if (fchown(fd, static_cast<uid_t>(-1), mine) != 0) return -1;
+  if (S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) != 0)
+    return fchmod(fd, st.st_mode & 0777);
+  return 0;
+}
+
 }  // namespace
 
 FolderOpen open_drive_folder(char drive, StoreFolder* out) {
@@ -84,7 +121,14 @@ FolderOpen make_subfolder(const StoreFolder& parent,
     *made = true;
   else if (errno != EEXIST)
     return FolderOpen::kFailed;
-  return open_subfolder(parent, host_name, out);
+  FolderOpen rc = open_subfolder(parent, host_name, out);
+  if (rc == FolderOpen::kOpened && *made &&
+      (drop_inherited_acl(fd_of(*out), true) != 0 ||
+       own_group(fd_of(*out)) != 0)) {
+    close_folder(out);
+    return FolderOpen::kFailed;
+  }
+  return rc;
 }
 
 void close_folder(StoreFolder* f) {
@@ -234,6 +278,13 @@ NewFile create_store_file(const StoreFolder& dir, const std::string& host_name,
   int fd = openat(fd_of(dir), host_name.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
+  if (drop_inherited_acl(fd, false) != 0 || own_group(fd) != 0) {
+    int err = errno;
+    close(fd);
+    (void)unlinkat(fd_of(dir), host_name.c_str(), 0);
+    errno = err;
+    return NewFile::kFailed;
+  }
   out->path = join(dir.path, host_name);
   out->handle = fd;
   return NewFile::kCreated;
@@ -258,6 +309,14 @@ int finish_store_file(const StoreFile& f, const FileStamp& times,
   ts[0].tv_sec = ts[1].tv_sec = static_cast<time_t>(times.mtime);
   ts[0].tv_nsec = ts[1].tv_nsec = static_cast<long>(times.mtime_finer);
   if (futimens(fd_of(f), ts) != 0) return -1;
+  // The group bits are for the source's group, whose members the source
+  // let read: the copy takes that group, or, where it cannot be given
+  // (not a group of this user's), no group bits.
+  struct stat st;
+  if (fstat(fd_of(f), &st) != 0) return -1;
+  const gid_t group = static_cast<gid_t>(times.group);
+  if (st.st_gid != group && fchown(fd_of(f), static_cast<uid_t>(-1), group) != 0)
+    perm &= ~070u;
   return fchmod(fd_of(f), static_cast<mode_t>(perm & 0777)) == 0 ? 0 : -1;
 }
 

@@ -101,6 +101,7 @@ struct FileStamp {
   int64_t ctime_finer = 0;
   uint64_t file_id = 0;      // inode, or the NTFS file index
   uint64_t volume = 0;
+  uint64_t group = 0;        // POSIX: the owning group; Windows: 0
 };
 inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
   return a.size == b.size && a.mtime == b.mtime &&

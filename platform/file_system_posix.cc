@@ -235,6 +235,7 @@ void stamp_of_stat(const struct stat& st, FileStamp* out) {
   out->ctime_finer = static_cast<int64_t>(st.st_ctim.tv_nsec);
   out->file_id = static_cast<uint64_t>(st.st_ino);
   out->volume = static_cast<uint64_t>(st.st_dev);
+  out->group = static_cast<uint64_t>(st.st_gid);
 }
 
 int file_stamp(const std::string& host, FileStamp* out) {

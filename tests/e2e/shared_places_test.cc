@@ -7,11 +7,15 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -1043,6 +1047,49 @@ const StoreAttack kStoreAttacks[] = {
      },
      255, "VADOZAZ: not a regular file, left out: a:/GRP1/EVIL/F",
      "b:/GRP1/EVIL/F"},
+    // A destination folder of the attacker's chooses the group and the
+    // access list of what is made in it: the group-readable drawing must
+    // not become readable by the attacker's group or by the attacker.
+    {"a destination group folder of the attacker's, set-group-id",
+     [] {
+       make_dir("b:/GRP1");
+       give_away("b:/GRP1");
+       chmod("b:/GRP1", 02777);
+     },
+     0, "", nullptr},
+    // The old index there a hard link to a root-only file (as protected
+    // hard links would refuse the attacker, but not everywhere): its lines
+    // go into the new index, which must be as private as the file was.
+    {"the destination index a hard link, in a set-group-id folder",
+     [] {
+       make_dir("b:/GRP1/USER01");
+       for (const char* d : {"b:/GRP1", "b:/GRP1/USER01"}) {
+         give_away(d);
+         chmod(d, 02777);
+       }
+       chmod("rootonly/secret", 0640);
+       EXPECT_EQ(0, link("rootonly/secret", "b:/GRP1/USER01/$INDEX.TXT"));
+     },
+     0, "", nullptr},
+    {"a default access list naming the attacker on a destination folder",
+     [] {
+       make_dir("b:/GRP1");
+       give_away("b:/GRP1");
+       chmod("b:/GRP1", 0777);
+#if defined(__linux__)
+       // user::rwx user:ATTACKER:rwx group::r-x mask::rwx other::r-x
+       const uint32_t kAny = 0xffffffffu;
+       const uint32_t acl[] = {2,           1u | 7u << 16, kAny,
+                               2u | 7u << 16, kAttacker,   4u | 5u << 16,
+                               kAny,        0x10u | 7u << 16, kAny,
+                               0x20u | 5u << 16, kAny};
+       if (setxattr("b:/GRP1", "system.posix_acl_default", acl, sizeof acl,
+                    0) != 0)
+         std::printf("case moot: no access lists here (%s)\n",
+                     std::strerror(errno));
+#endif
+     },
+     0, "", nullptr},
     {"an aside file of an ended copier of the attacker's",
      [] {
        make_dir("b:/GRP1/USER01");
@@ -1077,6 +1124,7 @@ TEST_F(SharedPlaces, StandInsFollowNoLinkAnotherUserPlants) {
     chmod("rootonly/secret", 0600);
     make_store(victim, 100);
     chmod("a:/GRP1/USER01/GRP1-0", 0600);  // a private drawing
+    chmod("a:/GRP1/USER01/GRP1-2", 0640);  // one its group reads
     make_store(attacker, 100);
     add_drawing("a:/GRP1/EVIL", "KEYS", "attacker's keys",
                 local_noon(2026, 3, 10), "KATO");
@@ -1103,5 +1151,21 @@ TEST_F(SharedPlaces, StandInsFollowNoLinkAnotherUserPlants) {
     EXPECT_EQ(0600u, st.st_mode & 0777);
     ASSERT_EQ(0, stat("b:/GRP1/USER01/GRP1-1", &st));
     EXPECT_EQ(0u, st.st_mode & 0022) << "more writable than its source";
+    // Nothing the run made there lets the attacker read it: not through
+    // the attacker's group, not through an access list.
+    std::vector<std::string> made = {"b:/GRP1/USER01"};
+    for (fs::directory_iterator it("b:/GRP1/USER01", ec), end; !ec && it != end;
+         it.increment(ec))
+      made.push_back(it->path().string());
+    for (const std::string& m : made) {
+      ASSERT_EQ(0, lstat(m.c_str(), &st)) << m;
+      if (st.st_uid != 0) continue;  // the attacker's own
+      EXPECT_FALSE(st.st_gid == kAttacker && (st.st_mode & 040) != 0)
+          << m << " readable by the attacker's group";
+#if defined(__linux__)
+      EXPECT_GT(0, getxattr(m.c_str(), "system.posix_acl_access", nullptr, 0))
+          << m << " came with an access list";
+#endif
+    }
   }
 }
