@@ -288,13 +288,17 @@ TEST(Copier, ArgumentsAndRequestFile) {
   struct Case {
     std::vector<std::string> args;
     int status;
+    const char* wrong;  // wrong arguments: the line that says what is wrong
   } const cases[] = {
-      {{"DOZAZED.EXE"}, kCopierBadRequest},
-      {{"DOZAZED.EXE", "X=1", "P=\\R.PRM"}, kCopierBadRequest},
-      {{"DOZAZED.EXE", "P=\\NONE.PRM"}, kCopierBadRequest},
-      {{"DOZAZED.EXE", "P=\\R.PRM", "M="}, kCopierBadRequest},
-      {{"DOZAZED.EXE", "p=\\r.prm"}, kCopierAllCopied},
-      {{"DOZAZED.EXE", "PARM=\\R.PRM", "MSG=\\M.TXT"}, kCopierAllCopied},
+      {{"DOZAZED.EXE"}, kCopierBadRequest, "no P=request file given"},
+      {{"DOZAZED.EXE", "X=1", "P=\\R.PRM"}, kCopierBadRequest,
+       "unknown argument X=1"},
+      {{"DOZAZED.EXE", "P=\\NONE.PRM"}, kCopierBadRequest, nullptr},
+      {{"DOZAZED.EXE", "P=\\R.PRM", "M="}, kCopierBadRequest,
+       "an empty message file name"},
+      {{"DOZAZED.EXE", "p=\\r.prm"}, kCopierAllCopied, nullptr},
+      {{"DOZAZED.EXE", "PARM=\\R.PRM", "MSG=\\M.TXT"}, kCopierAllCopied,
+       nullptr},
   };
   write_bytes("r.prm", std::string(kRequestHead) + "DW=P1-0001@@@@@@@@@@\n");
   for (const Case& c : cases) {
@@ -302,9 +306,19 @@ TEST(Copier, ArgumentsAndRequestFile) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(c.status,
               run_dozazed(static_cast<int>(args.size()), argv.data(), nullptr))
         << args.back();
+    // Wrong arguments are said, then how the copier is called (each line
+    // with the prefix of the program the copier runs in).
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.wrong != nullptr) {
+      const std::string prefix = err.substr(0, err.find(": ") + 2);
+      EXPECT_EQ(prefix + c.wrong + "\n" + prefix +
+                    "usage: DOZAZED.EXE P=request [m=messages]\n",
+                err);
+    }
   }
   EXPECT_TRUE(file_exists("M.TXT"));
 }

@@ -32,7 +32,7 @@ int parse_arguments(int argc, char** argv, Arguments* args) {
       return fail(-1, "unknown argument %s", shown_argument(argv[i]).c_str());
   }
   if (args->request == nullptr || *args->request == '\0')
-    return fail(-1, "usage: DOZAZED.EXE P=request [m=messages]");
+    return fail(-1, "no P=request file given");
   if (args->messages != nullptr && *args->messages == '\0')
     return fail(-1, "an empty message file name");
   return 0;
@@ -77,7 +77,11 @@ void tell_not_copied(const CopyRequest& request,
 
 int run_dozazed(int argc, char** argv, CopyPassHook pass_hook) {
   Arguments args;
-  if (parse_arguments(argc, argv, &args) != 0) return kCopierBadRequest;
+  if (parse_arguments(argc, argv, &args) != 0) {
+    // What was wrong, then how it is called, as the lister says it.
+    note("usage: DOZAZED.EXE P=request [m=messages]");
+    return kCopierBadRequest;
+  }
   CopyRequest request;
   RequestRead request_rc = read_copy_request(args.request, &request);
   std::vector<DrawingResult> results;

@@ -366,6 +366,11 @@ int apply_item(CopyParams* params, char* item, std::string* why) {
   for (const KeyRow& row : kKeyTable)
     if (std::strncmp(item, row.key, std::strlen(row.key)) == 0)
       return row.apply(params, item, row.arg, why);
+  // The item is shown upper-cased, so a Parm= would read as the PARM= it
+  // is not: say which spellings name a parameter file, and where.
+  if (std::strncmp(item, "PARM=", 5) == 0 || std::strncmp(item, "P=", 2) == 0)
+    return refuse(why, "unknown item (only PARM=, parm=, P= or p= on the "
+                       "command line names a parameter file)");
   return refuse(why, "unknown item");
 }
 

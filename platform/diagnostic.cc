@@ -28,11 +28,34 @@ static std::string escaped(const std::string& text) {
   return out;
 }
 
+// Bytes of the UTF-8 character a byte begins (1 for one that begins none).
+static size_t utf8_length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
 std::string host_for_line(const std::string& host) {
   // Not converted otherwise: the line is ASCII then, its bytes escaped.
   if (!locale_speaks_utf8()) return host;
   std::string cp932;
-  return host_to_cp932(host, &cp932) == 0 ? cp932 : escaped(host);
+  if (host_to_cp932(host, &cp932) == 0) return cp932;
+  // Character by character: the folders of a name that has no code page
+  // 932 form (an emoji) stay readable, and only what lacks one is \xNN.
+  std::string out;
+  for (size_t i = 0; i < host.size();) {
+    size_t n = utf8_length(static_cast<unsigned char>(host[i]));
+    if (n > 1 && i + n <= host.size() &&
+        host_to_cp932(host.substr(i, n), &cp932) == 0) {
+      out += cp932;
+    } else {
+      n = 1;
+      out += escaped(host.substr(i, 1));
+    }
+    i += n;
+  }
+  return out;
 }
 
 // The line in the user's encoding. Whatever it quotes (a name from a list,

@@ -111,6 +111,14 @@ check "...as longer than their field" grep -q '^brellax: UTF8.PRM line 1: .*: lo
 iconv -f UTF-8 -t CP932 RUN.TXT > RUN.PRM
 check "a converted parameter file" status_is 0 brellax P=RUN.PRM FD=2026-01-01
 check "a converted parameter file copies" [ -f b:/設計/鈴木/図1 ]
+# Nightly jobs: the locale decides how a UTF-8 item of the script is read.
+check "UTF-8 items under LANG=C are refused" status_is 100 \
+  env LC_ALL=C brellax FROM=A:設計,鈴木 TO=B:設計,鈴木 FD=2026-01-01
+check "...as longer than 18 characters" grep -q '^brellax: FROM=.*: longer than 18 characters$' "$tmp/err"
+check "under C.UTF-8 they copy" status_is 0 brellax FROM=A:設計,鈴木 TO=B:設計,鈴木 FD=2026-01-01
+# Only the command line's PARM=, parm=, P= or p= names a parameter file.
+check "Parm= is an unknown item" status_is 100 brellax Parm=RUN.PRM FD=2026-01-01
+check "...that says which spellings do" grep -qF 'only PARM=, parm=, P= or p= on the command line names a parameter file' "$tmp/err"
 
 # Limits: each field at its capacity is accepted, one more is refused.
 fresh

@@ -76,6 +76,14 @@ TEST(Driver, RejectedCommandLinesPrintUsageSayWhyAndStartNothing) {
       {"unknown key", with({"xyz=1"}), nullptr, 100,
        "brellax: XYZ=1: unknown item"},
       {"an empty item", with({""}), nullptr, 100, "brellax: an empty item"},
+      // Shown upper-cased, Parm= would pass for the key it is not.
+      {"a PARM key in mixed case", with({"Parm=RUN.PRM"}), nullptr, 100,
+       "brellax: PARM=RUN.PRM: unknown item (only PARM=, parm=, P= or p= on "
+       "the command line names a parameter file)"},
+      {"a PARM item inside the parameter file", {"P=PARAMS.PRM"},
+       "FROM=A:G1,U1\r\nP=OTHER.PRM\r\n", 100,
+       "brellax: PARAMS.PRM line 2: P=OTHER.PRM: unknown item (only PARM=, "
+       "parm=, P= or p= on the command line names a parameter file)"},
       {"no FROM", {"TO=B:G1,U1", "FD=94-01-01"}, nullptr, 100,
        "brellax: FROM= not given"},
       {"no TO", {"FROM=A:G1,U1", "FD=94-01-01"}, nullptr, 100,
