@@ -67,14 +67,23 @@ inline const char* item_value(const char* item) {
 // The value of an ID item, which holds a password that no line and no log
 // may show: the text after the '=' when the key is ID or I in either case,
 // with any blanks around it (" id =BOSS,PW" too, which is no valid item but
-// is still shown when refused); else nullptr.
+// is still shown when refused); else nullptr. A key mistyped where the '='
+// belongs ("ID:BOSS,PW", "ID BOSS,PW", "ID,=BOSS,PW") still has its value
+// kept out: the text after the key, from the first character that no
+// other key could go on with (a blank, or anything but a letter or a
+// digit: IDLE=1 stays an unknown item of its own).
 inline const char* id_item_value(const char* item) {
   while (*item == ' ' || *item == '\t') ++item;
   if (ascii_upper(*item) != 'I') return nullptr;
   ++item;
   if (ascii_upper(*item) == 'D') ++item;
+  const char* key_end = item;
   while (*item == ' ' || *item == '\t') ++item;
-  return *item == '=' ? item + 1 : nullptr;
+  if (*item == '=') return item + 1;
+  if (item != key_end) return *item == '\0' ? nullptr : item;
+  const bool goes_on = is_ascii_letter(*item) || is_ascii_digit(*item) ||
+                       static_cast<unsigned char>(*item) >= 0x80;
+  return *item == '\0' || goes_on ? nullptr : item + 1;
 }
 
 #endif  // BRELLAX_PLATFORM_ASCII_H_

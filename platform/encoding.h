@@ -74,10 +74,12 @@ int host_to_cp932(const std::string& host, std::string* cp932);
 bool locale_speaks_utf8();
 
 // Replaces the command-line arguments by their code-page-932 form, before
-// anything reads them. POSIX: when the locale's codeset is UTF-8, each
-// argument that is valid UTF-8 and has a code-page-932 form is converted;
-// any other argument is taken as it is (scripts that pass Shift-JIS bytes
-// keep working). Windows: the wide command line, converted.
+// anything reads them. POSIX: when the locale's codeset is UTF-8 or
+// EUC-JP, each argument that is valid in it and has a code-page-932 form
+// is converted, one valid in it without such a form refused; any other
+// argument is taken as it is (scripts that pass Shift-JIS bytes keep
+// working), and so is every argument under any other codeset (C, a
+// Shift-JIS locale). Windows: the wide command line, converted.
 void arguments_to_cp932(int* argc, char*** argv);
 // What takes the place of an argument that arguments_to_cp932 refused,
 // once it has said why: a Ctrl-Z, which no item may hold, so the run is
@@ -95,13 +97,14 @@ void companion_arguments_to_cp932(int* argc, char*** argv);
 // character or a byte that is no character written as \xNN, so that a
 // name read from a file can neither split a line nor pass unseen.
 std::string cp932_shown(const char* text, size_t n);
-// Writes a text cp932_shown gave to the standard output: POSIX as it is;
-// Windows converted for a console, as write_output. 0, or -1.
+// Writes a text cp932_shown gave to the standard output: POSIX as it is,
+// or in EUC-JP under an EUC-JP locale; Windows converted for a console, as
+// write_output. 0, or -1.
 int write_shown_output(const std::string& shown);
 
 // Writes code-page-932 text to the standard output: converted for a
-// terminal (POSIX, UTF-8 locale) or a console (Windows), byte for byte
-// into a file or a pipe. 0, or -1 on a write error.
+// terminal (POSIX, a UTF-8 or EUC-JP locale) or a console (Windows), byte
+// for byte into a file or a pipe. 0, or -1 on a write error.
 int write_output(const char* text, size_t n);
 int print_output(const char* format, ...)
 #if defined(__GNUC__)

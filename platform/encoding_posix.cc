@@ -59,31 +59,73 @@ iconv_t to_cp932() {
   return cd;
 }
 
-// Whether a text is valid UTF-8: every character of it has a UTF-16 form.
-bool is_utf8(const char* text) {
-  static const iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-  std::string ignored;
-  return convert(cd, text, std::strlen(text), &ignored) == 0;
+// EUC-JP as the Microsoft forms read it, so that each character of code
+// page 932 (〜, －, ①, the user-defined area) has one EUC form and back.
+const char kEucJpCode[] = "EUC-JP-MS";
+
+iconv_t euc_to_cp932() {
+  static const iconv_t cd = iconv_open("CP932", kEucJpCode);
+  return cd;
 }
 
-// Whether a locale name such as "ja_JP.UTF-8@euro" names UTF-8.
-bool names_utf8(const char* locale) {
+iconv_t cp932_to_euc() {
+  static const iconv_t cd = iconv_open(kEucJpCode, "CP932");
+  return cd;
+}
+
+iconv_t utf8_to_euc() {
+  static const iconv_t cd = iconv_open(kEucJpCode, "UTF-8");
+  return cd;
+}
+
+// Whether a text is one typed in EUC-JP (or UTF-8): every character of it
+// has a UTF-16 form, and none is a C1 control, which no one types but
+// which EUC-JP decoders take the bytes 80-9F for (most Shift-JIS lead
+// bytes).
+bool is_typed_in(const std::string& text, bool utf8) {
+  const iconv_t cd = iconv_open("UTF-16LE", utf8 ? "UTF-8" : kEucJpCode);
+  std::string utf16;
+  const bool valid = convert(cd, text.data(), text.size(), &utf16) == 0;
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  if (!valid) return false;
+  for (size_t i = 0; i + 1 < utf16.size(); i += 2) {
+    const unsigned unit = static_cast<unsigned char>(utf16[i]) |
+                          static_cast<unsigned char>(utf16[i + 1]) << 8;
+    if (!utf8 && unit >= 0x80 && unit <= 0x9F) return false;
+  }
+  return true;
+}
+
+// The user's encoding, as far as the program converts to and from it:
+// UTF-8, EUC-JP, or bytes taken as they are (the C locale; a Shift-JIS
+// locale, whose bytes are code page 932's already; any other).
+enum class UserCodeset { kUtf8, kEucJp, kAsIs };
+
+UserCodeset codeset_named(const std::string& set) {
+  for (const char* name : {"utf-8", "utf8"})
+    if (ascii_equal_ignoring_case(set.c_str(), name)) return UserCodeset::kUtf8;
+  for (const char* name : {"euc-jp", "eucjp", "euc-jp-ms", "ujis"})
+    if (ascii_equal_ignoring_case(set.c_str(), name))
+      return UserCodeset::kEucJp;
+  return UserCodeset::kAsIs;
+}
+
+// The codeset a locale name such as "ja_JP.UTF-8@euro" names.
+UserCodeset codeset_of_name(const char* locale) {
   const char* dot = locale != nullptr ? std::strchr(locale, '.') : nullptr;
-  if (dot == nullptr) return false;
-  std::string set(dot + 1, std::strcspn(dot + 1, "@"));
-  return ascii_equal_ignoring_case(set.c_str(), "utf-8") ||
-         ascii_equal_ignoring_case(set.c_str(), "utf8");
+  if (dot == nullptr) return UserCodeset::kAsIs;
+  return codeset_named(std::string(dot + 1, std::strcspn(dot + 1, "@")));
 }
 
-bool read_locale_utf8() {
+UserCodeset read_locale_codeset() {
   // Only LC_CTYPE is asked, and it is put back at once: the rest of the
   // program (toupper, printf) keeps the C locale's byte-wise rules, which
   // the upper-casing of items relies on.
   const char* old = setlocale(LC_CTYPE, nullptr);
   std::string saved = old != nullptr ? old : "C";
-  bool utf8 = false;
+  UserCodeset set = UserCodeset::kAsIs;
   if (setlocale(LC_CTYPE, "") != nullptr) {
-    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    set = codeset_named(nl_langinfo(CODESET));
   } else {
     // A locale named but not installed (a container without ja_JP.UTF-8)
     // still names the encoding the terminal and the arguments use.
@@ -95,26 +137,37 @@ bool read_locale_utf8() {
         break;
       }
     }
-    utf8 = names_utf8(name);
+    set = codeset_of_name(name);
   }
   setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
+  return set;
 }
 
-bool locale_is_utf8() {
-  static const bool utf8 = read_locale_utf8();
-  return utf8;
+UserCodeset user_codeset() {
+  static const UserCodeset set = read_locale_codeset();
+  return set;
 }
 
-bool stdout_is_utf8_terminal() {
-  static const bool yes = isatty(STDOUT_FILENO) == 1 && locale_is_utf8();
-  return yes;
+bool locale_is_utf8() { return user_codeset() == UserCodeset::kUtf8; }
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The converter from code page 932 to what the standard output's terminal
+// reads; none for a file, a pipe, or a locale whose bytes are taken as
+// they are.
+iconv_t terminal_converter() {
+  static const iconv_t cd =
+      isatty(STDOUT_FILENO) != 1                ? kNoConverter
+      : user_codeset() == UserCodeset::kUtf8  ? to_utf8()
+      : user_codeset() == UserCodeset::kEucJp ? cp932_to_euc()
+                                              : kNoConverter;
+  return cd;
 }
 
-// Code page 932 text for a UTF-8 terminal: each piece that converts is
+// Code page 932 text for the terminal: each piece that converts is
 // converted; a byte that does not (never expected in the program's own
 // texts) is written as it is rather than dropped.
-std::string for_terminal(const char* text, size_t n) {
+std::string for_terminal(iconv_t cd, const char* text, size_t n) {
   std::string out, piece;
   size_t start = 0;
   while (start < n) {
@@ -123,7 +176,7 @@ std::string for_terminal(const char* text, size_t n) {
     out.append(text + start, end - start);
     if (end == n) break;
     size_t width = cp932_step(text, end, n);
-    if (convert(to_utf8(), text + end, width, &piece) == 0)
+    if (convert(cd, text + end, width, &piece) == 0)
       out += piece;
     else
       out.append(text + end, width);
@@ -165,30 +218,38 @@ int host_to_cp932(const std::string& host, std::string* cp932) {
 }
 
 void arguments_to_cp932(int* argc, char*** argv) {
-  if (!locale_is_utf8()) return;
+  const UserCodeset set = user_codeset();
+  if (set == UserCodeset::kAsIs) return;
+  const bool utf8 = set == UserCodeset::kUtf8;
+  const iconv_t cd = utf8 ? to_cp932() : euc_to_cp932();
   // The converted texts live as long as the program.
   static std::vector<std::string> texts;
   static std::vector<char*> pointers;
   texts.assign(static_cast<size_t>(*argc), std::string());
   for (int i = 0; i < *argc; ++i) {
+    const std::string arg = (*argv)[i];
+    std::string& text = texts[static_cast<size_t>(i)];
+    // Text that is not in the user's encoding is taken as Shift-JIS bytes
+    // already (an old script's arguments). Text in it with a character
+    // code page 932 lacks ("café", an emoji) is refused: taken as
+    // Shift-JIS it would run on other names. The program's own path is
+    // nothing the run reads.
     std::string converted;
-    // Text that is not UTF-8 is taken as Shift-JIS bytes already (an old
-    // script's arguments). UTF-8 with a character code page 932 lacks
-    // ("café", an emoji) is refused: taken as Shift-JIS it would run on
-    // other names. The program's own path is nothing the run reads.
-    if (host_to_cp932((*argv)[i], &converted) == 0) {
-      texts[static_cast<size_t>(i)] = converted;
-    } else if (i > 0 && to_cp932() == reinterpret_cast<iconv_t>(-1)) {
+    if (is_ascii(arg)) {
+      text = arg;
+    } else if (convert(cd, arg.data(), arg.size(), &converted) == 0) {
+      text = converted;
+    } else if (i > 0 && cd == kNoConverter) {
       // (An I/O error loading it, a system without it.)
       note("argument %d cannot be converted to code page 932: the system's "
            "CP932 converter cannot be loaded: refused", i);
-      texts[static_cast<size_t>(i)] = kUnconvertibleArgument;
-    } else if (i > 0 && is_utf8((*argv)[i])) {
+      text = kUnconvertibleArgument;
+    } else if (i > 0 && is_typed_in(arg, utf8)) {
       note("argument %d has a character that code page 932 lacks: refused",
            i);
-      texts[static_cast<size_t>(i)] = kUnconvertibleArgument;
+      text = kUnconvertibleArgument;
     } else {
-      texts[static_cast<size_t>(i)] = (*argv)[i];
+      text = arg;
     }
   }
   pointers.clear();
@@ -203,18 +264,24 @@ void companion_arguments_to_cp932(int*, char***) {
   // read as UTF-8) into other characters.
 }
 
-int write_shown_output(const std::string& shown) {
-  return std::fwrite(shown.data(), 1, shown.size(), stdout) == shown.size()
+static int write_bytes_out(const std::string& bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()
              ? 0
              : -1;
 }
 
+int write_shown_output(const std::string& shown) {
+  // Shown in UTF-8, as the host's names are; under an EUC-JP locale in
+  // EUC-JP, which every character shown has (each came from code page 932).
+  std::string euc;
+  if (user_codeset() == UserCodeset::kEucJp &&
+      convert(utf8_to_euc(), shown.data(), shown.size(), &euc) == 0)
+    return write_bytes_out(euc);
+  return write_bytes_out(shown);
+}
+
 int write_output(const char* text, size_t n) {
-  if (!stdout_is_utf8_terminal())
-    return std::fwrite(text, 1, n, stdout) == n ? 0 : -1;
-  std::string converted = for_terminal(text, n);
-  return std::fwrite(converted.data(), 1, converted.size(), stdout) ==
-                 converted.size()
-             ? 0
-             : -1;
+  const iconv_t cd = terminal_converter();
+  if (cd == kNoConverter) return std::fwrite(text, 1, n, stdout) == n ? 0 : -1;
+  return write_bytes_out(for_terminal(cd, text, n));
 }

@@ -264,6 +264,7 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
   const std::string utf8 = read_bytes(std::string(BRELLAX_SOURCE_DIR) +
                                       "/tests/fixtures/usage.utf8");
   const std::string cp932 = fixture("usage.cp932");
+  const std::string euc = eucjp_of(utf8);
   ASSERT_FALSE(utf8.empty());
   struct Case {
     const char* locale;
@@ -277,6 +278,9 @@ TEST(TextModel, UsageTextOnATerminalAndThroughAPipe) {
       {"xx_XX.utf8", true, utf8},
       {"C", true, cp932},  // no UTF-8 locale: the bytes as they are
       {"C.UTF-8", false, cp932},
+      // An EUC-JP terminal reads EUC-JP; a pipe keeps the bytes.
+      {"xx_XX.eucJP", true, euc},
+      {"xx_XX.eucJP", false, cp932},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -353,5 +357,54 @@ TEST(TextModel, NamesOnTheStandardErrorInTheLocalesEncoding) {
     if (c.lister == name) {
       EXPECT_EQ(std::string::npos, r.err.find("\\x")) << r.err;
     }
+  }
+}
+
+// Arguments arrive in the user's encoding and are read in code page 932;
+// bytes not in it are taken as Shift-JIS already, and a character code
+// page 932 lacks refuses the run. A dry run names drawings in the user's
+// encoding. (An EUC-JP locale named but not installed still names it.)
+TEST(TextModel, ArgumentsAndADryRunInTheLocalesEncoding) {
+  TempDir tmp;
+  const std::string name = "ソケット";
+  add_drawing("a:/G1/U1", name, "drawing\n",
+              static_cast<time_t>(local_noon(2026, 3, 10)), "");
+  std::string bin = fs::path(built_program("VADOZAZ.EXE")).parent_path();
+  ChildEnv env(bin);
+  const std::string tanaka = "田中";
+  // 丂 is in JIS X 0212, which EUC-JP has and code page 932 lacks.
+  const std::string jisx0212 = eucjp_of("丂");
+  struct Case {
+    const char* locale;
+    std::string item;  // an unknown item: the line quotes what was read
+    std::string line;  // "" : the run is refused for the argument
+    std::string dry_run;
+  } const cases[] = {
+      {"C.UTF-8", tanaka, tanaka, name},
+      {"xx_XX.eucJP", eucjp_of(tanaka), escaped(cp932_of(tanaka)),
+       eucjp_of(name)},
+      {"xx_XX.eucJP", cp932_of(tanaka), escaped(cp932_of(tanaka)),
+       eucjp_of(name)},
+      {"xx_XX.eucJP", jisx0212, "", eucjp_of(name)},
+      {"C", eucjp_of(tanaka), escaped(eucjp_of(tanaka)), name},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + escaped(c.item));
+    ScopedEnv locale("LC_ALL", c.locale);
+    Captured r = run_captured(built_program("brellax"),
+                              {"brellax", "XYZ=" + c.item});
+    EXPECT_EQ(100, r.status);
+    EXPECT_TRUE(has_line(r.err, "brellax: ",
+                         c.line.empty()
+                             ? "argument 1 has a character that code page "
+                               "932 lacks: refused"
+                             : "XYZ=" + c.line + ": unknown item"))
+        << r.err;
+    Captured dry = run_captured(
+        built_program("brellax"),
+        {"brellax", "-n", "F=A:G1,U1", "T=B:G1,U1", "FD=2026-01-01"});
+    EXPECT_EQ(0, dry.status) << dry.err;
+    EXPECT_NE(std::string::npos, dry.out.find("\t" + c.dry_run + "\t"))
+        << escaped(dry.out);
   }
 }

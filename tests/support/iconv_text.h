@@ -9,5 +9,8 @@
 std::string cp932_of(const std::string& utf8);
 // The same, false when the text has no code page 932 form.
 bool try_cp932_of(const std::string& utf8, std::string* cp932);
+// The EUC-JP bytes of a UTF-8 text in the forms code page 932 shares
+// (`iconv -f UTF-8 -t EUC-JP-MS`), as an EUC-JP terminal reads them.
+std::string eucjp_of(const std::string& utf8);
 
 #endif  // BRELLAX_TESTS_SUPPORT_ICONV_TEXT_H_
