@@ -6,8 +6,15 @@ set -euo pipefail
 bin=${1:?usage: demo.sh BIN_DIR WORK_DIR}
 work=${2:?usage: demo.sh BIN_DIR WORK_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
+# Both may be relative to where the script was started; the run is in WORK_DIR.
+bin=$(cd "$bin" && pwd)
+if [ ! -x "$bin/brellax" ]; then
+  echo "demo.sh: $bin holds no brellax (BIN_DIR is the folder of brellax, VADOZAZ.EXE and DOZAZED.EXE)" >&2
+  exit 1
+fi
 "$here/make_sample_store.sh" "$work"
 cd "$work"
+work=$PWD
 sjis() { iconv -f CP932 -t UTF-8; }
 
 echo '$ brellax FROM=A:*,* TO=B:BACK,USER01 BY=GUD FD=2026-01-01 TD=2026-06-30 USER=GUEST MSG=REPORT.TXT'

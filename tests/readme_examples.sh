@@ -167,6 +167,11 @@ check "demo.sh too" bash -c \
   "! '$(dirname "$make_store")/demo.sh' '$bin' '$tmp/mine' >/dev/null 2>&1 &&
    [ -f '$tmp/mine/notes.txt' ]"
 check "a store it made is made anew" "$make_store" "$tmp/store"
+cd "$tmp"  # the store just made anew was the working directory
+check "demo.sh with folders relative to where it starts" bash -c \
+  "cd / && '$(dirname "$make_store")/demo.sh' '${bin#/}' '${tmp#/}/rel' >/dev/null 2>&1"
+check "demo.sh without brellax in BIN_DIR says so" bash -c \
+  "'$(dirname "$make_store")/demo.sh' '$tmp' '$tmp/none' 2>&1 >/dev/null | grep -q '^demo.sh: .* holds no brellax'"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
