@@ -38,7 +38,7 @@ static size_t utf8_length(unsigned char lead) {
 
 std::string host_for_line(const std::string& host) {
   // Not converted otherwise: the line is ASCII then, its bytes escaped.
-  if (!locale_speaks_utf8()) return host;
+  if (!lines_show_characters()) return host;
   std::string cp932;
   if (host_to_cp932(host, &cp932) == 0) return cp932;
   // Character by character: the folders of a name that has no code page
@@ -61,8 +61,8 @@ std::string host_for_line(const std::string& host) {
 // The line in the user's encoding. Whatever it quotes (a name from a list,
 // a line end read from a file), one problem stays one readable line.
 static std::string shown_line(const std::string& text) {
-  return locale_speaks_utf8() ? cp932_shown(text.data(), text.size())
-                              : escaped(text);
+  return lines_show_characters() ? cp932_for_line(text.data(), text.size())
+                                 : escaped(text);
 }
 
 static void write_line(const char* format, va_list args) {

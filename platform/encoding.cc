@@ -23,6 +23,12 @@ void keep_output_failure(int err) {
 const char kUnconvertibleArgument[] = "\x1a";
 
 std::string cp932_shown(const char* text, size_t n) {
+  return cp932_shown_by(text, n, cp932_to_host);
+}
+
+std::string cp932_shown_by(const char* text, size_t n,
+                           int (*form)(const std::string& cp932,
+                                       std::string* shown)) {
   std::string out, piece;
   for (size_t i = 0; i < n;) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -33,7 +39,7 @@ std::string cp932_shown(const char* text, size_t n) {
     }
     if (c >= 0x80) {
       size_t width = is_cp932_lead(c) && i + 1 < n ? 2 : 1;
-      if (cp932_to_host(std::string(text + i, width), &piece) == 0) {
+      if (form(std::string(text + i, width), &piece) == 0) {
         out += piece;
         i += width;
         continue;

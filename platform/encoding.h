@@ -69,9 +69,16 @@ int cp932_to_host(const std::string& cp932, std::string* host);
 // encoding): such a name cannot be listed, never guessed.
 int host_to_cp932(const std::string& host, std::string* cp932);
 
-// Whether the user's encoding is UTF-8: POSIX, the locale's codeset (read
-// once); Windows, no.
-bool locale_speaks_utf8();
+// Whether the standard error's lines show characters in the user's
+// encoding: POSIX, a locale whose codeset is UTF-8, EUC-JP or Shift-JIS
+// (read once); Windows, no. Otherwise a line is ASCII, every other byte
+// of it \xNN.
+bool lines_show_characters();
+// Code page 932 text as such a line shows it: each character in the
+// user's encoding (UTF-8, EUC-JP, or code page 932 itself under a
+// Shift-JIS locale), and a control character or a byte that is no
+// character written as \xNN.
+std::string cp932_for_line(const char* text, size_t n);
 
 // Replaces the command-line arguments by their code-page-932 form, before
 // anything reads them. POSIX: when the locale's codeset is UTF-8 or
@@ -97,9 +104,14 @@ void companion_arguments_to_cp932(int* argc, char*** argv);
 // character or a byte that is no character written as \xNN, so that a
 // name read from a file can neither split a line nor pass unseen.
 std::string cp932_shown(const char* text, size_t n);
+// The same walk with another form for each character: form gives 0 and a
+// character's bytes as shown, or -1 when it has none.
+std::string cp932_shown_by(const char* text, size_t n,
+                           int (*form)(const std::string& cp932,
+                                       std::string* shown));
 // Writes a text cp932_shown gave to the standard output: POSIX as it is,
-// or in EUC-JP under an EUC-JP locale; Windows converted for a console, as
-// write_output. 0, or -1.
+// in EUC-JP under an EUC-JP locale and in code page 932 under a Shift-JIS
+// one; Windows converted for a console, as write_output. 0, or -1.
 int write_shown_output(const std::string& shown);
 
 // Writes code-page-932 text to the standard output: converted for a

@@ -97,9 +97,10 @@ bool is_typed_in(const std::string& text, bool utf8) {
 }
 
 // The user's encoding, as far as the program converts to and from it:
-// UTF-8, EUC-JP, or bytes taken as they are (the C locale; a Shift-JIS
-// locale, whose bytes are code page 932's already; any other).
-enum class UserCodeset { kUtf8, kEucJp, kAsIs };
+// UTF-8, EUC-JP, Shift-JIS (whose bytes are code page 932's already: only
+// the standard error's lines and a dry run's names are written in it), or
+// bytes taken as they are (the C locale; any other).
+enum class UserCodeset { kUtf8, kEucJp, kShiftJis, kAsIs };
 
 UserCodeset codeset_named(const std::string& set) {
   for (const char* name : {"utf-8", "utf8"})
@@ -107,6 +108,10 @@ UserCodeset codeset_named(const std::string& set) {
   for (const char* name : {"euc-jp", "eucjp", "euc-jp-ms", "ujis"})
     if (ascii_equal_ignoring_case(set.c_str(), name))
       return UserCodeset::kEucJp;
+  for (const char* name : {"shift_jis", "shift-jis", "sjis", "cp932",
+                           "windows-31j", "ms_kanji"})
+    if (ascii_equal_ignoring_case(set.c_str(), name))
+      return UserCodeset::kShiftJis;
   return UserCodeset::kAsIs;
 }
 
@@ -190,7 +195,34 @@ std::string for_terminal(iconv_t cd, const char* text, size_t n) {
 // Declared in terminal.h; here, where the locale is read once for both.
 bool terminal_takes_utf8() { return locale_is_utf8(); }
 
-bool locale_speaks_utf8() { return locale_is_utf8(); }
+bool lines_show_characters() { return user_codeset() != UserCodeset::kAsIs; }
+
+namespace {
+
+int cp932_to_eucjp(const std::string& cp932, std::string* euc) {
+  return convert(cp932_to_euc(), cp932.data(), cp932.size(), euc);
+}
+
+// A character of code page 932 as it stands, where it is one.
+int cp932_as_it_is(const std::string& cp932, std::string* shown) {
+  std::string host;
+  if (cp932_to_host(cp932, &host) != 0) return -1;
+  *shown = cp932;
+  return 0;
+}
+
+}  // namespace
+
+std::string cp932_for_line(const char* text, size_t n) {
+  switch (user_codeset()) {
+    case UserCodeset::kEucJp:
+      return cp932_shown_by(text, n, cp932_to_eucjp);
+    case UserCodeset::kShiftJis:
+      return cp932_shown_by(text, n, cp932_as_it_is);
+    default:
+      return cp932_shown(text, n);
+  }
+}
 
 // ASCII is the same bytes in code page 932 and UTF-8: such a text needs no
 // converter, so a run of ASCII names goes on even where the system's
@@ -219,7 +251,7 @@ int host_to_cp932(const std::string& host, std::string* cp932) {
 
 void arguments_to_cp932(int* argc, char*** argv) {
   const UserCodeset set = user_codeset();
-  if (set == UserCodeset::kAsIs) return;
+  if (set != UserCodeset::kUtf8 && set != UserCodeset::kEucJp) return;
   const bool utf8 = set == UserCodeset::kUtf8;
   const iconv_t cd = utf8 ? to_cp932() : euc_to_cp932();
   // The converted texts live as long as the program.
@@ -272,11 +304,15 @@ static int write_bytes_out(const std::string& bytes) {
 
 int write_shown_output(const std::string& shown) {
   // Shown in UTF-8, as the host's names are; under an EUC-JP locale in
-  // EUC-JP, which every character shown has (each came from code page 932).
-  std::string euc;
+  // EUC-JP, under a Shift-JIS one in code page 932, which every character
+  // shown has (each came from code page 932).
+  std::string local;
   if (user_codeset() == UserCodeset::kEucJp &&
-      convert(utf8_to_euc(), shown.data(), shown.size(), &euc) == 0)
-    return write_bytes_out(euc);
+      convert(utf8_to_euc(), shown.data(), shown.size(), &local) == 0)
+    return write_bytes_out(local);
+  if (user_codeset() == UserCodeset::kShiftJis &&
+      convert(to_cp932(), shown.data(), shown.size(), &local) == 0)
+    return write_bytes_out(local);
   return write_bytes_out(shown);
 }
 

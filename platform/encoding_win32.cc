@@ -105,7 +105,11 @@ std::string join_host_path(const std::string& dir, const std::string& name) {
 
 // The standard error gets ASCII lines: a console's code page is the
 // system's, and a redirected log is read by DOS-era tools.
-bool locale_speaks_utf8() { return false; }
+bool lines_show_characters() { return false; }
+
+std::string cp932_for_line(const char* text, size_t n) {
+  return cp932_shown(text, n);
+}
 
 int cp932_to_host(const std::string& cp932, std::string* host) {
   std::wstring wide;

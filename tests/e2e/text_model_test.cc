@@ -321,8 +321,9 @@ std::string escaped(const std::string& bytes) {
 
 // One run in which each program names ソケット: the lister a group folder
 // it cannot list (a host path), the copier and brellax a drawing of the
-// list that could not be copied (code page 932). Under a UTF-8 locale each
-// line shows the name; under C each shows the bytes it quoted, escaped.
+// list that could not be copied (code page 932). Under a UTF-8, EUC-JP or
+// Shift-JIS locale each line shows the name in that encoding; under C each
+// shows the bytes it quoted, escaped.
 TEST(TextModel, NamesOnTheStandardErrorInTheLocalesEncoding) {
   TempDir tmp;
   const std::string name = "ソケット";
@@ -340,6 +341,9 @@ TEST(TextModel, NamesOnTheStandardErrorInTheLocalesEncoding) {
     std::string lister, copier, brellax;
   } const cases[] = {
       {"C.UTF-8", name, name, name},
+      // Named, not installed: the name still says what the terminal reads.
+      {"xx_XX.eucJP", eucjp_of(name), eucjp_of(name), eucjp_of(name)},
+      {"xx_XX.SJIS", cp932_of(name), cp932_of(name), cp932_of(name)},
       {"C", utf8_bytes, cp932_bytes, cp932_bytes},
   };
   for (const Case& c : cases) {
@@ -354,7 +358,7 @@ TEST(TextModel, NamesOnTheStandardErrorInTheLocalesEncoding) {
         << c.locale << "\n" << r.err;
     EXPECT_TRUE(has_line(r.err, "brellax: ", "drawing " + c.brellax))
         << c.locale << "\n" << r.err;
-    if (c.lister == name) {
+    if (c.lister != utf8_bytes) {
       EXPECT_EQ(std::string::npos, r.err.find("\\x")) << r.err;
     }
   }
@@ -381,10 +385,9 @@ TEST(TextModel, ArgumentsAndADryRunInTheLocalesEncoding) {
     std::string dry_run;
   } const cases[] = {
       {"C.UTF-8", tanaka, tanaka, name},
-      {"xx_XX.eucJP", eucjp_of(tanaka), escaped(cp932_of(tanaka)),
-       eucjp_of(name)},
-      {"xx_XX.eucJP", cp932_of(tanaka), escaped(cp932_of(tanaka)),
-       eucjp_of(name)},
+      {"xx_XX.eucJP", eucjp_of(tanaka), eucjp_of(tanaka), eucjp_of(name)},
+      {"xx_XX.eucJP", cp932_of(tanaka), eucjp_of(tanaka), eucjp_of(name)},
+      {"xx_XX.SJIS", cp932_of(tanaka), cp932_of(tanaka), cp932_of(name)},
       {"xx_XX.eucJP", jisx0212, "", eucjp_of(name)},
       {"C", eucjp_of(tanaka), escaped(eucjp_of(tanaka)), name},
   };
