@@ -30,8 +30,6 @@ constexpr char kNotCopiedCount[] =
     "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x95\xa1"
     "\x8e\xca\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5"
     "\x82\xbd";
-// "要求ファイル": the request file could not be read or was not valid.
-constexpr char kRequestFile[] = "\x97\x76\x8b\x81\x83\x74\x83\x40\x83\x43\x83\x8b";
 
 // "%4d年 %02d月 %02d日から、%4d年 %02d月 %02d日%s\n"
 constexpr char kDateLine[] =
@@ -126,21 +124,18 @@ long result_count(const char* prefix) {
   return digits ? n : -1;
 }
 
-// What one result line says of the batch of n.
-void tally_result(const char* prefix, const char* rest, int n,
-                  BatchTally* tally) {
+// What one result line says of the batch: only its two counts are read,
+// the texts a copier writes of everything else being its own.
+void tally_result(const char* prefix, const char* rest, BatchTally* tally) {
   long count = result_count(prefix);
-  if (starts_with(rest, kCopiedCount) && count >= 0) {
+  if (count < 0) return;
+  if (starts_with(rest, kCopiedCount))
     tally->copied = count;
-  } else if (starts_with(rest, kNotCopiedCount) && count >= 0) {
+  else if (starts_with(rest, kNotCopiedCount))
     tally->not_copied = count;
-  } else if (starts_with(rest, kRequestFile)) {
-    tally->copied = 0;
-    tally->not_copied = n;
-  }
 }
 
-void copy_result_lines(TextFile* msg, TextFile* out, int n,
+void copy_result_lines(TextFile* msg, TextFile* out,
                        BatchTally* tally) {
   char prefix[kPrefixRead];
   char rest[kResultRead];
@@ -152,7 +147,7 @@ void copy_result_lines(TextFile* msg, TextFile* out, int n,
     // line without one, loses nothing.
     size_t len = std::strlen(rest);
     if (len > 0 && rest[len - 1] == '\n') rest[len - 1] = '\0';
-    tally_result(prefix, rest, n, tally);
+    tally_result(prefix, rest, tally);
     if (std::strncmp(rest, kCopiedCount, kCopiedCountLen) == 0) continue;
     text_printf(out, "%s%s\n", prefix, rest);
   }
@@ -212,7 +207,7 @@ Extract append_batch_messages(const CopyParams& params, RunReport* report,
                                 n + 15, &path, &msg);
   if (opened != Extract::kAppended) return opened;
   copy_message_lines(msg, report->file);
-  copy_result_lines(msg, report->file, n, tally);
+  copy_result_lines(msg, report->file, tally);
   Extract rc = close_messages(msg, path);
   // The next batch's copier writes a fresh file; STATUS=0 keeps this one
   // for inspection.

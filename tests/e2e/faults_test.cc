@@ -288,6 +288,15 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
        "the batch's drawings was not copied: group A:GRP1,USER01, drawings "
        "P1-0026 to P1-0030",
        32},
+      // Only its counts are read: a result line of its own that begins
+      // like the stand-in's "the request file ..." lines ("要求ファイルを
+      // 読み込みました", bytes from iconv) says nothing of what was copied.
+      {"copier says more of its request, exits 0", "DOZAZED.EXE",
+       "\"$REAL\" \"$@\"\n"
+       "printf '    \\227\\166\\213\\201\\203\\164\\203\\100\\203\\103\\203\\213"
+       "\\202\\360\\223\\307\\202\\335\\215\\236\\202\\335\\202\\334\\202\\265"
+       "\\202\\275\\r\\n' >> \"${2#m=\\\\}\"\nexit 0\n",
+       0755, 0, "", 33},
       {"copier killed", "DOZAZED.EXE", "kill -KILL $$\n", 0755, 255,
        "brellax: DOZAZED.EXE was killed by signal 9" + batch1},
       // The second batch dies: the first one's drawings are there, the run
