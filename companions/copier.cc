@@ -332,6 +332,7 @@ bool held_still(const StoreFile& in, const FileStamp& before, int64_t copied) {
 // the other.
 struct Opened {
   FileOpen rc = FileOpen::kFailed;
+  int os_error = 0;  // why it did not open: the batch opens others after it
   StoreFile file;
   FileStamp before;
   unsigned perm = 0;
@@ -340,6 +341,7 @@ struct Opened {
 void open_drawing(const Source& src, const StoreEntry& drawing, Opened* in) {
   in->rc = open_store_file(src.dir, drawing.host, &in->file, &in->before,
                            &in->perm);
+  in->os_error = in->rc == FileOpen::kOpened ? 0 : last_os_error();
   if (in->rc == FileOpen::kOpened) start_read_ahead(in->file);
 }
 
@@ -359,6 +361,7 @@ Pass copy_pass(const Source& src, const StoreEntry& drawing,
            host_for_line(src.dir.path + "/" + drawing.host).c_str());
       return Pass::kReadFailed;
     default:
+      *os_error = in->os_error;
       return Pass::kReadFailed;
   }
   Pass settled = settle(in->file, in->before);

@@ -61,6 +61,22 @@ unsigned long next_aside_number(const std::string& dir) {
   return std::strtoul(n.c_str(), nullptr, 10) + 1;
 }
 
+// The copier on kRequest, its standard error in *err. Root reads and
+// writes anywhere: as root it runs with another user's ids, which must be
+// able to enter the working directory.
+int run_copier_as_another_user(std::string* err) {
+  write_bytes("$pxr0000.prm", kRequest);
+  const bool root = geteuid() == 0;
+  // The request is read only when it is the running user's own.
+  if (root && chown("$pxr0000.prm", 65534, 65534) != 0) return -1;
+  testing::internal::CaptureStderr();
+  if (root && (setegid(65534) != 0 || seteuid(65534) != 0)) std::abort();
+  int status = run_copier_on_written_request();
+  if (root && (seteuid(0) != 0 || setegid(0) != 0)) std::abort();
+  *err = testing::internal::GetCapturedStderr();
+  return status;
+}
+
 }  // namespace
 
 TEST(CopierPosix, LinksUnderItsNamesAreNeverWrittenThrough) {
@@ -481,23 +497,8 @@ TEST(CopierPosix, ADestinationThatCannotBeMadeIsSaidWithItsReason) {
     write_bytes("a:/GRP1/USER01/P1-0001", "drawing");
     c.plant();
     if (file_exists("b:")) chmod("b:", 0555);
-    write_bytes("$pxr0000.prm", kRequest);
-    const bool root = geteuid() == 0;
-    // The request is read only when it is the running user's own.
-    if (root) {
-      ASSERT_EQ(0, chown("$pxr0000.prm", 65534, 65534));
-    }
-    testing::internal::CaptureStderr();
-    if (root) {
-      ASSERT_EQ(0, setegid(65534));
-      ASSERT_EQ(0, seteuid(65534));
-    }
-    int status = run_copier_on_written_request();
-    if (root) {
-      ASSERT_EQ(0, seteuid(0));
-      ASSERT_EQ(0, setegid(0));
-    }
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err;
+    int status = run_copier_as_another_user(&err);
     if (file_exists("b:")) chmod("b:", 0755);
     EXPECT_EQ(kCopierSomeNotCopied, status) << c.what;
     const std::string first = err.substr(0, err.find('\n'));
@@ -509,6 +510,22 @@ TEST(CopierPosix, ADestinationThatCannotBeMadeIsSaidWithItsReason) {
               err.find("P1-0001: the destination cannot be made"))
         << c.what << "\n" << err;
   }
+}
+
+// A drawing the copier may not open is told with the system's reason.
+TEST(CopierPosix, ASourceThatCannotBeOpenedIsToldWithItsReason) {
+  TempDir tmp;
+  chmod(tmp.path().c_str(), 0755);  // another user enters it
+  make_dir("a:/GRP1/USER01");
+  make_dir("b:");
+  chmod("b:", 0777);  // and makes the destination there
+  write_bytes("a:/GRP1/USER01/P1-0001", "drawing");
+  chmod("a:/GRP1/USER01/P1-0001", 0);
+  std::string err;
+  EXPECT_EQ(kCopierSomeNotCopied, run_copier_as_another_user(&err));
+  EXPECT_NE(std::string::npos,
+            err.find("P1-0001: reading failed (Permission denied)\n"))
+      << err;
 }
 
 // A copy the disk has no room for is told with the system's reason.
