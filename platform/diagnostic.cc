@@ -82,8 +82,8 @@ static void write_line(const char* format, va_list args) {
   // Our standard output is buffered; the error line must not overtake the
   // lines written before it when both go to one log.
   (void)flush_output(nullptr);  // a failure is told at the end
-  std::fprintf(stderr, "%s: %s\n", program_name, shown_line(text).c_str());
-  std::fflush(stderr);
+  (void)write_error_line(std::string(program_name) + ": " + shown_line(text) +
+                         "\n");  // nowhere left to say it failed
 }
 
 int fail(int rc, const char* format, ...) {

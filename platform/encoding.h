@@ -71,14 +71,19 @@ int host_to_cp932(const std::string& host, std::string* cp932);
 
 // Whether the standard error's lines show characters in the user's
 // encoding: POSIX, a locale whose codeset is UTF-8, EUC-JP or Shift-JIS
-// (read once); Windows, no. Otherwise a line is ASCII, every other byte
-// of it \xNN.
+// (read once); Windows, a console, or a Japanese system (ANSI code page
+// 932) whose logs are read in code page 932. Otherwise a line is ASCII,
+// every other byte of it \xNN.
 bool lines_show_characters();
 // Code page 932 text as such a line shows it: each character in the
 // user's encoding (UTF-8, EUC-JP, or code page 932 itself under a
-// Shift-JIS locale), and a control character or a byte that is no
-// character written as \xNN.
+// Shift-JIS locale and on Windows), and a control character or a byte
+// that is no character written as \xNN.
 std::string cp932_for_line(const char* text, size_t n);
+// Writes a whole line of the standard error, its end included, and
+// flushes it: POSIX as it is; Windows to a console as UTF-16, which shows
+// right whatever its code page, else as its bytes. 0, or -1.
+int write_error_line(const std::string& line);
 
 // Replaces the command-line arguments by their code-page-932 form, before
 // anything reads them. POSIX: when the locale's codeset is UTF-8 or

@@ -213,6 +213,12 @@ int cp932_as_it_is(const std::string& cp932, std::string* shown) {
 
 }  // namespace
 
+int write_error_line(const std::string& line) {
+  const bool written = std::fwrite(line.data(), 1, line.size(), stderr) ==
+                       line.size();
+  return std::fflush(stderr) == 0 && written ? 0 : -1;
+}
+
 std::string cp932_for_line(const char* text, size_t n) {
   switch (user_codeset()) {
     case UserCodeset::kEucJp:

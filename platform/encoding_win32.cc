@@ -103,9 +103,53 @@ std::string join_host_path(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
 }
 
-// The standard error gets ASCII lines: a console's code page is the
-// system's, and a redirected log is read by DOS-era tools.
-bool lines_show_characters() { return false; }
+namespace {
+
+bool is_console(HANDLE h) {
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+}
+
+bool error_is_console() {
+  static const bool console = is_console(GetStdHandle(STD_ERROR_HANDLE));
+  return console;
+}
+
+// UTF-16 to a console, in pieces it takes.
+int write_console(HANDLE h, const std::wstring& wide) {
+  for (size_t done = 0; done < wide.size();) {
+    size_t part = wide.size() - done;
+    if (part > kConsoleChunk) part = kConsoleChunk;
+    DWORD written = 0;
+    if (!WriteConsoleW(h, wide.data() + done, static_cast<DWORD>(part),
+                       &written, nullptr) ||
+        written == 0)
+      return -1;
+    done += written;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// A console shows every character (it is written UTF-16); a redirected log
+// is read by the system's own tools, which read code page 932 only on a
+// Japanese system. Elsewhere the lines are ASCII.
+bool lines_show_characters() {
+  static const bool shown = error_is_console() || GetACP() == kCp932;
+  return shown;
+}
+
+int write_error_line(const std::string& line) {
+  std::wstring wide;
+  if (error_is_console() && cp932_to_wide(line, &wide) == 0) {
+    std::fflush(stderr);
+    return write_console(GetStdHandle(STD_ERROR_HANDLE), wide);
+  }
+  const bool written = std::fwrite(line.data(), 1, line.size(), stderr) ==
+                       line.size();
+  return std::fflush(stderr) == 0 && written ? 0 : -1;
+}
 
 std::string cp932_for_line(const char* text, size_t n) {
   return cp932_shown(text, n);
@@ -162,24 +206,12 @@ int write_shown_output(const std::string& shown) {
 
 int write_output(const char* text, size_t n) {
   HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
   std::wstring wide;
   // A console shows UTF-16 right whatever its code page; a file or a pipe
   // (a batch file's "> LOG") keeps the exact code page 932 bytes.
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode) ||
-      cp932_to_wide(text, n, &wide) != 0) {
+  if (!is_console(h) || cp932_to_wide(text, n, &wide) != 0) {
     return n == 0 || std::fwrite(text, 1, n, stdout) == n ? 0 : -1;
   }
   if (std::fflush(stdout) != 0) return -1;  // what printf left comes first
-  for (size_t done = 0; done < wide.size();) {
-    size_t part = wide.size() - done;
-    if (part > kConsoleChunk) part = kConsoleChunk;
-    DWORD written = 0;
-    if (!WriteConsoleW(h, wide.data() + done, static_cast<DWORD>(part),
-                       &written, nullptr) ||
-        written == 0)
-      return -1;
-    done += written;
-  }
-  return 0;
+  return write_console(h, wide);
 }

@@ -151,7 +151,7 @@ check_case() {  # check_case ID
         IFS=$'\t' read -r name updater <<< "$rest"
         check "$id: $name updated by $updater in B:$a,$b" \
           has_index_line "$work/b/$a/$b" "$name" "$updater" ;;
-      says) check "$id: says $a" grep -qF -- "$a" "$work/err" ;;
+      says) check "$id: says $a" said "$a" ;;
       never) check "$id: never says $a" not_said "$a" ;;
     esac
   done < <(records)
@@ -166,6 +166,29 @@ has_index_line() {  # has_index_line DIR NAME UPDATER
     { echo "  no line for $2 in the index of $1"; return 1; }
 }
 not_said() { ! grep -F -- "$1" "$work/err" || { echo "  said it"; return 1; }; }
+
+# TEXT (UTF-8) as a line of the standard error shows it in a file under
+# the code page $acp: code page 932 on a Japanese system, else ASCII with
+# each other byte of its code page 932 form written \xNN.
+line_form() {
+  local cp b
+  cp=$(printf '%s' "$1" | iconv -f UTF-8 -t CP932) || return 1
+  if [ "$acp" = 932 ]; then printf '%s' "$cp"; return; fi
+  for b in $(printf '%s' "$cp" | od -An -v -tu1); do
+    if [ "$b" -ge 32 ] && [ "$b" -lt 127 ]; then
+      printf "\\$(printf %03o "$b")"
+    else
+      printf '\\x%02X' "$b"
+    fi
+  done
+}
+
+# A line of the standard error holds TEXT, as this code page shows it.
+said() {
+  local want
+  want=$(line_form "$1") || return 1
+  LC_ALL=C grep -qF -- "$want" "$work/err" || { cat "$work/err"; return 1; }
+}
 
 # What the C runtime of a Windows program makes of "ソ" tells the ANSI code
 # page the locale gave: 83 5C in 932, "?" in 1252.
