@@ -4,8 +4,10 @@
 #include "companions/dozazed.h"
 #include "platform/diagnostic.h"
 #include "platform/encoding.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+  if (keep_standard_streams_open() != 0) return 1;  // nothing done
   set_program_name("DOZAZED");
   companion_arguments_to_cp932(&argc, &argv);
   log_arguments(argc, argv);

@@ -6,8 +6,11 @@
 #include "platform/encoding.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+  // (Nowhere to say it: one of the three is closed and cannot be opened.)
+  if (keep_standard_streams_open() != 0) return exit_status_for(-1);
   keep_out_of_core_dumps();
   catch_interrupts();
   // Items are code page 932 from here on, whatever the host passed.

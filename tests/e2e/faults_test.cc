@@ -339,6 +339,60 @@ TEST_F(Faults, CompanionsThatFailToStartDieOrStall) {
   }
 }
 
+// Started with its standard streams closed (`<&- >&- 2>&-`), a program
+// would hand their numbers to the first files it opens, and its lines
+// would land in them: the lister's in its list, the copier's in a copy.
+// Each program here has something to say: a name the lister must leave
+// out, a folder in the place of a copy.
+TEST_F(Faults, ClosedStandardStreamsAreNeverTakenForFiles) {
+  std::vector<Drawing> store = standard_store();
+  store.push_back({"GRP1", "USER02", "A-NAME-FAR-TOO-LONG-TO-LIST", 2026, 3,
+                   10, "USER02", false});
+  make_store(store);
+  make_dir("b:/GRP2/KATO/FRAME-01");
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+    const char* closed;  // the shell's redirections
+    int status;
+  } const cases[] = {
+      {"brellax, a whole run", programs_ + "/brellax",
+       with(kStandardItems, {"MSG=REPORT.TXT", "STATUS=0"}), "<&- >&- 2>&-",
+       255},
+      {"the lister alone, its standard error closed",
+       programs_ + "/VADOZAZ.EXE", {"FROM=A:*,*", "MSG=LIST.TXT/D"}, "2>&-",
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : dollar_files("."))
+      if (f != "$brellax.lck") remove_all(f);
+    remove_all("REPORT.TXT");
+    std::vector<std::string> argv = {
+        "sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.closed,
+        c.program};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Captured r = run_captured("/bin/sh", argv);
+    EXPECT_EQ(c.status, r.status);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(".", ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (it.depth() == 0 && (name == "bin" || name == "programs"))
+        it.disable_recursion_pending();  // the programs themselves
+      if (!it->is_regular_file(ec) || (it.depth() == 0 && name == "argv.log"))
+        continue;
+      std::string bytes = read_bytes(it->path().string());
+      for (const char* prefix : {"brellax: ", "VADOZAZ: ", "DOZAZED: "})
+        EXPECT_EQ(std::string::npos, bytes.find(prefix))
+            << prefix << "in " << it->path().string();
+    }
+  }
+  EXPECT_EQ("missing: b:/GRP2/KATO/FRAME-01\n", copy_errors(store));
+  EXPECT_EQ("", read_bytes("$brellax.lck"));
+}
+
 TEST_F(Faults, CopierThatCannotCopyIsShownInTheReport) {
   // A batch the copier could not copy (here the destination drive is gone)
   // fails the run, and the report carries the copier's reasons for every

@@ -1,0 +1,3 @@
+#include "platform/standard_streams.h"
+
+int keep_standard_streams_open() { return 0; }
