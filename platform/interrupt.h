@@ -13,8 +13,13 @@
 // after the signal, so no blocking open or read outlasts it.
 
 // Installs the handlers; a signal ignored when the run began (nohup, a
-// background job) stays ignored.
+// background job) stays ignored. POSIX: SIGPIPE is ignored too, so that a
+// standard output whose reader has gone (`brellax ... | head`) fails its
+// writes, told at the end, instead of ending the run before its backup.
 void catch_interrupts();
+// Whether a companion gets SIGPIPE's default action back (POSIX: when the
+// run did not inherit it ignored); Windows: no.
+bool companions_get_default_pipe_signal();
 // 0, or the signal that interrupted the run.
 int interruption();
 // The files the run must remove when interrupted (the current batch's

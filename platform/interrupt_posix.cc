@@ -6,6 +6,7 @@
 namespace {
 
 volatile sig_atomic_t caught = 0;
+bool pipe_signal_was_ignored = false;
 volatile sig_atomic_t child = 0;
 
 // Only what is safe in a handler: note it, and pass it on.
@@ -23,6 +24,7 @@ void catch_interrupts() {
   // Inherited as ignored, SIGCHLD would have the system reap our
   // companions before we could learn how they ended.
   signal(SIGCHLD, SIG_DFL);
+  pipe_signal_was_ignored = signal(SIGPIPE, SIG_IGN) == SIG_IGN;
   for (int signal : kSignals) {
     struct sigaction old;
     if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
@@ -37,6 +39,8 @@ void catch_interrupts() {
     sigaction(signal, &sa, nullptr);
   }
 }
+
+bool companions_get_default_pipe_signal() { return !pipe_signal_was_ignored; }
 
 int interruption() { return caught; }
 

@@ -46,4 +46,6 @@ int interruption() { return static_cast<int>(caught); }
 // Nothing to pass on: the console gives the companion the same event.
 void set_interruptible_child(long) {}
 
+bool companions_get_default_pipe_signal() { return false; }
+
 void end_process_interrupted(int) { ExitProcess(kControlCExit); }

@@ -191,7 +191,17 @@ RunResult run_found_program(const std::string& path,
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setsigmask(&attr, &old_mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGMASK;
+  // The companion starts with SIGPIPE as the run found it, not as the run
+  // ignores it for its own writes.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  if (companions_get_default_pipe_signal()) {
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    flags |= POSIX_SPAWN_SETSIGDEF;
+  }
+  posix_spawnattr_setflags(&attr, flags);
   pid_t pid;
   int err = posix_spawn(&pid, path.c_str(), nullptr, &attr,
                         const_cast<char* const*>(argv), environ);

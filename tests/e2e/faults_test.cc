@@ -4,10 +4,13 @@
 // asserts what a batch file sees (standard output, exit status) and that a
 // run ending with 0 copied every selected drawing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -391,6 +394,53 @@ TEST_F(Faults, ClosedStandardStreamsAreNeverTakenForFiles) {
   }
   EXPECT_EQ("missing: b:/GRP2/KATO/FRAME-01\n", copy_errors(store));
   EXPECT_EQ("", read_bytes("$brellax.lck"));
+}
+
+// A standard output whose reader has gone (`brellax ... | head`, a log
+// pipe that died) fails the run's writes; it must not end the run before
+// its backup, as SIGPIPE would. The companions get SIGPIPE's default.
+TEST_F(Faults, AStandardOutputWhoseReaderHasGoneStopsNoBackup) {
+  const std::vector<Drawing> store = standard_store();
+  make_store(store);
+  // What the lister's shell found ignored ("SigIgn:", a hexadecimal mask).
+  const std::string ignored = tmp_.path() + "/ignored.txt";
+  fake("VADOZAZ.EXE", "grep '^SigIgn:' /proc/$$/status > '" + ignored +
+                          "'\nexec \"$REAL\" \"$@\"\n");
+  int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(err, 0);
+  std::vector<std::string> items = with({"brellax"}, kStandardItems);
+  std::vector<char*> argv;
+  for (std::string& item : items) argv.push_back(&item[0]);
+  argv.push_back(nullptr);
+  const std::string program = programs_ + "/brellax";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int p[2];
+    if (pipe(p) != 0 || close(p[0]) != 0 || dup2(p[1], 1) != 1 ||
+        dup2(err, 2) != 2)
+      _exit(99);
+    execv(program.c_str(), argv.data());
+    _exit(98);
+  }
+  close(err);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  std::string said = read_bytes("err.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << "\n"
+                                 << said;
+  EXPECT_EQ(0, WEXITSTATUS(status)) << said;
+  EXPECT_EQ("", copy_errors(store));
+  EXPECT_TRUE(has_line(said, "brellax: ",
+                       "cannot write the standard output: Broken pipe"))
+      << said;
+  std::string mask = read_bytes(ignored);
+  if (mask.empty()) {
+    std::printf("skipped the companion's SIGPIPE: no /proc/PID/status\n");
+  } else {
+    const unsigned long long bits = std::stoull(mask.substr(7), nullptr, 16);
+    EXPECT_EQ(0u, bits & (1ull << (SIGPIPE - 1))) << mask;
+  }
 }
 
 TEST_F(Faults, CopierThatCannotCopyIsShownInTheReport) {
