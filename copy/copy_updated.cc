@@ -177,22 +177,18 @@ static int run_batch(CopyLoop* loop, int count) {
   // A missing message file only leaves the extract out; one that is not
   // the copier's, or is larger than any it writes, ends the run.
   BatchTally tally;
-  if (end == CopierEnd::kFailed) {
-    count_batch(loop, count, end, tally);
-    return -1;
-  }
-  if (loop->have_report) {
-    Extract got = Extract::kAppended;
+  Extract got = Extract::kAppended;
+  if (end != CopierEnd::kFailed && loop->have_report) {
     if (!loop->header_done)
       got = append_batch_header(*loop->params, &loop->report, count);
     if (got != Extract::kFailed)
       got = append_batch_messages(*loop->params, &loop->report, count, &tally);
-    count_batch(loop, count, end, tally);
-    if (got == Extract::kFailed) return -1;
+  }
+  count_batch(loop, count, end, tally);
+  if (end == CopierEnd::kFailed || got == Extract::kFailed) return -1;
+  if (loop->have_report) {
     loop->header_done = true;
     flush_report(&loop->report);
-  } else {
-    count_batch(loop, count, end, tally);
   }
   if (end == CopierEnd::kNotAllCopied) loop->failed = true;
   return 0;

@@ -30,6 +30,7 @@ constexpr char kNotCopiedCount[] =
     "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x95\xa1"
     "\x8e\xca\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5"
     "\x82\xbd";
+constexpr size_t kNotCopiedCountLen = sizeof kNotCopiedCount - 1;
 
 // "%4d年 %02d月 %02d日から、%4d年 %02d月 %02d日%s\n"
 constexpr char kDateLine[] =
@@ -107,10 +108,6 @@ void copy_message_lines(TextFile* msg, TextFile* out) {
   }
 }
 
-bool starts_with(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 // A result line's count, "%4d" in its prefix; -1 when it holds none.
 long result_count(const char* prefix) {
   long n = 0;
@@ -126,12 +123,13 @@ long result_count(const char* prefix) {
 
 // What one result line says of the batch: only its two counts are read,
 // the texts a copier writes of everything else being its own.
-void tally_result(const char* prefix, const char* rest, BatchTally* tally) {
+void tally_result(const char* prefix, const char* rest, bool copied_count,
+                  BatchTally* tally) {
   long count = result_count(prefix);
   if (count < 0) return;
-  if (starts_with(rest, kCopiedCount))
+  if (copied_count)
     tally->copied = count;
-  else if (starts_with(rest, kNotCopiedCount))
+  else if (std::strncmp(rest, kNotCopiedCount, kNotCopiedCountLen) == 0)
     tally->not_copied = count;
 }
 
@@ -147,8 +145,10 @@ void copy_result_lines(TextFile* msg, TextFile* out,
     // line without one, loses nothing.
     size_t len = std::strlen(rest);
     if (len > 0 && rest[len - 1] == '\n') rest[len - 1] = '\0';
-    tally_result(prefix, rest, tally);
-    if (std::strncmp(rest, kCopiedCount, kCopiedCountLen) == 0) continue;
+    const bool copied_count =
+        std::strncmp(rest, kCopiedCount, kCopiedCountLen) == 0;
+    tally_result(prefix, rest, copied_count, tally);
+    if (copied_count) continue;
     text_printf(out, "%s%s\n", prefix, rest);
   }
 }

@@ -12,7 +12,7 @@ struct RunReport {
 // counts, -1 where it wrote none (a message file cut short or garbled).
 struct BatchTally {
   long copied = -1;
-  long not_copied = -1;  // the whole batch when the request was not read
+  long not_copied = -1;
 };
 
 // Creates the report at report_path and writes its header: 0, or -1. The
