@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <cstdint>
@@ -68,11 +69,13 @@ static int wait_for_child(pid_t pid, int* status) {
   return err;
 }
 
-// Every folder a path's resolution walks through, the path included:
-// each prefix of it (made absolute from the current directory) and each
-// prefix of where its links lead. One that others can write lets them put
+// Every folder the resolution of a program's path walks through: each
+// prefix of its folder (made absolute from the current directory), of
+// where that folder's links lead, and of the folder where the program's
+// own link leads, each walk once. One that others can write lets them put
 // their own program under that name between our look and the start.
-static std::string untrusted_folders(const std::string& dir) {
+static std::string untrusted_folders(const std::string& dir,
+                                     const std::string& path) {
   std::vector<std::string> walks;
   if (!dir.empty() && dir[0] == '/') {
     walks.push_back(dir);
@@ -85,7 +88,14 @@ static std::string untrusted_folders(const std::string& dir) {
   char real[PATH_MAX];
   if (realpath(dir.c_str(), real) == nullptr) return "it cannot be examined";
   walks.push_back(real);
+  if (realpath(path.c_str(), real) == nullptr) return "it cannot be examined";
+  std::string target(real);
+  size_t last = target.rfind('/');
+  walks.push_back(last == 0 ? "/" : target.substr(0, last));
   for (size_t w = 0; w < walks.size(); ++w) {
+    if (std::find(walks.begin(), walks.begin() + w, walks[w]) !=
+        walks.begin() + w)
+      continue;  // walked already
     std::string folder = walks[w];
     for (;;) {
       struct stat st;
@@ -115,14 +125,7 @@ static std::string untrusted_program(const std::string& dir,
   if (!trusted_owner(link)) return "it belongs to " + owner_text(link.st_uid);
   if (!trusted_owner(st)) return "it belongs to " + owner_text(st.st_uid);
   if (others_can_write(st)) return "others can write it";
-  std::string why = untrusted_folders(dir);
-  if (!why.empty()) return why;
-  // Where a link leads: its own folder, as the program's.
-  char real[PATH_MAX];
-  if (realpath(path.c_str(), real) == nullptr) return "it cannot be examined";
-  std::string target(real);
-  size_t slash = target.rfind('/');
-  return untrusted_folders(slash == 0 ? "/" : target.substr(0, slash));
+  return untrusted_folders(dir, path);
 }
 
 // One line per program passed over, however many batches look for it.
@@ -168,7 +171,7 @@ int find_program(const char* name, std::string* path) {
       *path = candidate;
       return 0;
     }
-    note_passed_over(candidate, i == 0 || dir == ".", why);
+    note_passed_over(candidate, dir == ".", why);
   }
   return -1;
 }
